@@ -1,0 +1,18 @@
+// Who the program is to the desktop: the names the window system, the task bar and the per-user folders
+// know it by.
+#pragma once
+
+#include <string_view>
+
+namespace molvar {
+
+inline constexpr std::string_view kProductName = "Molvar";
+inline constexpr std::string_view kProductVersion = "1.0.0";
+inline constexpr std::string_view kApplicationId = "app.molvar.Molvar";
+inline constexpr std::string_view kWindowSubtitle = "Destruction Sandbox";
+
+// Sets the application's name, version and desktop identity. With no organisation name, the per-user
+// application-data folder is ".../Molvar" on every platform.
+void applyApplicationIdentity();
+
+}  // namespace molvar

@@ -1,0 +1,81 @@
+#include "main/desktop_host.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include "main/assets/asset_table.h"
+#include "main/assets/embedded_assets.h"
+
+namespace molvar {
+
+namespace {
+
+constexpr std::string_view kBrandingIconPath = "/assets/branding/icon.png";
+
+QString defaultedStatePath(const QString& path) { return path.isEmpty() ? defaultWindowStatePath() : path; }
+
+}  // namespace
+
+QIcon brandingIcon(const AssetTable& assets) {
+  const AssetRead icon = assets.read(kBrandingIconPath);
+  if (!icon.ok()) return {};
+  QPixmap pixmap;
+  if (!pixmap.loadFromData(icon.bytes.data(), static_cast<uint>(icon.bytes.size()))) return {};
+  return QIcon(pixmap);
+}
+
+QString startFailureText(const QString& reason) {
+  return QString::fromUtf8(kStartFailureMessage.data(), static_cast<qsizetype>(kStartFailureMessage.size())) +
+         QStringLiteral(": ") + reason;
+}
+
+DesktopHost::DesktopHost(HostOptions options)
+    : options_(std::move(options)), stateFile_(defaultedStatePath(options_.stateFilePath)) {}
+
+DesktopHost::~DesktopHost() {
+  tray_.reset();
+  window_.reset();
+}
+
+HostStart DesktopHost::start() {
+  const AssetTable& assets = options_.assets ? *options_.assets : embeddedAssets();
+  const QIcon icon = options_.windowIcon ? *options_.windowIcon : brandingIcon(assets);
+
+  window_ = std::make_unique<MainWindow>();
+  if (!icon.isNull()) window_->setWindowIcon(icon);
+  window_->setStateSink([this](const WindowState& state) {
+    const WindowStateWrite written = stateFile_.write(state);
+    if (!written.ok) qWarning("window state not kept: %s", qUtf8Printable(written.error));
+  });
+  window_->setOnClosed([] { QCoreApplication::exit(0); });
+  window_->showAt(placeWindow(stateFile_.read(), currentScreens(), kMainWindowLimits));
+
+  HostServices services{*window_, *window_, assets};
+  const ContentFactory factory = options_.contentFactory ? options_.contentFactory : makePlaceholderContent;
+  ContentResult made = factory(services);
+  if (!made.content) {
+    // No state is kept from a start that never got going.
+    window_->setStateSink({});
+    window_->setOnClosed({});
+    window_.reset();
+    return {false, made.error.empty() ? QStringLiteral("the interface could not be created")
+                                      : QString::fromStdString(made.error)};
+  }
+  window_->setContent(std::move(made.content));
+
+  tray_ = std::make_unique<HostTray>(icon, [this](std::string_view entry) { chooseMenuEntry(entry); });
+  return {true, {}};
+}
+
+void DesktopHost::chooseMenuEntry(std::string_view entry) {
+  if (entry == kShowEntry) {
+    if (window_) window_->bringToFront();
+  } else if (entry == kQuitEntry) {
+    // Closing the ordinary way lets the interface finish its closing work and the geometry be kept; the
+    // program ends even if something declined the close.
+    if (window_) window_->close();
+    QCoreApplication::exit(0);
+  }
+}
+
+}  // namespace molvar

@@ -1,0 +1,125 @@
+#include "main/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+#include "main/app_identity.h"
+
+namespace molvar {
+
+namespace {
+
+QString mainWindowTitle() {
+  const QString product = QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size()));
+  const QString subtitle =
+      QString::fromUtf8(kWindowSubtitle.data(), static_cast<qsizetype>(kWindowSubtitle.size()));
+  return product + QStringLiteral(" \u2014 ") + subtitle;
+}
+
+ScreenRect toScreenRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+}  // namespace
+
+std::vector<ScreenArea> currentScreens() {
+  std::vector<ScreenArea> screens;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary) {
+    screens.push_back({toScreenRect(primary->geometry()), toScreenRect(primary->availableGeometry()),
+                       primary->devicePixelRatio()});
+  }
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen == primary) continue;
+    screens.push_back({toScreenRect(screen->geometry()), toScreenRect(screen->availableGeometry()),
+                       screen->devicePixelRatio()});
+  }
+  return screens;
+}
+
+MainWindow::MainWindow() {
+  setObjectName(QString::fromUtf8(kMainWindowLabel.data(), static_cast<qsizetype>(kMainWindowLabel.size())));
+  setWindowTitle(mainWindowTitle());
+  setMinimumSize(kMinimumWindowWidth, kMinimumWindowHeight);
+  // The background is set before anything paints, so the window never flashes white while the interface
+  // is still being built.
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, kWindowBackground);
+  setPalette(palette);
+  setAutoFillBackground(true);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setContent(std::unique_ptr<WindowContent> content) {
+  content_ = std::move(content);
+  if (content_ && content_->widget()) setCentralWidget(content_->widget());
+}
+
+void MainWindow::showAt(const WindowPlacement& placement) {
+  if (!placement.decorated) setWindowFlag(Qt::FramelessWindowHint, true);
+  resize(placement.width, placement.height);
+  move(placement.x, placement.y);
+  Qt::WindowStates state = Qt::WindowNoState;
+  if (placement.maximized) state |= Qt::WindowMaximized;
+  if (placement.fullscreen) state |= Qt::WindowFullScreen;
+  setWindowState(state);
+  show();
+  raise();
+  activateWindow();
+}
+
+WindowState MainWindow::currentState() const {
+  // The normal geometry is the inner rectangle; its outer corner lies a frame's width up and left.
+  const QRect normal = normalGeometry();
+  const QPoint frameOffset = geometry().topLeft() - frameGeometry().topLeft();
+  WindowPlacement placement;
+  placement.x = normal.x() - frameOffset.x();
+  placement.y = normal.y() - frameOffset.y();
+  placement.width = normal.width();
+  placement.height = normal.height();
+  placement.maximized = windowState().testFlag(Qt::WindowMaximized);
+  placement.fullscreen = windowState().testFlag(Qt::WindowFullScreen);
+  placement.decorated = !windowFlags().testFlag(Qt::FramelessWindowHint);
+  return stateForPlacement(placement, pos().x(), pos().y(), isVisible(), devicePixelRatioF());
+}
+
+void MainWindow::bringToFront() {
+  show();
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
+
+WindowCall MainWindow::isFullscreen() const { return {true, isFullScreen(), {}}; }
+
+WindowCall MainWindow::setFullscreen(bool fullscreen) {
+  setWindowState(fullscreen ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+  return {true, fullscreen, {}};
+}
+
+WindowCall MainWindow::setAlwaysOnTop(bool onTop) {
+  // Through the native window when it exists: changing the widget's flags would recreate the window and,
+  // with it, the interface's drawing context.
+  if (QWindow* handle = windowHandle()) {
+    handle->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    return {true, onTop, {}};
+  }
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  return {true, onTop, {}};
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (closed_) {
+    event->accept();
+    return;
+  }
+  closed_ = true;
+  if (content_) content_->aboutToClose();
+  if (stateSink_) stateSink_(currentState());
+  event->accept();
+  if (onClosed_) onClosed_();
+}
+
+}  // namespace molvar

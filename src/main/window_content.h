@@ -1,0 +1,45 @@
+// What fills the window: the application's interface, made by a factory that the host calls once the
+// window exists. The host knows it only through this face, so the interface can grow without the host.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QMainWindow;
+class QWidget;
+
+namespace molvar {
+
+class AssetTable;
+class WindowService;
+
+class WindowContent {
+ public:
+  virtual ~WindowContent() = default;
+
+  // The central widget; the window takes it over.
+  virtual QWidget* widget() = 0;
+
+  // Runs once as the window closes, by any way out, before the program exits (the autosave draft).
+  virtual void aboutToClose() {}
+};
+
+// What the host hands to the interface it starts.
+struct HostServices {
+  QMainWindow& window;
+  WindowService& windowService;
+  const AssetTable& assets;
+};
+
+struct ContentResult {
+  std::unique_ptr<WindowContent> content;
+  std::string error;  // set when the interface could not be created
+};
+
+using ContentFactory = std::function<ContentResult(HostServices&)>;
+
+// The dark, quiet content shown until the interface is there: the wordmark on the window's background.
+ContentResult makePlaceholderContent(HostServices& services);
+
+}  // namespace molvar

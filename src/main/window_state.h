@@ -1,0 +1,67 @@
+// The remembered geometry of the window between runs: the ".window-state.json" file in the per-user
+// application-data folder. One member per window label (Molvar has only "main"), each with ten fields in
+// physical pixels. A file that is missing, unreadable or not exactly of this shape counts as no state at
+// all, so the window opens at its default place instead of somewhere strange.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace molvar {
+
+inline constexpr std::string_view kMainWindowLabel = "main";
+inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
+
+struct WindowState {
+  std::uint32_t width = 0;   // inner size
+  std::uint32_t height = 0;
+  std::int32_t x = 0;        // outer top-left corner
+  std::int32_t y = 0;
+  std::int32_t prevX = 0;    // outer top-left corner before maximizing or going fullscreen
+  std::int32_t prevY = 0;
+  bool maximized = false;
+  bool visible = true;
+  bool decorated = true;
+  bool fullscreen = false;
+
+  bool operator==(const WindowState&) const = default;
+};
+
+// Larger than any real screen arrangement, small enough that every window system accepts it.
+inline constexpr std::int64_t kLargestWindowExtent = 32767;
+inline constexpr std::int64_t kLargestWindowCoordinate = 65535;
+
+// The state stored under `label`, when the text is a JSON object whose member is complete and in range.
+std::optional<WindowState> windowStateFromText(std::string_view text, std::string_view label = kMainWindowLabel);
+
+// The file's text for one window: two-space indentation, a final newline.
+std::string windowStateText(const WindowState& state, std::string_view label = kMainWindowLabel);
+
+// The file in the per-user application-data folder of the running application.
+QString defaultWindowStatePath();
+
+struct WindowStateWrite {
+  bool ok = false;
+  QString error;
+};
+
+class WindowStateFile {
+ public:
+  explicit WindowStateFile(QString path) : path_(std::move(path)) {}
+
+  const QString& path() const { return path_; }
+
+  std::optional<WindowState> read() const;
+
+  // Written aside and renamed over the old file, so a crash mid-write leaves the previous state whole.
+  WindowStateWrite write(const WindowState& state) const;
+
+ private:
+  QString path_;
+};
+
+}  // namespace molvar
