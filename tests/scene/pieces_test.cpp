@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -58,12 +57,23 @@ TEST(YawRotation, QuarterTurn) {
   EXPECT_EQ(quarter.z, 0);
 }
 
+// xxxxxxxx-xxxx-4xxx-Vxxx-xxxxxxxxxxxx, lower-case hex, V one of 8, 9, a, b.
+bool isVersion4Uuid(const std::string& id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = id[i];
+    if (dash != (c == '-')) return false;
+    if (!dash && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
+}
+
 TEST(NewId, WellFormedVersion4Uuids) {
-  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
     const std::string id = newId();
-    ASSERT_TRUE(std::regex_match(id, uuid)) << id;
+    ASSERT_TRUE(isVersion4Uuid(id)) << id;
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 1000u);
