@@ -1,0 +1,50 @@
+// The collision shape of a piece: which of the four collider kinds it gets, its volume, and the Bullet
+// shape made from it.
+#pragma once
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "fracture/cell_fracture.h"
+#include "scene/document.h"
+
+class btCollisionShape;
+
+namespace molvar {
+
+struct BoxCollider {
+  Vec3 halfExtents;
+};
+
+struct BallCollider {
+  double radius = 0;
+};
+
+// Its axis runs along the body's y.
+struct CylinderCollider {
+  double halfHeight = 0;
+  double radius = 0;
+};
+
+// The corners of a solid convex hull, in the body's frame; always encloses a volume.
+struct HullCollider {
+  std::vector<Vec3> points;
+  double volume = 0;
+};
+
+using ColliderShape = std::variant<BoxCollider, BallCollider, CylinderCollider, HullCollider>;
+
+// The collider of a piece at `scale` times its size. A shard's hull comes from its own corners and is
+// never scaled. Shapes with bevels in their meshes (block, beam, panel…) collide as plain boxes.
+ColliderShape colliderFor(const Piece& piece, double scale = 1, const Shard* shard = nullptr);
+
+// The hull of the points, or nothing when they enclose no volume (fewer than four, or all in one plane).
+std::optional<HullCollider> convexHull(const std::vector<Vec3>& points);
+
+double colliderVolume(const ColliderShape& collider);
+
+// A Bullet shape whose surface, margin included, is the collider's surface.
+std::unique_ptr<btCollisionShape> makeCollisionShape(const ColliderShape& collider);
+
+}  // namespace molvar

@@ -1,0 +1,97 @@
+#include "physics/engine_world.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace molvar {
+namespace {
+
+// Bullet multiplies the two colliders' coefficients; the sandbox's materials are tuned for their mean.
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) / 2;
+}
+
+btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) / 2;
+}
+
+// The combine rules are process-wide in Bullet; every Molvar world uses the same ones.
+void installAveragingRules() {
+  gCalculateCombinedFrictionCallback = &averageFriction;
+  gCalculateCombinedRestitutionCallback = &averageRestitution;
+}
+
+bool solvedThisStep(const btCollisionObject& object) {
+  return !object.isStaticOrKinematicObject() && object.isActive();
+}
+
+}  // namespace
+
+EngineWorld::EngineWorld(double gravity)
+    : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          configuration_.get())),
+      groundShape_(std::make_unique<btBoxShape>(
+          btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
+      ground_(std::make_unique<btCollisionObject>()) {
+  installAveragingRules();
+  dynamics_->setGravity(btVector3(0, static_cast<btScalar>(-gravity), 0));
+  dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
+
+  ground_->setCollisionShape(groundShape_.get());
+  ground_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundHalfThickness, 0)));
+  ground_->setFriction(kGroundFriction);
+  ground_->setRestitution(kGroundRestitution);
+  ground_->setUserIndex(kGroundHandle);
+  dynamics_->addCollisionObject(ground_.get());
+}
+
+EngineWorld::~EngineWorld() {
+  // Whatever the owner left in the world goes with it; only the ground is ours to take out.
+  dynamics_->removeCollisionObject(ground_.get());
+}
+
+void EngineWorld::step() {
+  // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
+  dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
+}
+
+void EngineWorld::collectReports(std::vector<ContactReport>& queue) const {
+  // A pair may have several manifolds; their impulses add up, and the pair keeps its first place.
+  std::map<std::pair<ColliderHandle, ColliderHandle>, std::size_t> pairIndex;
+  const std::size_t firstNew = queue.size();
+  std::vector<double> thresholds;
+  const int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    const btCollisionObject& a = *manifold->getBody0();
+    const btCollisionObject& b = *manifold->getBody1();
+    if (!solvedThisStep(a) && !solvedThisStep(b)) continue;
+    double impulse = 0;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) impulse += manifold->getContactPoint(p).getAppliedImpulse();
+    const auto key = std::minmax(a.getUserIndex(), b.getUserIndex());
+    auto [found, fresh] = pairIndex.try_emplace(key, queue.size());
+    if (fresh) {
+      queue.push_back({a.getUserIndex(), b.getUserIndex(), 0});
+      thresholds.push_back(std::min(reportThreshold(a), reportThreshold(b)));
+    }
+    queue[found->second].force += impulse / kStepLength;
+  }
+  // Drop the pairs below their threshold, keeping the order of the rest.
+  std::size_t kept = firstNew;
+  for (std::size_t i = firstNew; i < queue.size(); ++i) {
+    if (queue[i].force > thresholds[i - firstNew]) queue[kept++] = queue[i];
+  }
+  queue.resize(kept);
+}
+
+double reportThreshold(const btCollisionObject& collider) {
+  return collider.getUserIndex() == kGroundHandle ? kGroundReportThreshold : kPieceReportThreshold;
+}
+
+}  // namespace molvar

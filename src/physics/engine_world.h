@@ -1,0 +1,71 @@
+// The Bullet world of one scene: its collision pipeline, solver, gravity and ground, owned together and
+// released together. Rebuilding it from scratch is what makes a scene replay bit for bit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace molvar {
+
+// Names a collider in contact reports; stored as the Bullet object's user index.
+using ColliderHandle = int;
+inline constexpr ColliderHandle kGroundHandle = 0;
+
+inline constexpr double kStepLength = 1.0 / 60.0;
+inline constexpr int kSolverIterations = 8;
+
+// The ground: a static slab whose top face is the plane y = 0.
+inline constexpr double kGroundHalfWidth = 250;
+inline constexpr double kGroundHalfThickness = 0.35;
+inline constexpr double kGroundFriction = 0.9;
+inline constexpr double kGroundRestitution = 0;
+
+// The total contact force over a step (scene mass × m/s²) above which a collider wants its contacts
+// reported; a pair is reported above the lower of its two colliders' values, so a piece's ground contact
+// is judged by the ground's threshold.
+inline constexpr double kGroundReportThreshold = 18;
+inline constexpr double kPieceReportThreshold = 22;
+
+// One touching collider pair whose total contact force over the latest step exceeded its threshold.
+struct ContactReport {
+  ColliderHandle first = kGroundHandle;
+  ColliderHandle second = kGroundHandle;
+  double force = 0;
+};
+
+class EngineWorld {
+ public:
+  explicit EngineWorld(double gravity);
+  ~EngineWorld();
+  EngineWorld(const EngineWorld&) = delete;
+  EngineWorld& operator=(const EngineWorld&) = delete;
+
+  btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+  const btDiscreteDynamicsWorld& dynamics() const { return *dynamics_; }
+  const btCollisionObject& ground() const { return *ground_; }
+
+  // One fixed step of kStepLength.
+  void step();
+
+  // The pairs whose contact force over the latest step exceeds their threshold, in Bullet's manifold
+  // order. Only manifolds that the solver worked on this step count: a resting manifold of sleeping
+  // bodies keeps the impulses of the step in which they fell asleep.
+  void collectReports(std::vector<ContactReport>& queue) const;
+
+ private:
+  // Declared in construction order; released in reverse, the world before what it uses.
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<btBoxShape> groundShape_;
+  std::unique_ptr<btCollisionObject> ground_;
+};
+
+// The report threshold of one collider.
+double reportThreshold(const btCollisionObject& collider);
+
+}  // namespace molvar

@@ -1,0 +1,125 @@
+// Stepping: real time into whole fixed steps, one step's order of work, and the pose guard.
+#include <algorithm>
+#include <cmath>
+
+#include "physics/bullet_convert.h"
+#include "physics/physics_world.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+// Accumulated time this close below a whole step counts as the step: repeated fractions of 1/60 do not
+// add up to exactly 1/60 in binary.
+constexpr double kStepSlack = 1e-9;
+
+bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+
+bool finite(const btQuaternion& q) { return finite(btVector3(q.x(), q.y(), q.z())) && std::isfinite(q.w()); }
+
+bool onStage(const btVector3& p) {
+  return std::max({std::abs(p.x()), std::abs(p.y()), std::abs(p.z())}) <= kStageLimit;
+}
+
+}  // namespace
+
+double PhysicsWorld::advance(double dt) {
+  if (!playing) return 1;
+  const double frame = std::isfinite(dt) ? clamp(dt, 0, kLongestFrame) : 0;
+  left_ = std::min(left_ + frame * rate, kMostStepsOwed * kStepLength);
+  faulted_ = false;
+  while (left_ >= kStepLength - kStepSlack && !faulted_) {
+    step();
+    left_ = std::max(0.0, left_ - kStepLength);
+  }
+  return std::min(1.0, left_ / kStepLength);
+}
+
+void PhysicsWorld::step() {
+  moveGrabAnchor();
+  sampleBodies();
+  world_->step();
+  ++steps_;
+  time_ += kStepLength;
+  contacts_.clear();
+  world_->collectReports(queue_);
+  guardPoses();
+  processContacts();
+}
+
+// The grab anchor moves towards its target here, before the bodies are sampled.
+void PhysicsWorld::moveGrabAnchor() {}
+
+// Wind pushes each dynamic body here, once its pose and speed of this step are recorded.
+void PhysicsWorld::applyWind(BodyEntry&) {}
+
+void PhysicsWorld::sampleBodies() {
+  guard_.lost.clear();
+  for (BodyEntry& entry : entries_) {
+    entry.last = entry.pose;
+    btRigidBody& body = *entry.body;
+    // A non-finite velocity would spread through the contact solver into every body this one touches.
+    // It is taken out of the engine now and judged after the step as the pose it would have given.
+    const bool linearLost = !finite(body.getLinearVelocity());
+    const bool angularLost = !finite(body.getAngularVelocity());
+    if (linearLost || angularLost) {
+      guard_.lost.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    entry.speed = fromBullet(body.getLinearVelocity());
+    applyWind(entry);
+  }
+}
+
+void PhysicsWorld::guardPoses() {
+  // The verdicts are gathered first and acted on after, so removals cannot disturb the pass.
+  std::vector<std::pair<std::string, Verdict>> verdicts;
+  for (BodyEntry& entry : entries_) {
+    const btTransform& transform = entry.body->getWorldTransform();
+    const btVector3 origin = transform.getOrigin();
+    const btQuaternion rotation = transform.getRotation();
+    Verdict verdict = Verdict::keep;
+    if (!finite(origin)) {
+      verdict = Verdict::drop;
+    } else if (!finite(rotation) || !onStage(origin)) {
+      verdict = Verdict::stop;
+    }
+    for (const auto& [id, byVelocity] : guard_.lost) {
+      if (id == entry.data.id) verdict = std::max(verdict, byVelocity);
+    }
+    if (verdict == Verdict::keep) {
+      entry.pose = {fromBullet(origin), fromBullet(rotation)};
+    } else {
+      verdicts.emplace_back(entry.data.id, verdict);
+    }
+  }
+  for (const auto& [id, verdict] : verdicts) restoreLostBody(id, verdict);
+}
+
+void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
+  BodyEntry* entry = entries_.find(id);
+  if (!entry) return;  // a callback of an earlier verdict removed it
+  btRigidBody& body = *entry->body;
+  body.setWorldTransform(btTransform(toBullet(entry->last.rot), toBullet(entry->last.pos)));
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.activate(true);
+  entry->pose = entry->last;
+  if (verdict == Verdict::stop) {
+    // Only left the stage or lost its rotation: it stays in the scene, stopped where it was.
+    body.forceActivationState(ISLAND_SLEEPING);
+    world_->dynamics().updateSingleAabb(&body);
+    return;
+  }
+  remove(id);
+  faulted_ = true;
+  fault();
+}
+
+// The contact-force reports of the step are turned into bond releases, splits and impacts here; until
+// then they are dropped, so the queue never carries a report into the next step.
+void PhysicsWorld::processContacts() { queue_.clear(); }
+
+}  // namespace molvar

@@ -1,0 +1,318 @@
+// Building and replacing the engine world, and the bodies of the live pieces.
+#include "physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/bullet_convert.h"
+#include "scene/catalogue.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+constexpr double kLinearDamping = 0.06;
+constexpr double kAngularDamping = 0.15;
+
+// Bullet makes a body of mass 0 static, so even a vanishing piece keeps a little mass.
+constexpr double kLeastMass = 0.001;
+
+// A body at rest below these speeds (m/s, rad/s) for Bullet's deactivation time falls asleep. They are
+// well below Bullet's defaults so that slow rolling and sliding carry on.
+constexpr double kLinearSleepSpeed = 0.12;
+constexpr double kAngularSleepSpeed = 0.15;
+
+// Continuous collision: a body that moves more than its thinnest half extent in one step is swept as a
+// sphere a little smaller than that, so a fast piece cannot pass through a thin one.
+constexpr double kSweptSphereShare = 0.6;
+
+// What `overlaps` shrinks a piece to, so that pieces which merely touch do not count.
+constexpr double kOverlapScale = 0.965;
+
+// A position inside the stage box and a unit rotation, whatever the caller handed in.
+void keepOnStage(Piece& piece) {
+  for (double* axis : {&piece.position.x, &piece.position.y, &piece.position.z}) {
+    *axis = std::isfinite(*axis) ? clamp(*axis, -kStageLimit, kStageLimit) : 0;
+  }
+  Quat& q = piece.rotation;
+  const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  if (!std::isfinite(length) || length < 1e-9) {
+    q = Quat{};
+  } else {
+    q = {q.x / length, q.y / length, q.z / length, q.w / length};
+  }
+}
+
+double thinnestHalfExtent(const btCollisionShape& shape) {
+  btVector3 low;
+  btVector3 high;
+  shape.getAabb(btTransform::getIdentity(), low, high);
+  const btVector3 half = (high - low) / 2;
+  return std::min({half.x(), half.y(), half.z()});
+}
+
+std::unique_ptr<btRigidBody> makeBody(const Piece& piece, btCollisionShape& shape, double volume) {
+  const MaterialProperties& material = materialTable(piece.material);
+  const bool dynamic = piece.kind == BodyKind::dynamic;
+  const double mass = dynamic ? std::max(kLeastMass, volume * material.density) : 0;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) shape.calculateLocalInertia(static_cast<btScalar>(mass), inertia);
+
+  btRigidBody::btRigidBodyConstructionInfo info(static_cast<btScalar>(mass), nullptr, &shape, inertia);
+  info.m_startWorldTransform = btTransform(toBullet(piece.rotation), toBullet(piece.position));
+  info.m_friction = static_cast<btScalar>(material.friction);
+  info.m_restitution = static_cast<btScalar>(material.rebound);
+  info.m_linearDamping = static_cast<btScalar>(kLinearDamping);
+  info.m_angularDamping = static_cast<btScalar>(kAngularDamping);
+  info.m_linearSleepingThreshold = static_cast<btScalar>(kLinearSleepSpeed);
+  info.m_angularSleepingThreshold = static_cast<btScalar>(kAngularSleepSpeed);
+  auto body = std::make_unique<btRigidBody>(info);
+
+  if (dynamic) {
+    const double thinnest = thinnestHalfExtent(shape);
+    body->setCcdMotionThreshold(static_cast<btScalar>(thinnest));
+    body->setCcdSweptSphereRadius(static_cast<btScalar>(thinnest * kSweptSphereShare));
+  } else if (piece.kind == BodyKind::kinematic) {
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  return body;
+}
+
+// Velocities and sleep once the body is in the world (adding it would otherwise reset them).
+void startMotion(btRigidBody& body, const Piece& piece) {
+  switch (piece.kind) {
+    case BodyKind::dynamic:
+      body.setLinearVelocity(toBullet(piece.linear));
+      body.setAngularVelocity(toBullet(piece.angular));
+      body.forceActivationState(piece.sleeping.value_or(false) ? ISLAND_SLEEPING : ACTIVE_TAG);
+      break;
+    case BodyKind::kinematic: body.forceActivationState(DISABLE_DEACTIVATION); break;
+    case BodyKind::fixed: break;
+  }
+}
+
+bool asleep(const BodyEntry& entry) {
+  switch (entry.data.kind) {
+    case BodyKind::dynamic: return entry.body->getActivationState() == ISLAND_SLEEPING;
+    case BodyKind::fixed: return true;  // it never moves
+    case BodyKind::kinematic: return false;
+  }
+  return false;
+}
+
+// Finds whether a placed shape penetrates the ground or a body that is not excluded.
+class OverlapTest : public btCollisionWorld::ContactResultCallback {
+ public:
+  OverlapTest(const btCollisionObject& probe, const std::unordered_map<ColliderHandle, BodyEntry*>& colliders,
+              const std::set<std::string>& excluded)
+      : probe_(probe), colliders_(colliders), excluded_(excluded) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (hit) return false;
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (other == &probe_) return false;
+    if (other->getUserIndex() == kGroundHandle) return true;
+    const auto found = colliders_.find(other->getUserIndex());
+    return found != colliders_.end() && !excluded_.contains(found->second->data.id);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (point.getDistance() < 0) hit = true;
+    return 0;
+  }
+
+  bool hit = false;
+
+ private:
+  const btCollisionObject& probe_;
+  const std::unordered_map<ColliderHandle, BodyEntry*>& colliders_;
+  const std::set<std::string>& excluded_;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : world_(makeWorld(kDefaultGravity)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  if (world_) dispose();
+}
+
+std::unique_ptr<EngineWorld> PhysicsWorld::makeWorld(double g) { return std::make_unique<EngineWorld>(g); }
+
+void PhysicsWorld::setGravity(double g) {
+  const double clamped = clamp(g, kLeastGravity, kGreatestGravity);
+  world_->dynamics().setGravity(btVector3(0, static_cast<btScalar>(-clamped), 0));
+  for (BodyEntry& entry : entries_) {
+    if (entry.dynamic()) entry.body->activate(true);
+  }
+}
+
+double PhysicsWorld::gravity() const { return -world_->dynamics().getGravity().y(); }
+
+std::size_t PhysicsWorld::dynamicCount() const {
+  std::size_t count = 0;
+  for (const BodyEntry& entry : entries_) count += entry.dynamic() ? 1 : 0;
+  return count;
+}
+
+std::optional<Shard> PhysicsWorld::shardFor(const Piece& piece) {
+  if (!piece.fragment) return std::nullopt;
+  const Fragment& fragment = *piece.fragment;
+  auto cut = shards_.find(fragment.source);
+  if (cut == shards_.end()) {
+    cut = shards_.emplace(fragment.source,
+                          fractureShards(fragment.source, fragment.shape, fragment.size, piece.material))
+              .first;
+  }
+  if (fragment.index < 0 || static_cast<std::size_t>(fragment.index) >= cut->second.size()) return std::nullopt;
+  return cut->second[static_cast<std::size_t>(fragment.index)];
+}
+
+ColliderShape PhysicsWorld::colliderFor(const Piece& piece, double scale, const Shard* shard) const {
+  return molvar::colliderFor(piece, scale, shard);
+}
+
+BodyEntry* PhysicsWorld::add(Piece piece) {
+  if (entries_.size() >= pieceLimit || entries_.contains(piece.id)) return nullptr;
+  keepOnStage(piece);
+  std::optional<Shard> shard = shardFor(piece);
+  const ColliderShape shape = colliderFor(piece, 1, shard ? &*shard : nullptr);
+
+  auto entry = std::make_unique<BodyEntry>();
+  entry->collider = makeCollisionShape(shape);
+  entry->body = makeBody(piece, *entry->collider, colliderVolume(shape));
+  entry->handle = nextHandle_++;
+  entry->body->setUserIndex(entry->handle);
+  world_->dynamics().addRigidBody(entry->body.get());
+  startMotion(*entry->body, piece);
+
+  entry->pose = {piece.position, piece.rotation};
+  entry->last = entry->pose;
+  entry->shard = std::move(shard);
+  entry->immunity = steps_ + kImmunitySteps;
+  entry->speed = piece.linear;
+  entry->data = std::move(piece);
+
+  BodyEntry& stored = entries_.insert(std::move(entry));
+  colliders_.emplace(stored.handle, &stored);
+  added(stored);
+  return &stored;
+}
+
+bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& excluded) const {
+  Piece placed = piece;
+  keepOnStage(placed);
+  std::optional<Shard> shard;
+  if (placed.fragment) {
+    // The cache is not filled by a mere question; an uncached cut is made for this test only.
+    const auto cut = shards_.find(placed.fragment->source);
+    const std::vector<Shard> cells = cut != shards_.end() ? cut->second
+                                                          : fractureShards(placed.fragment->source,
+                                                                           placed.fragment->shape,
+                                                                           placed.fragment->size, placed.material);
+    const auto index = static_cast<std::size_t>(std::max(0, placed.fragment->index));
+    if (index < cells.size()) shard = cells[index];
+  }
+  const std::unique_ptr<btCollisionShape> shape =
+      makeCollisionShape(colliderFor(placed, kOverlapScale, shard ? &*shard : nullptr));
+  btCollisionObject probe;
+  probe.setCollisionShape(shape.get());
+  probe.setWorldTransform(btTransform(toBullet(placed.rotation), toBullet(placed.position)));
+  OverlapTest test(probe, colliders_, excluded);
+  // contactTest is not const in Bullet, though it changes nothing that the world keeps.
+  const_cast<btDiscreteDynamicsWorld&>(world_->dynamics()).contactTest(&probe, test);
+  return test.hit;
+}
+
+void PhysicsWorld::remove(const std::string& id) {
+  BodyEntry* entry = entries_.find(id);
+  if (!entry) return;
+  const std::string removedId = id;  // `id` may be the entry's own
+  if (grab_ && grab_->entry == entry) endGrab();
+  // The piece's bonds are released here, all of them, once bonds exist.
+  colliders_.erase(entry->handle);
+  std::unique_ptr<BodyEntry> taken = entries_.take(removedId);
+  world_->dynamics().removeRigidBody(taken->body.get());
+  taken.reset();
+  removed(removedId);
+}
+
+void PhysicsWorld::clearDebris() {
+  std::vector<std::string> debris;
+  for (const BodyEntry& entry : entries_) {
+    if (entry.data.fragment) debris.push_back(entry.data.id);
+  }
+  for (const std::string& id : debris) remove(id);
+  disposeShards();
+}
+
+void PhysicsWorld::disposeShards() { shards_.clear(); }
+
+Piece PhysicsWorld::read(const BodyEntry& entry) const {
+  Piece piece = entry.data;
+  const btRigidBody& body = *entry.body;
+  piece.position = fromBullet(body.getWorldTransform().getOrigin());
+  piece.rotation = fromBullet(body.getWorldTransform().getRotation());
+  piece.linear = fromBullet(body.getLinearVelocity());
+  piece.angular = fromBullet(body.getAngularVelocity());
+  piece.sleeping = asleep(entry);
+  return piece;
+}
+
+std::vector<Piece> PhysicsWorld::snapshot() const {
+  std::vector<Piece> pieces;
+  pieces.reserve(entries_.size());
+  for (const BodyEntry& entry : entries_) pieces.push_back(read(entry));
+  return pieces;
+}
+
+void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g) {
+  endGrab();
+  for (const std::string& id : entries_.ids()) removed(id);
+  releaseEngineObjects();
+  disposeShards();
+  queue_.clear();
+  world_ = makeWorld(g);
+  steps_ = 0;
+  time_ = 0;
+  left_ = 0;
+  contacts_.clear();
+  wind = {0, 0, 0};
+  playing = false;
+  for (const Piece& piece : pieces) add(piece);
+  // Each bond is connected here, in order, once bonds exist; until then a document's bonds are kept by
+  // the caller's document only.
+  static_cast<void>(bonds);
+}
+
+void PhysicsWorld::endGrab() {
+  if (!grab_) return;
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  if (grab_->joint) dynamics.removeConstraint(grab_->joint.get());
+  if (grab_->anchor) dynamics.removeRigidBody(grab_->anchor.get());
+  if (grab_->entry) grab_->entry->body->activate(true);
+  grab_.reset();
+}
+
+void PhysicsWorld::dispose() {
+  if (!world_) return;
+  endGrab();
+  disposeShards();
+  queue_.clear();
+  releaseEngineObjects();
+  world_.reset();
+}
+
+// Takes every joint and body out of the engine world and drops the entries, without callbacks.
+void PhysicsWorld::releaseEngineObjects() {
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  for (Connection& connection : connections_) {
+    if (connection.joint) dynamics.removeConstraint(connection.joint.get());
+  }
+  connections_.clear();
+  colliders_.clear();
+  for (auto& entry : entries_.release()) dynamics.removeRigidBody(entry->body.get());
+}
+
+}  // namespace molvar

@@ -1,0 +1,165 @@
+// The PhysicsWorld: the live pieces of a scene as Bullet rigid bodies, stepped at a fixed 60 steps per
+// simulated second.
+//
+//   Building        makeWorld, replaceWorld, dispose
+//   Bodies          add, remove, clearDebris, overlaps, read, snapshot, shardFor, colliderFor
+//   Stepping        advance (real time → whole steps), step (one step: pose guard, contact reports)
+//   Settings        setGravity, gravity, dynamicCount; the public fields playing, rate, wind
+//   Callbacks       added, removed, impact, fault (plain fields, assigned once by the owner)
+//
+// Bonds, impacts and the grab/force tools build on this class; `step` marks where each of them acts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/body_entry.h"
+#include "physics/collider.h"
+#include "physics/engine_world.h"
+#include "scene/document.h"
+
+namespace molvar {
+
+// A live bond: the record it was made from and the joint that holds it.
+struct Connection {
+  Bond spec;
+  std::unique_ptr<btTypedConstraint> joint;
+};
+
+// The piece held by the grab tool, dragged by a spring from a collider-less anchor body.
+struct GrabState {
+  BodyEntry* entry = nullptr;
+  std::unique_ptr<btRigidBody> anchor;
+  std::unique_ptr<btTypedConstraint> joint;
+  Vec3 target{0, 0, 0};
+};
+
+// Stepping rules: a long frame counts as at most kLongestFrame of real time, and no more than
+// kMostStepsOwed steps are ever owed, so a slow machine slows the simulation instead of piling up work.
+inline constexpr double kLongestFrame = 0.095;
+inline constexpr int kMostStepsOwed = 10;
+// Bodies that leave this box (metres from the origin along any axis) are stopped where they were.
+inline constexpr double kStageLimit = 220;
+// Contacts may not damage a body during its first steps.
+inline constexpr int kImmunitySteps = 10;
+inline constexpr double kDefaultGravity = 9.81;
+inline constexpr double kLeastGravity = -24;
+inline constexpr double kGreatestGravity = 30;
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // A fresh engine world with the ground and gravity g (not clamped).
+  static std::unique_ptr<EngineWorld> makeWorld(double g);
+
+  void setGravity(double g);  // clamped to [kLeastGravity, kGreatestGravity]; wakes every dynamic body
+  double gravity() const;
+  std::size_t dynamicCount() const;
+
+  // The cut cell of a shard piece, from the cache or cut now; nothing for a piece without a fragment or
+  // whose cut has no cell of its index.
+  std::optional<Shard> shardFor(const Piece& piece);
+  ColliderShape colliderFor(const Piece& piece, double scale = 1, const Shard* shard = nullptr) const;
+
+  // The new entry, or nullptr (and no callback) when the world is full or the id is already live.
+  // The piece's position is kept inside ±kStageLimit.
+  BodyEntry* add(Piece piece);
+  // Whether the piece, placed where it says and shrunk slightly so that touching does not count, would
+  // intersect the ground or a live body other than the excluded ones.
+  bool overlaps(const Piece& piece, const std::set<std::string>& excluded = {}) const;
+  void remove(const std::string& id);
+  void clearDebris();    // removes every shard piece, then empties the shard cache
+  void disposeShards();  // empties the shard cache
+
+  Piece read(const BodyEntry& entry) const;  // the piece with the body's current pose, velocities and sleep
+  std::vector<Piece> snapshot() const;       // `read` of every entry, in insertion order
+
+  // Replaces the scene: `removed` for every old piece, a new engine world with gravity g, then the pieces
+  // and bonds added in order (refusals skipped). Leaves the simulation paused at time 0; keeps `rate`.
+  void replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g);
+
+  // Steps the whole steps that dt seconds of real time owe while playing; returns the fraction of a step
+  // by which drawing interpolates from `last` to `pose`, or 1 when paused. Stops at once after a fault.
+  double advance(double dt);
+  void step();
+
+  void endGrab();
+  void dispose();  // releases the engine; the world is not used afterwards
+
+  EngineWorld& world() { return *world_; }
+  const EngineWorld& world() const { return *world_; }
+  const std::vector<ContactReport>& queue() const { return queue_; }
+  const EntryMap& entries() const { return entries_; }
+  BodyEntry* find(const std::string& id) const { return entries_.find(id); }
+  const std::unordered_map<ColliderHandle, BodyEntry*>& colliders() const { return colliders_; }
+  const std::vector<Connection>& connections() const { return connections_; }
+  const std::map<std::string, std::vector<Shard>>& shards() const { return shards_; }
+  double left() const { return left_; }
+  const std::optional<GrabState>& grab() const { return grab_; }
+  double time() const { return time_; }
+  long long steps() const { return steps_; }
+  const std::vector<Vec3>& contacts() const { return contacts_; }
+
+  // The world's state, in the order of its record. The owner writes the public fields directly.
+ private:
+  std::unique_ptr<EngineWorld> world_;
+  std::vector<ContactReport> queue_;  // the contact-force reports of the latest step
+  EntryMap entries_;
+  std::unordered_map<ColliderHandle, BodyEntry*> colliders_;
+  std::vector<Connection> connections_;
+  std::map<std::string, std::vector<Shard>> shards_;  // source piece id → its cut
+  double left_ = 0;  // simulated seconds accumulated but not yet stepped
+  std::optional<GrabState> grab_;
+
+ public:
+  bool playing = false;  // whether `advance` steps
+
+ private:
+  double time_ = 0;
+  long long steps_ = 0;
+
+ public:
+  double rate = 1;  // playback rate, 0.1 to 4
+  Vec3 wind{0, 0, 0};  // acceleration on dynamic bodies, m/s²
+  std::function<void(const BodyEntry&)> added = [](const BodyEntry&) {};
+  std::function<void(const std::string&)> removed = [](const std::string&) {};
+  std::function<void(const ImpactEvent&)> impact = [](const ImpactEvent&) {};
+
+ private:
+  std::vector<Vec3> contacts_;  // contact points of the latest step, for the lab view
+
+ public:
+  // A body's position stopped being finite; the body has been removed.
+  std::function<void()> fault = [] {};
+
+ private:
+  // What the pose guard does with a body: keep its new pose, stop it at its last one, or drop it.
+  enum class Verdict { keep, stop, drop };
+  struct GuardState {
+    std::vector<std::pair<std::string, Verdict>> lost;  // bodies whose velocity stopped being finite this step
+  };
+
+  void moveGrabAnchor();
+  void sampleBodies();
+  void applyWind(BodyEntry& entry);
+  void guardPoses();
+  void restoreLostBody(const std::string& id, Verdict lost);
+  void processContacts();
+  void releaseEngineObjects();
+
+  ColliderHandle nextHandle_ = kGroundHandle + 1;
+  GuardState guard_;
+  bool faulted_ = false;  // a fault was raised during the current `advance`
+};
+
+}  // namespace molvar

@@ -1,0 +1,278 @@
+#include "physics/physics_world.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <gtest/gtest.h>
+
+#include "physics_fixtures.h"
+#include "scene/catalogue.h"
+
+namespace molvar {
+namespace {
+
+using testing::pieceAt;
+
+// Records every callback in the order it came.
+struct CallLog {
+  std::vector<std::string> calls;
+  void attach(PhysicsWorld& world) {
+    world.added = [this](const BodyEntry& entry) { calls.push_back("added " + entry.data.id); };
+    world.removed = [this](const std::string& id) { calls.push_back("removed " + id); };
+    world.fault = [this] { calls.push_back("fault"); };
+  }
+};
+
+TEST(PhysicsWorldAdd, CreatesAnEntryAndTellsOfIt) {
+  PhysicsWorld world;
+  CallLog log;
+  log.attach(world);
+  const Piece piece = pieceAt(Shape::cube, {1, 0.45, 2}, "cube");
+  const BodyEntry* entry = world.add(piece);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->data, piece);
+  EXPECT_EQ(entry->pose, (Pose{piece.position, piece.rotation}));
+  EXPECT_EQ(entry->last, entry->pose);
+  EXPECT_EQ(entry->immunity, kImmunitySteps);
+  EXPECT_EQ(world.colliders().at(entry->handle), entry);
+  EXPECT_EQ(log.calls, std::vector<std::string>{"added cube"});
+}
+
+TEST(PhysicsWorldAdd, RefusesADuplicateIdAndAFullWorldSilently) {
+  PhysicsWorld world;
+  for (std::size_t i = 0; i < pieceLimit; ++i) {
+    ASSERT_NE(world.add(pieceAt(Shape::cube, {0, 0.45 + static_cast<double>(i), 0}, std::to_string(i))), nullptr);
+  }
+  CallLog log;
+  log.attach(world);
+  EXPECT_EQ(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "one too many")), nullptr);
+  world.remove("7");
+  EXPECT_EQ(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "3")), nullptr);
+  EXPECT_EQ(log.calls, std::vector<std::string>{"removed 7"});
+  EXPECT_EQ(world.entries().size(), pieceLimit - 1);
+}
+
+TEST(PhysicsWorldAdd, KeepsPositionsOnTheStage) {
+  PhysicsWorld world;
+  const BodyEntry* far = world.add(pieceAt(Shape::cube, {500, 3, -1e9}, "far"));
+  ASSERT_NE(far, nullptr);
+  EXPECT_EQ(far->pose.pos, (Vec3{kStageLimit, 3, -kStageLimit}));
+  EXPECT_EQ(world.read(*far).position, (Vec3{kStageLimit, 3, -kStageLimit}));
+}
+
+TEST(PhysicsWorldAdd, MassFollowsVolumeAndDensity) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    double mass;
+  };
+  const Case cases[] = {
+      {"concrete cube of 0.9 m", Shape::cube, 0.9 * 0.9 * 0.9 * 2.35},
+      {"metal ball of 0.9 m", Shape::sphere, 4.0 / 3.0 * std::numbers::pi * 0.45 * 0.45 * 0.45 * 4.8},
+      {"wood beam", Shape::beam, 2.4 * 0.26 * 0.36 * 0.62},
+  };
+  PhysicsWorld world;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BodyEntry* entry = world.add(pieceAt(c.shape, {0, 3, 0}, c.name));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NEAR(1 / entry->body->getInvMass(), c.mass, 1e-4);
+  }
+}
+
+TEST(PhysicsWorldAdd, BodyKindsAndMaterialSettings) {
+  PhysicsWorld world;
+  Piece fixed = pieceAt(Shape::cube, {0, 0.45, 0}, "fixed");
+  fixed.kind = BodyKind::fixed;
+  Piece kinematic = pieceAt(Shape::cube, {2, 3, 0}, "kinematic");
+  kinematic.kind = BodyKind::kinematic;
+  Piece dynamic = pieceAt(Shape::cube, {4, 0.45, 0}, "dynamic");
+  dynamic.material = Material::glass;
+  const BodyEntry& f = *world.add(fixed);
+  const BodyEntry& k = *world.add(kinematic);
+  const BodyEntry& d = *world.add(dynamic);
+  EXPECT_TRUE(f.body->isStaticObject());
+  EXPECT_TRUE(k.body->isKinematicObject());
+  EXPECT_FALSE(d.body->isStaticOrKinematicObject());
+  EXPECT_EQ(world.dynamicCount(), 1u);
+  EXPECT_FLOAT_EQ(d.body->getFriction(), 0.34f);
+  EXPECT_FLOAT_EQ(d.body->getRestitution(), 0.11f);
+  EXPECT_FLOAT_EQ(d.body->getLinearDamping(), 0.06f);
+  EXPECT_FLOAT_EQ(d.body->getAngularDamping(), 0.15f);
+  EXPECT_GT(d.body->getCcdMotionThreshold(), 0);
+  EXPECT_EQ(f.body->getCcdMotionThreshold(), 0);
+
+  testing::stepTimes(world, 30);
+  EXPECT_EQ(world.read(k).position, world.read(*world.find("kinematic")).position);
+  EXPECT_NEAR(world.read(k).position.y, 3, 1e-6);  // nothing drives it, so it hangs where it was put
+  EXPECT_NEAR(world.read(f).position.y, 0.45, 1e-6);
+}
+
+// Bullet multiplies coefficients unless told otherwise; the sandbox averages them.
+TEST(PhysicsWorldAdd, ContactsAverageFrictionAndRestitution) {
+  PhysicsWorld world;
+  const BodyEntry& concrete = *world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "concrete"));
+  const btCollisionObject* ground = &world.world().ground();
+  EXPECT_FLOAT_EQ(gCalculateCombinedFrictionCallback(concrete.body.get(), ground), (0.83f + 0.9f) / 2);
+  EXPECT_FLOAT_EQ(gCalculateCombinedRestitutionCallback(concrete.body.get(), ground), 0.08f / 2);
+}
+
+TEST(PhysicsWorldAdd, StartsMovingOrAsleepAsThePieceSays) {
+  PhysicsWorld world;
+  Piece moving = pieceAt(Shape::cube, {0, 5, 0}, "moving");
+  moving.linear = {2, 0, 0};
+  moving.angular = {0, 1, 0};
+  Piece resting = pieceAt(Shape::cube, {3, 0.45, 0}, "resting");
+  resting.sleeping = true;
+  world.add(moving);
+  world.add(resting);
+  const Piece movingNow = world.read(*world.find("moving"));
+  EXPECT_NEAR(movingNow.linear.x, 2, 1e-6);
+  EXPECT_NEAR(movingNow.angular.y, 1, 1e-6);
+  EXPECT_EQ(movingNow.sleeping, false);
+  EXPECT_EQ(world.read(*world.find("resting")).sleeping, true);
+  world.step();
+  EXPECT_EQ(world.read(*world.find("resting")).sleeping, true);
+}
+
+TEST(PhysicsWorldOverlaps, TouchingIsNotOverlapping) {
+  PhysicsWorld world;
+  world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "below"));
+  struct Case {
+    const char* name;
+    Vec3 position;
+    std::set<std::string> excluded;
+    bool overlaps;
+  };
+  const Case cases[] = {
+      {"resting on the ground", {3, 0.45, 0}, {}, false},
+      {"sunk into the ground", {3, 0.4, 0}, {}, true},
+      {"resting on the cube", {0, 1.35, 0}, {}, false},
+      {"sunk into the cube", {0, 1.2, 0}, {}, true},
+      {"sunk into an excluded cube", {0, 1.2, 0}, {"below"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(world.overlaps(pieceAt(Shape::cube, c.position, "probe"), c.excluded), c.overlaps);
+  }
+}
+
+TEST(PhysicsWorldRemove, DropsTheEntryAndTellsOnce) {
+  PhysicsWorld world;
+  const BodyEntry* entry = world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "gone"));
+  const ColliderHandle handle = entry->handle;
+  world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "stays"));
+  CallLog log;
+  log.attach(world);
+  world.remove("gone");
+  world.remove("gone");
+  world.remove("never there");
+  EXPECT_EQ(log.calls, std::vector<std::string>{"removed gone"});
+  EXPECT_EQ(world.find("gone"), nullptr);
+  EXPECT_FALSE(world.colliders().contains(handle));
+  EXPECT_EQ(world.world().dynamics().getNumCollisionObjects(), 2);  // the ground and "stays"
+}
+
+TEST(PhysicsWorldGravity, SetGravityClampsAndWakesWhileBuildingDoesNot) {
+  PhysicsWorld world;
+  Piece asleep = pieceAt(Shape::cube, {0, 0.45, 0}, "asleep");
+  asleep.sleeping = true;
+  world.add(asleep);
+  struct Case {
+    double asked;
+    double result;
+  };
+  for (const Case& c : {Case{40, 30}, Case{-30, -24}, Case{3.7, 3.7}}) {
+    SCOPED_TRACE(c.asked);
+    world.setGravity(c.asked);
+    EXPECT_NEAR(world.gravity(), c.result, 1e-6);
+  }
+  EXPECT_EQ(world.read(*world.find("asleep")).sleeping, false);
+  EXPECT_NEAR(PhysicsWorld::makeWorld(40)->dynamics().getGravity().y(), -40, 1e-6);
+  world.replaceWorld({}, {}, -50);
+  EXPECT_NEAR(world.gravity(), -50, 1e-6);
+}
+
+TEST(PhysicsWorldGravity, ANewGravityActsOnBodiesAlreadyThere) {
+  PhysicsWorld world;
+  world.add(pieceAt(Shape::cube, {0, 10, 0}, "falling"));
+  world.setGravity(-5);  // pulls up
+  testing::stepTimes(world, 30);
+  EXPECT_GT(world.read(*world.find("falling")).linear.y, 2);
+}
+
+TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
+  PhysicsWorld world;
+  world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "old 1"));
+  world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "old 2"));
+  world.playing = true;
+  world.rate = 0.5;
+  world.wind = {1, 0, 0};
+  world.advance(0.05);
+  ASSERT_GT(world.steps(), 0);
+  CallLog log;
+  log.attach(world);
+  world.replaceWorld({pieceAt(Shape::cube, {0, 0.45, 0}, "new"), pieceAt(Shape::cube, {0, 0.45, 0}, "new")}, {},
+                     9.81);
+  EXPECT_EQ(log.calls, (std::vector<std::string>{"removed old 1", "removed old 2", "added new"}));
+  EXPECT_FALSE(world.playing);
+  EXPECT_EQ(world.time(), 0);
+  EXPECT_EQ(world.steps(), 0);
+  EXPECT_EQ(world.left(), 0);
+  EXPECT_EQ(world.wind, (Vec3{0, 0, 0}));
+  EXPECT_EQ(world.rate, 0.5);
+  EXPECT_EQ(world.entries().size(), 1u);
+  EXPECT_EQ(world.colliders().size(), 1u);
+  EXPECT_EQ(world.world().dynamics().getNumCollisionObjects(), 2);
+}
+
+TEST(PhysicsWorldRead, GivesTheBodysStateAndSnapshotKeepsInsertionOrder) {
+  PhysicsWorld world;
+  for (const char* id : {"c", "a", "b"}) world.add(pieceAt(Shape::cube, {0, 2, 0}, id));
+  world.remove("a");
+  world.add(pieceAt(Shape::cube, {0, 2, 0}, "a"));
+  testing::stepTimes(world, 10);
+  const std::vector<Piece> pieces = world.snapshot();
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].id, "c");
+  EXPECT_EQ(pieces[1].id, "b");
+  EXPECT_EQ(pieces[2].id, "a");
+  const BodyEntry& entry = *world.find("c");
+  EXPECT_LT(pieces[0].position.y, 2);
+  EXPECT_EQ(pieces[0].position, entry.pose.pos);
+  EXPECT_LT(pieces[0].linear.y, 0);
+  EXPECT_EQ(entry.data.position.y, 2);  // the entry's record stays as it was added
+}
+
+TEST(PhysicsWorldShards, ShardPiecesShareOneCachedCutAndClearDebrisTakesOnlyThem) {
+  PhysicsWorld world;
+  const std::vector<Shard> cut = fractureShards("source", Shape::cube, {0.9, 0.9, 0.9}, Material::concrete);
+  ASSERT_GE(cut.size(), 2u);
+  world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "whole"));
+  for (int index = 0; index < 2; ++index) {
+    Piece shard = pieceAt(Shape::cube, {0, 2.0 + index, 0}, "shard " + std::to_string(index));
+    shard.fragment = Fragment{"source", index, Shape::cube, {0.9, 0.9, 0.9}};
+    shard.size = cut[static_cast<std::size_t>(index)].size;
+    const BodyEntry* entry = world.add(shard);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->shard);
+    EXPECT_EQ(entry->shard->vertices, cut[static_cast<std::size_t>(index)].vertices);
+    EXPECT_NE(dynamic_cast<const btConvexHullShape*>(entry->collider.get()), nullptr);
+  }
+  EXPECT_EQ(world.shards().size(), 1u);
+
+  Piece beyond = pieceAt(Shape::cube, {0, 6, 0}, "beyond the cut");
+  beyond.fragment = Fragment{"source", static_cast<int>(cut.size()), Shape::cube, {0.9, 0.9, 0.9}};
+  EXPECT_FALSE(world.shardFor(beyond));
+  EXPECT_FALSE(world.shardFor(pieceAt(Shape::cube, {0, 6, 0})));
+
+  world.clearDebris();
+  EXPECT_EQ(world.entries().ids(), std::vector<std::string>{"whole"});
+  EXPECT_TRUE(world.shards().empty());
+}
+
+}  // namespace
+}  // namespace molvar

@@ -1,0 +1,191 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "physics/physics_world.h"
+#include "physics_fixtures.h"
+#include "scene/builders/scenarios.h"
+
+namespace molvar {
+namespace {
+
+using testing::pieceAt;
+
+TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
+  struct Case {
+    const char* name;
+    double rate;
+    std::vector<double> frames;
+    std::vector<double> fractions;
+    long long steps;
+  };
+  const Case cases[] = {
+      {"one frame of one step", 1, {1.0 / 60}, {0}, 1},
+      {"a long frame counts as 0.095 s", 1, {0.5}, {0.7}, 5},
+      {"fast playback owes at most ten steps", 4, {0.095}, {0}, 10},
+      {"slow playback gathers quarter steps", 0.25, {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60}, {0.25, 0.5, 0.75, 0}, 1},
+      {"a negative or broken frame counts as none", 1, {-1, std::numeric_limits<double>::quiet_NaN()}, {0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    world.add(pieceAt(Shape::cube, {0, 3, 0}));
+    world.playing = true;
+    world.rate = c.rate;
+    for (std::size_t i = 0; i < c.frames.size(); ++i) EXPECT_NEAR(world.advance(c.frames[i]), c.fractions[i], 1e-9);
+    EXPECT_EQ(world.steps(), c.steps);
+    EXPECT_NEAR(world.time(), static_cast<double>(c.steps) / 60, 1e-12);
+  }
+}
+
+TEST(PhysicsWorldAdvance, DoesNothingWhilePaused) {
+  PhysicsWorld world;
+  const BodyEntry& entry = *world.add(pieceAt(Shape::cube, {0, 3, 0}));
+  EXPECT_EQ(world.advance(0.05), 1);
+  EXPECT_EQ(world.steps(), 0);
+  EXPECT_EQ(world.left(), 0);
+  EXPECT_EQ(world.read(entry).position.y, 3);
+}
+
+TEST(PhysicsWorldStep, KeepsTheLastTwoPosesAndTheSpeedBeforeTheStep) {
+  PhysicsWorld world;
+  const BodyEntry& entry = *world.add(pieceAt(Shape::cube, {0, 3, 0}));
+  testing::stepTimes(world, 5);
+  const Pose before = entry.pose;
+  const Vec3 velocity = world.read(entry).linear;
+  world.step();
+  EXPECT_EQ(entry.last, before);
+  EXPECT_EQ(entry.speed, velocity);
+  EXPECT_LT(entry.pose.pos.y, before.pos.y);
+  EXPECT_EQ(entry.pose.pos, world.read(entry).position);
+}
+
+TEST(PhysicsWorldPoseGuard, StopsABodyThatLeavesTheStageWithoutAFault) {
+  PhysicsWorld world;
+  Piece flung = pieceAt(Shape::cube, {219.5, 5, 0}, "flung");
+  flung.linear = {120, 0, 0};
+  world.add(flung);
+  int faults = 0;
+  world.fault = [&] { ++faults; };
+  world.step();
+  const BodyEntry* entry = world.find("flung");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(faults, 0);
+  EXPECT_EQ(entry->pose, entry->last);
+  EXPECT_NEAR(entry->pose.pos.x, 219.5, 1e-4);
+  const Piece now = world.read(*entry);
+  EXPECT_EQ(now.position, entry->pose.pos);
+  EXPECT_EQ(now.linear, (Vec3{0, 0, 0}));
+  EXPECT_EQ(now.sleeping, true);
+}
+
+TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
+  struct Case {
+    const char* name;
+    Vec3 linear;
+    Vec3 angular;
+    bool removed;
+    bool positionLost = false;  // the engine itself produced a position that is not a number
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"linear not a number", {nan, 0, 0}, {0, 0, 0}, true},
+      {"linear infinite", {0, -inf, 0}, {0, 0, 0}, true},
+      {"only the spin lost", {0, 0, 0}, {0, nan, 0}, false},
+      {"position lost inside the engine", {0, 0, 0}, {0, 0, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    std::vector<std::string> calls;
+    world.removed = [&](const std::string& id) { calls.push_back("removed " + id); };
+    world.fault = [&] {
+      calls.push_back("fault");
+      world.playing = false;
+    };
+    // The broken body rests on a healthy one, so a spreading fault would reach it.
+    world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "healthy"));
+    Piece broken = pieceAt(Shape::cube, {0, 1.35, 0}, "broken");
+    broken.linear = c.linear;
+    broken.angular = c.angular;
+    BodyEntry* entry = world.add(broken);
+    if (c.positionLost) {
+      entry->body->getWorldTransform().setOrigin(btVector3(0, nan, 0));
+      world.world().dynamics().updateSingleAabb(entry->body.get());
+    }
+    world.playing = true;
+    world.advance(0.05);  // three steps owed; a fault stops the first
+
+    const std::vector<std::string> expected =
+        c.removed ? std::vector<std::string>{"removed broken", "fault"} : std::vector<std::string>{};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(world.steps(), c.removed ? 1 : 3);
+    EXPECT_EQ(world.find("broken") == nullptr, c.removed);
+    testing::stepTimes(world, 60);
+    const Piece healthy = world.read(*world.find("healthy"));
+    EXPECT_NEAR(healthy.position.y, 0.45, 0.01);
+    EXPECT_TRUE(std::isfinite(healthy.linear.x) && std::isfinite(healthy.angular.y));
+    if (const BodyEntry* stopped = world.find("broken")) {
+      EXPECT_TRUE(std::isfinite(world.read(*stopped).rotation.w));
+      EXPECT_NEAR(world.read(*stopped).position.y, 1.35, 0.01);
+    }
+  }
+}
+
+// The same calls on the same scene give the same poses bit for bit, in a new world or in a rebuilt one.
+TEST(PhysicsWorldDeterminism, SameSceneSamePosesBitForBit) {
+  const SceneDocument scene = makeScene(Scenario::collision, "Collision");
+  auto run = [&](PhysicsWorld& world) {
+    world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
+    testing::stepTimes(world, 150);
+    std::vector<Pose> poses;
+    for (const BodyEntry& entry : world.entries()) poses.push_back(entry.pose);
+    return poses;
+  };
+  PhysicsWorld first;
+  PhysicsWorld second;
+  const std::vector<Pose> once = run(first);
+  ASSERT_FALSE(once.empty());
+  EXPECT_EQ(run(second), once);
+  EXPECT_EQ(run(first), once);
+}
+
+TEST(EngineWorldReports, AHardLandingIsReportedAndARestingPieceIsNot) {
+  PhysicsWorld world;
+  Piece falling = pieceAt(Shape::cube, {0, 0.6, 0}, "falling");
+  falling.linear = {0, -6, 0};
+  const ColliderHandle handle = world.add(falling)->handle;
+  std::vector<ContactReport> reports;
+  for (int i = 0; i < 5 && reports.empty(); ++i) {
+    world.world().step();
+    world.world().collectReports(reports);
+  }
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE((reports[0].first == handle && reports[0].second == kGroundHandle) ||
+              (reports[0].first == kGroundHandle && reports[0].second == handle));
+  EXPECT_GT(reports[0].force, kGroundReportThreshold);
+
+  // A concrete cube of 0.9 m weighs about 16.8 in scene units: below the ground's threshold once resting.
+  for (int i = 0; i < 120; ++i) world.world().step();
+  reports.clear();
+  world.world().collectReports(reports);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST(PhysicsWorldStep, DrainsTheReportsEveryStep) {
+  PhysicsWorld world;
+  Piece falling = pieceAt(Shape::cube, {0, 0.6, 0}, "falling");
+  falling.linear = {0, -6, 0};
+  world.add(falling);
+  for (int i = 0; i < 10; ++i) {
+    world.step();
+    EXPECT_TRUE(world.queue().empty());
+  }
+}
+
+}  // namespace
+}  // namespace molvar
