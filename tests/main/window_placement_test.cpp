@@ -1,0 +1,119 @@
+#include "main/window_placement.h"
+
+#include <gtest/gtest.h>
+
+namespace molvar {
+
+void PrintTo(const ScreenRect& rect, std::ostream* out) {
+  *out << rect.width << "x" << rect.height << "+" << rect.x << "+" << rect.y;
+}
+
+namespace {
+
+constexpr WindowSizeLimits kLimits{1440, 900, 780, 560};
+
+// A full-HD screen with a 40 px task bar at the bottom, and a second one to its right.
+const ScreenArea kPrimary{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0};
+const ScreenArea kRightScreen{{1920, 0, 2560, 1440}, {1920, 0, 2560, 1440}, 1.0};
+const ScreenArea kSmallScreen{{0, 0, 1280, 720}, {0, 0, 1280, 690}, 1.0};
+const ScreenArea kHiDpiScreen{{0, 0, 1280, 800}, {0, 0, 1280, 800}, 2.0};
+
+WindowState normalAt(int x, int y, std::uint32_t width, std::uint32_t height) {
+  WindowState state;
+  state.width = width;
+  state.height = height;
+  state.x = state.prevX = x;
+  state.y = state.prevY = y;
+  return state;
+}
+
+TEST(WindowPlacement, FirstStartIsTheDefaultSizeCentredOnThePrimaryScreen) {
+  const WindowPlacement placement = placeWindow(std::nullopt, {kPrimary, kRightScreen}, kLimits);
+  EXPECT_EQ(placement.width, 1440);
+  EXPECT_EQ(placement.height, 900);
+  EXPECT_EQ(placement.x, 240);
+  EXPECT_EQ(placement.y, 70);
+  EXPECT_TRUE(placement.centred);
+  EXPECT_FALSE(placement.maximized);
+  EXPECT_TRUE(placement.decorated);
+}
+
+TEST(WindowPlacement, StoredGeometryIsCheckedAgainstTheScreensOfNow) {
+  struct Case {
+    const char* name;
+    WindowState stored;
+    std::vector<ScreenArea> screens;
+    ScreenRect expected;  // outer corner, inner size
+    bool centred;
+  };
+  WindowState maximized = normalAt(300, 200, 1000, 700);
+  maximized.maximized = true;
+  maximized.x = maximized.y = 0;
+  WindowState fullscreenOnRight = normalAt(2100, 100, 1200, 800);
+  fullscreenOnRight.fullscreen = true;
+  fullscreenOnRight.x = 1920;
+  fullscreenOnRight.y = 0;
+  const std::vector<Case> cases = {
+      {"kept where it was", normalAt(100, 120, 1000, 700), {kPrimary}, {100, 120, 1000, 700}, false},
+      {"kept on the second screen", normalAt(2000, 50, 1600, 1000), {kPrimary, kRightScreen},
+       {2000, 50, 1600, 1000}, false},
+      {"second screen unplugged", normalAt(2000, 50, 1600, 1000), {kPrimary}, {160, 20, 1600, 1000}, true},
+      {"far off to the left", normalAt(-5000, 100, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
+      {"title bar above the screen", normalAt(100, -400, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
+      {"only a sliver left on screen", normalAt(1900, 100, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
+      {"partly off but reachable", normalAt(1500, 100, 1000, 700), {kPrimary}, {1500, 100, 1000, 700}, false},
+      {"snapped to the top edge", normalAt(0, -7, 960, 1000), {kPrimary}, {0, -7, 960, 1000}, false},
+      {"below the minimum", normalAt(100, 100, 300, 200), {kPrimary}, {100, 100, 780, 560}, false},
+      {"larger than a smaller screen", normalAt(100, 50, 1800, 1000), {kSmallScreen}, {0, 0, 1280, 690}, false},
+      {"maximized comes back from its normal geometry", maximized, {kPrimary}, {300, 200, 1000, 700}, false},
+      {"fullscreen on the second screen", fullscreenOnRight, {kPrimary, kRightScreen}, {2100, 100, 1200, 800},
+       false},
+      {"physical pixels on a doubled screen", normalAt(400, 200, 1600, 1200), {kHiDpiScreen},
+       {200, 100, 800, 600}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowPlacement placement = placeWindow(c.stored, c.screens, kLimits);
+    EXPECT_EQ((ScreenRect{placement.x, placement.y, placement.width, placement.height}), c.expected);
+    EXPECT_EQ(placement.centred, c.centred);
+    EXPECT_EQ(placement.maximized, c.stored.maximized);
+    EXPECT_EQ(placement.fullscreen, c.stored.fullscreen);
+  }
+}
+
+TEST(WindowPlacement, TheStoredStateOfAPlacementComesBackAsTheSamePlacement) {
+  struct Case {
+    const char* name;
+    WindowPlacement normal;
+    int currentX;
+    int currentY;
+    double ratio;
+    ScreenArea screen;
+  };
+  WindowPlacement plain{120, 80, 1100, 720, false, false, false, true};
+  WindowPlacement maximized = plain;
+  maximized.maximized = true;
+  WindowPlacement frameless = plain;
+  frameless.decorated = false;
+  const std::vector<Case> cases = {
+      {"normal", plain, 120, 80, 1.0, kPrimary},
+      {"maximized", maximized, 0, 0, 1.0, kPrimary},
+      {"frameless", frameless, 120, 80, 1.0, kPrimary},
+      {"doubled pixels", plain, 120, 80, 2.0, ScreenArea{{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 2.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowState state = stateForPlacement(c.normal, c.currentX, c.currentY, true, c.ratio);
+    EXPECT_EQ(state.x, static_cast<int>(c.currentX * c.ratio));
+    EXPECT_EQ(state.prevX, static_cast<int>(c.normal.x * c.ratio));
+    EXPECT_EQ(state.width, static_cast<std::uint32_t>(c.normal.width * c.ratio));
+    const WindowPlacement again = placeWindow(state, {c.screen}, kLimits);
+    EXPECT_EQ((ScreenRect{again.x, again.y, again.width, again.height}),
+              (ScreenRect{c.normal.x, c.normal.y, c.normal.width, c.normal.height}));
+    EXPECT_EQ(again.maximized, c.normal.maximized);
+    EXPECT_EQ(again.decorated, c.normal.decorated);
+  }
+}
+
+}  // namespace
+}  // namespace molvar
