@@ -1,0 +1,343 @@
+#include "fracture/cell_fracture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <glm/geometric.hpp>
+
+#include "fracture/convex_hull.h"
+#include "fracture/polygon_set.h"
+#include "fracture/seeded_random.h"
+#include "fracture/shape_geometry.h"
+
+namespace molvar {
+namespace {
+
+// Seed points stay inside this share of the piece's box, so that no cell is a mere skin.
+constexpr double kSeedSpread = 0.71;
+// Below |n.y| of this the cap's reference axis is y; closer to vertical it is x.
+constexpr double kCapAxisSwitch = 0.9;
+
+// The crossing of the edge (inside, outside) with the plane, always taken from the inside corner, so
+// that the two faces sharing an edge get the very same point.
+Vec3 crossing(const Vec3& inside, double insideDistance, const Vec3& outside, double outsideDistance) {
+  const double t = insideDistance / (insideDistance - outsideDistance);
+  return inside + (outside - inside) * t;
+}
+
+// Orders the cap corners counter-clockwise about the normal, seen from the side it points to.
+void appendCap(PolygonSet& out, const Vec3& normal, ClipScratch& scratch) {
+  const std::vector<Vec3>& cap = scratch.cap;
+  Vec3 mean{0, 0, 0};
+  for (const Vec3& p : cap) mean += p;
+  mean /= static_cast<double>(cap.size());
+  const Vec3 reference = std::abs(normal.y) < kCapAxisSwitch ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+  const Vec3 e1 = glm::normalize(glm::cross(reference, normal));
+  const Vec3 e2 = glm::cross(normal, e1);
+  auto& order = scratch.capOrder;
+  order.clear();
+  for (std::uint32_t i = 0; i < cap.size(); ++i) {
+    const Vec3& p = cap[i];
+    order.emplace_back(std::atan2(glm::dot(e2, p) - glm::dot(e2, mean), glm::dot(e1, p) - glm::dot(e1, mean)),
+                       i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.faces.push_back(
+      {static_cast<std::uint32_t>(out.points.size()), static_cast<std::uint32_t>(cap.size()), true});
+  for (const auto& [angle, index] : order) out.points.push_back(cap[index]);
+}
+
+// Cuts the body down to the cell of seeds[index], alternating between two work sets.
+const PolygonSet& cutCell(const PolygonSet& body, std::span<const Vec3> seeds, std::size_t index,
+                          const Vec3& weights, std::array<PolygonSet, 2>& work, ClipScratch& scratch) {
+  const PolygonSet* current = &body;
+  int next = 0;
+  const Vec3& own = seeds[index];
+  for (std::size_t j = 0; j < seeds.size() && !current->faces.empty(); ++j) {
+    if (j == index) continue;
+    const Vec3 towards = (seeds[j] - own) * weights;
+    // Two equal seeds have no bisector; they share the cell (never drawn from one generator).
+    if (!(glm::dot(towards, towards) > 0)) continue;
+    const Vec3 normal = glm::normalize(towards);
+    const double offset = glm::dot(normal, (own + seeds[j]) / 2.0);
+    if (clipPolygonSet(*current, normal, offset, work[next], scratch)) {
+      current = &work[next];
+      next = 1 - next;
+    }
+  }
+  return *current;
+}
+
+struct CellCorners {
+  std::vector<Vec3> distinct;        // in the order first met
+  std::vector<std::uint32_t> which;  // per point of the cell, its distinct corner
+};
+
+void collectCorners(const PolygonSet& cell, CellCorners& corners) {
+  constexpr double kToleranceSquared = kPointTolerance * kPointTolerance;
+  corners.distinct.clear();
+  corners.which.clear();
+  for (const Vec3& p : cell.points) {
+    std::uint32_t found = 0;
+    while (found < corners.distinct.size()) {
+      const Vec3 d = corners.distinct[found] - p;
+      if (glm::dot(d, d) < kToleranceSquared) break;
+      ++found;
+    }
+    if (found == corners.distinct.size()) corners.distinct.push_back(p);
+    corners.which.push_back(found);
+  }
+}
+
+// The cell with every corner moved onto its distinct corner, so that faces meeting at a corner meet
+// exactly; runs of one corner collapse and faces left with fewer than three corners go. `ids` receives
+// each kept point's distinct corner.
+PolygonSet snapToCorners(const PolygonSet& cell, const CellCorners& corners,
+                         std::vector<std::uint32_t>& ids) {
+  PolygonSet snapped;
+  snapped.points.reserve(cell.points.size());
+  ids.clear();
+  for (const PolygonSet::Face& face : cell.faces) {
+    const auto start = static_cast<std::uint32_t>(snapped.points.size());
+    std::uint32_t last = corners.which[face.start + face.count - 1];
+    for (std::uint32_t k = 0; k < face.count; ++k) {
+      const std::uint32_t corner = corners.which[face.start + k];
+      if (corner != last) {
+        snapped.points.push_back(corners.distinct[corner]);
+        ids.push_back(corner);
+      }
+      last = corner;
+    }
+    const auto count = static_cast<std::uint32_t>(snapped.points.size()) - start;
+    if (count >= 3) {
+      snapped.faces.push_back({start, count, face.interior});
+    } else {
+      snapped.points.resize(start);
+      ids.resize(start);
+    }
+  }
+  return snapped;
+}
+
+// Closed: every edge between two corners is walked once each way.
+bool isClosed(const PolygonSet& cell, const std::vector<std::uint32_t>& ids,
+              std::vector<std::uint64_t>& edges) {
+  edges.clear();
+  for (const PolygonSet::Face& face : cell.faces) {
+    for (std::uint32_t k = 0; k < face.count; ++k) {
+      const std::uint64_t from = ids[face.start + k];
+      const std::uint64_t to = ids[face.start + (k + 1 == face.count ? 0 : k + 1)];
+      edges.push_back(from << 32 | to);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return false;
+  return std::all_of(edges.begin(), edges.end(), [&](std::uint64_t edge) {
+    return std::binary_search(edges.begin(), edges.end(), (edge & 0xFFFFFFFFu) << 32 | edge >> 32);
+  });
+}
+
+struct Plane {
+  Vec3 normal;
+  double offset;
+};
+
+std::vector<Plane> facePlanes(const PolygonSet& body) {
+  std::vector<Plane> planes;
+  planes.reserve(body.faces.size());
+  for (const PolygonSet::Face& face : body.faces) {
+    const auto corners = body.pointsOf(face);
+    const Vec3 normal = glm::normalize(glm::cross(corners[1] - corners[0], corners[2] - corners[0]));
+    planes.push_back({normal, glm::dot(normal, corners[0])});
+  }
+  return planes;
+}
+
+// Where cuts pass within the point tolerance of each other, the faces of a cell can fail to meet edge
+// for edge. The cell is then rebuilt as the hull of its corners, each triangle on the piece's surface
+// counting as an outer face.
+PolygonSet rebuildAsHull(const std::vector<Vec3>& corners, const std::vector<Plane>& bodyPlanes) {
+  constexpr double kOnSurface = 2 * kPointTolerance;
+  PolygonSet cell;
+  for (const HullTriangle& t : convexHullTriangles(corners)) {
+    const std::array<Vec3, 3> triangle{corners[t[0]], corners[t[1]], corners[t[2]]};
+    const bool outer = std::any_of(bodyPlanes.begin(), bodyPlanes.end(), [&](const Plane& plane) {
+      return std::all_of(triangle.begin(), triangle.end(), [&](const Vec3& p) {
+        return std::abs(glm::dot(plane.normal, p) - plane.offset) <= kOnSurface;
+      });
+    });
+    cell.add(triangle, !outer);
+  }
+  return cell;
+}
+
+// Six times the enclosed volume, summed over the faces' fans relative to a point inside.
+double volumeOf(const PolygonSet& cell, const Vec3& inside) {
+  double sixfold = 0;
+  for (const PolygonSet::Face& face : cell.faces) {
+    const auto corners = cell.pointsOf(face);
+    const Vec3 p0 = corners[0] - inside;
+    for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
+      sixfold += glm::dot(p0, glm::cross(corners[k] - inside, corners[k + 1] - inside));
+    }
+  }
+  return sixfold / 6;
+}
+
+struct ShardScratch {
+  CellCorners corners;
+  std::vector<std::uint32_t> ids;
+  std::vector<std::uint64_t> edges;
+};
+
+std::optional<Shard> makeShard(const PolygonSet& cell, const Vec3& sourceSize, Shape shape,
+                               const std::vector<Plane>& bodyPlanes, ShardScratch& scratch) {
+  CellCorners& corners = scratch.corners;
+  collectCorners(cell, corners);
+  if (corners.distinct.size() < 4) return std::nullopt;
+  Vec3 sum{0, 0, 0};
+  Vec3 low{std::numeric_limits<double>::infinity()};
+  Vec3 high{-std::numeric_limits<double>::infinity()};
+  for (const Vec3& p : corners.distinct) {
+    sum += p;
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  Shard shard;
+  shard.center = sum / static_cast<double>(corners.distinct.size());
+  shard.size = high - low;
+  if (shard.size.x < kMinShardExtent || shard.size.y < kMinShardExtent || shard.size.z < kMinShardExtent) {
+    return std::nullopt;
+  }
+  PolygonSet snapped = snapToCorners(cell, corners, scratch.ids);
+  if (!isClosed(snapped, scratch.ids, scratch.edges)) snapped = rebuildAsHull(corners.distinct, bodyPlanes);
+  if (!(volumeOf(snapped, shard.center) > 0)) return std::nullopt;
+  shard.geometry = std::make_shared<const Mesh>(buildMesh(snapped, shard.center, sourceSize, shape));
+  shard.vertices.reserve(3 * corners.distinct.size());
+  for (const Vec3& p : corners.distinct) {
+    const Vec3 pulled = (p - shard.center) * kColliderShrink;
+    shard.vertices.insert(shard.vertices.end(), {static_cast<float>(pulled.x), static_cast<float>(pulled.y),
+                                                 static_cast<float>(pulled.z)});
+  }
+  return shard;
+}
+
+}  // namespace
+
+bool clipPolygonSet(const PolygonSet& in, const Vec3& normal, double offset, PolygonSet& out,
+                    ClipScratch& scratch) {
+  constexpr double eps = kPointTolerance;
+  auto& distance = scratch.distances;
+  distance.resize(in.points.size());
+  double lowest = std::numeric_limits<double>::infinity();
+  double highest = -lowest;
+  for (std::size_t i = 0; i < in.points.size(); ++i) {
+    distance[i] = glm::dot(normal, in.points[i]) - offset;
+    lowest = std::min(lowest, distance[i]);
+    highest = std::max(highest, distance[i]);
+  }
+  // Nothing beyond the plane: corners on it would otherwise raise a cap over a face the cell already
+  // has, covering it twice.
+  if (highest <= eps) return false;
+  out.clear();
+  // Nothing strictly inside: what is left is flat and holds no volume.
+  if (lowest >= -eps) return true;
+
+  scratch.cap.clear();
+  for (const PolygonSet::Face& face : in.faces) {
+    const auto start = static_cast<std::uint32_t>(out.points.size());
+    for (std::uint32_t k = 0; k < face.count; ++k) {
+      const std::uint32_t a = face.start + k;
+      const std::uint32_t b = face.start + (k + 1 == face.count ? 0 : k + 1);
+      const double da = distance[a], db = distance[b];
+      if (da <= eps) out.points.push_back(in.points[a]);
+      if (da < -eps && db > eps) {
+        const Vec3 x = crossing(in.points[a], da, in.points[b], db);
+        out.points.push_back(x);
+        addUniquePoint(scratch.cap, x);
+      } else if (da > eps && db < -eps) {
+        const Vec3 x = crossing(in.points[b], db, in.points[a], da);
+        out.points.push_back(x);
+        addUniquePoint(scratch.cap, x);
+      } else if (std::abs(da) <= eps) {
+        addUniquePoint(scratch.cap, in.points[a]);
+      }
+    }
+    const auto kept = static_cast<std::uint32_t>(out.points.size()) - start;
+    if (kept >= 3) {
+      out.faces.push_back({start, kept, face.interior});
+    } else {
+      out.points.resize(start);
+    }
+  }
+  if (scratch.cap.size() >= 3) appendCap(out, normal, scratch);
+  return true;
+}
+
+std::vector<FacePolygon> clipPolygons(const std::vector<FacePolygon>& polygons, const Vec3& normal,
+                                      double offset) {
+  const PolygonSet in = toPolygonSet(polygons);
+  PolygonSet out;
+  ClipScratch scratch;
+  return clipPolygonSet(in, normal, offset, out, scratch) ? toFacePolygons(out) : polygons;
+}
+
+FracturePattern fracturePattern(Material material) {
+  switch (material) {
+    case Material::glass: return {9, {1, 1, 0.78}};
+    case Material::metal: return {3, {1, 1, 1}};
+    case Material::wood: return {6, {0.26, 1, 1}};
+    default: return {7, {1, 1, 1}};
+  }
+}
+
+std::vector<Vec3> fractureSeedPoints(std::string_view seed, Vec3 size, Material material) {
+  SeededRandom random(seed);
+  const std::size_t count = fracturePattern(material).seedCount;
+  std::vector<Vec3> seeds;
+  seeds.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double rx = random.next();
+    const double ry = random.next();
+    const double rz = random.next();
+    seeds.push_back({size.x * (rx - 0.5) * kSeedSpread, size.y * (ry - 0.5) * kSeedSpread,
+                     size.z * (rz - 0.5) * kSeedSpread});
+  }
+  return seeds;
+}
+
+std::vector<FacePolygon> fractureCell(const std::vector<FacePolygon>& body, std::span<const Vec3> seeds,
+                                      std::size_t index, const Vec3& weights) {
+  const PolygonSet set = toPolygonSet(body);
+  std::array<PolygonSet, 2> work;
+  ClipScratch scratch;
+  return toFacePolygons(cutCell(set, seeds, index, weights, work, scratch));
+}
+
+std::vector<Shard> fractureShards(std::string_view seed, Shape shape, Vec3 size, Material material) {
+  const PolygonSet body = toPolygonSet(hullPolygons(shapeOutline(shape, size)));
+  const FracturePattern pattern = fracturePattern(material);
+  const std::vector<Vec3> seeds = fractureSeedPoints(seed, size, material);
+  std::array<PolygonSet, 2> work;
+  for (PolygonSet& set : work) {
+    set.points.reserve(2 * body.points.size());
+    set.faces.reserve(2 * body.faces.size());
+  }
+  const std::vector<Plane> bodyPlanes = facePlanes(body);
+  ClipScratch scratch;
+  ShardScratch shardScratch;
+  std::vector<Shard> shards;
+  shards.reserve(seeds.size());
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    const PolygonSet& cell = cutCell(body, seeds, i, pattern.weights, work, scratch);
+    if (auto shard = makeShard(cell, size, shape, bodyPlanes, shardScratch))
+      shards.push_back(std::move(*shard));
+  }
+  return shards;
+}
+
+}  // namespace molvar
