@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "sample_documents.h"
+#include "scene/builders/scenarios.h"
 #include "scene/storage/unicode_text.h"
 
 namespace molvar {
@@ -64,6 +65,19 @@ TEST_F(SceneFileTest, ExportedSceneImportsAsItWas) {
   const auto imported = importSceneFile(path);
   ASSERT_TRUE(imported) << imported.reason();
   EXPECT_EQ(*imported, document);
+}
+
+TEST_F(SceneFileTest, EveryScenarioSurvivesExportAndImport) {
+  for (const Scenario scenario : scenarioCatalogue()) {
+    SCOPED_TRACE(std::string(keyOf(scenario)));
+    SceneDocument document = makeScene(scenario, "Sahne");
+    const fs::path path = file(std::string(keyOf(scenario)) + std::string(kSceneFileSuffix));
+    ASSERT_TRUE(exportSceneFile(document, path));
+    const auto imported = importSceneFile(path);
+    ASSERT_TRUE(imported) << imported.reason();
+    for (Piece& piece : document.pieces) piece.sleeping = piece.sleeping.value_or(false);
+    EXPECT_EQ(*imported, document) << "bit for bit, rotations included";
+  }
 }
 
 TEST_F(SceneFileTest, RefusesToExportWhatItCouldNotImport) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -63,6 +64,10 @@ std::optional<Quat> rotation(const json* value) {
   }
   const double length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
   if (!(std::fabs(length - 1) < kRotationLengthTolerance)) return std::nullopt;
+  // A rotation that is already unit length to within rounding is kept bit for bit, so a clean document
+  // reads back exactly as it was written.
+  constexpr double kUnitSlack = 4 * std::numeric_limits<double>::epsilon();
+  if (std::fabs(length - 1) <= kUnitSlack) return Quat{q[0], q[1], q[2], q[3]};
   return Quat{q[0] / length, q[1] / length, q[2] / length, q[3] / length};
 }
 
