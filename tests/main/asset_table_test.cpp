@@ -192,6 +192,7 @@ TEST_F(AssetTableTest, DamagedEntriesAreReportedNotServed) {
 
 TEST(AssetChecksum, MatchesTheStandardCheckValue) {
   EXPECT_EQ(crc32(bytesOf("123456789")), 0xCBF43926u);
+  EXPECT_EQ(crc32(bytesOf("The quick brown fox jumps over the lazy dog")), 0x414FA339u);
   EXPECT_EQ(crc32({}), 0u);
 }
 

@@ -35,7 +35,8 @@ struct TableSource {
   std::string text;
   std::string error;
 };
-TableSource tableSource(const std::vector<EmbeddedFile>& files, EmbedStyle style);
+// `function` names the generated `std::span<const AssetEntry> molvar::<function>()`.
+TableSource tableSource(const std::vector<EmbeddedFile>& files, EmbedStyle style, const std::string& function);
 
 // A C++ string literal that spells these bytes exactly.
 std::string cppStringLiteral(std::string_view bytes);

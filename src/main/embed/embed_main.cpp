@@ -1,7 +1,7 @@
 // molvar-embed: the build tool behind the embedded asset table.
 //
 //   molvar-embed compress <file> <stream.br>
-//   molvar-embed table <list> <assets-folder> <streams-folder> <out.cpp> [incbin|array]
+//   molvar-embed table <list> <assets-folder> <streams-folder> <out.cpp> incbin|array <function>
 //
 // The list names one file per line, relative to the assets folder; each one's stream lies in the streams
 // folder under the same relative name plus ".br". Outputs are written aside and renamed into place, so an
@@ -52,7 +52,7 @@ int compressCommand(const fs::path& input, const fs::path& output) {
 }
 
 int tableCommand(const fs::path& list, const fs::path& assets, const fs::path& streams, const fs::path& output,
-                 molvar::EmbedStyle style) {
+                 molvar::EmbedStyle style, const std::string& function) {
   std::ifstream in(list);
   if (!in) {
     std::cerr << "molvar-embed: cannot read " << list << '\n';
@@ -63,7 +63,7 @@ int tableCommand(const fs::path& list, const fs::path& assets, const fs::path& s
     if (line.empty()) continue;
     files.push_back({"assets/" + line, assets / utf8Path(line), streams / utf8Path(line + ".br")});
   }
-  const molvar::TableSource source = molvar::tableSource(files, style);
+  const molvar::TableSource source = molvar::tableSource(files, style, function);
   if (!source.error.empty()) {
     std::cerr << "molvar-embed: " << source.error << '\n';
     return kFailureStatus;
@@ -80,16 +80,11 @@ int tableCommand(const fs::path& list, const fs::path& assets, const fs::path& s
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "compress") return compressCommand(args[1], args[2]);
-  if ((args.size() == 5 || args.size() == 6) && args[0] == "table") {
-    const bool array = args.size() == 6 && args[5] == "array";
-    if (args.size() == 6 && !array && args[5] != "incbin") {
-      std::cerr << "molvar-embed: the style is incbin or array\n";
-      return kUsageStatus;
-    }
-    return tableCommand(args[1], args[2], args[3], args[4],
-                        array ? molvar::EmbedStyle::array : molvar::EmbedStyle::incbin);
+  if (args.size() == 7 && args[0] == "table" && (args[5] == "incbin" || args[5] == "array")) {
+    const auto style = args[5] == "array" ? molvar::EmbedStyle::array : molvar::EmbedStyle::incbin;
+    return tableCommand(args[1], args[2], args[3], args[4], style, args[6]);
   }
   std::cerr << "usage: molvar-embed compress <file> <stream.br> | table <list> <assets> <streams> <out.cpp> "
-               "[incbin|array]\n";
+               "incbin|array <function>\n";
   return kUsageStatus;
 }
