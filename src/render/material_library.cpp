@@ -1,0 +1,93 @@
+#include "render/material_library.h"
+
+#include <algorithm>
+
+namespace molvar {
+namespace {
+
+constexpr int kNoStyle = -1;
+
+void setSampling(float anisotropy) {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  if (anisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+}
+
+}  // namespace
+
+float maxTextureAnisotropy() {
+  if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+      !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    return 1;
+  }
+  GLfloat largest = 1;
+  glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+  return largest;
+}
+
+MaterialLibrary::MaterialLibrary(const AssetSource& assets, float anisotropy)
+    : assets_(assets),
+      anisotropy_(std::clamp(std::min(anisotropy, maxTextureAnisotropy()), 1.0f, kMaxAnisotropy)) {}
+
+GLuint MaterialLibrary::upload(const QImage& image, bool srgb) {
+  // Rows go bottom-up so that texture coordinate v = 0 is the image's bottom edge.
+  const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+  gl::Texture texture = gl::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, texture.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.constBits());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  setSampling(anisotropy_);
+  const GLuint name = texture.get();
+  images_.push_back(std::move(texture));
+  return name;
+}
+
+GLuint MaterialLibrary::map(const TextureKey& key) {
+  if (const auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  const std::string path = texturePath(key);
+  requested_.push_back(path);
+  gl::Texture texture;
+  if (const auto bytes = assets_.read(path)) {
+    QImage image;
+    if (image.loadFromData(bytes->data(), static_cast<int>(bytes->size())) && !image.isNull()) {
+      const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+      texture = gl::makeTexture();
+      glBindTexture(GL_TEXTURE_2D, texture.get());
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, isSrgbMap(key.map) ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(),
+                   rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      setSampling(anisotropy_);
+    }
+  }
+  const GLuint name = texture.get();
+  textures_.emplace(key, std::move(texture));
+  return name;
+}
+
+GpuSurface MaterialLibrary::resolve(const SurfaceSpec& spec) {
+  GpuSurface surface;
+  surface.spec = spec;
+  const std::array<const std::optional<TextureKey>*, 5> maps{&spec.colorMap, &spec.normalMap, &spec.roughMap,
+                                                             &spec.metalMap, &spec.aoMap};
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (*maps[i]) surface.textures[i] = map(**maps[i]);
+  }
+  return surface;
+}
+
+std::shared_ptr<const GpuMaterialPair> MaterialLibrary::get(Material material, std::optional<Style> style,
+                                                            int variant) {
+  const auto key = std::make_tuple(material, style ? static_cast<int>(*style) : kNoStyle, variant);
+  if (const auto it = materials_.find(key); it != materials_.end()) return it->second;
+  const MaterialPairSpec spec = materialPair(material, style, variant);
+  auto pair = std::make_shared<GpuMaterialPair>(GpuMaterialPair{resolve(spec.outer), resolve(spec.inner)});
+  materials_.emplace(key, pair);
+  return pair;
+}
+
+}  // namespace molvar

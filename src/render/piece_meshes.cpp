@@ -1,0 +1,132 @@
+#include "render/piece_meshes.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "fracture/cell_fracture.h"
+#include "fracture/shape_geometry.h"
+#include "render/logic/material_pairs.h"
+#include "render/procedural_images.h"
+
+namespace molvar {
+namespace {
+
+// A decal needs a face wide and tall enough to carry its lettering.
+constexpr double kDecalMinWidth = 0.96;
+constexpr double kDecalMinHeight = 0.24;
+constexpr double kLongDecalWidth = 2;
+constexpr double kDecalMaxWidth = 0.72;
+constexpr double kDecalWidthShare = 0.44;
+constexpr double kDecalHeightShare = 0.64;
+constexpr double kDecalLeftShift = -0.27;
+constexpr double kDecalLift = 0.0013;  // off the face, against depth fighting
+constexpr double kDecalOpacity = 0.72;
+constexpr float kDecalPolygonOffset = -4;
+
+Mesh rectangle(double width, double height) {
+  const float w = static_cast<float>(width / 2);
+  const float h = static_cast<float>(height / 2);
+  Mesh mesh;
+  mesh.vertices = {{{-w, -h, 0}, {0, 0, 1}, {0, 0}},
+                   {{w, -h, 0}, {0, 0, 1}, {1, 0}},
+                   {{w, h, 0}, {0, 0, 1}, {1, 1}},
+                   {{-w, h, 0}, {0, 0, 1}, {0, 1}}};
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  mesh.groups[0] = {0, 6};
+  return mesh;
+}
+
+}  // namespace
+
+std::optional<DecalPlacement> decalFor(const Piece& piece) {
+  if (piece.style != Style::accent || piece.fragment || piece.material != Material::concrete)
+    return std::nullopt;
+  if (!(piece.size.x > kDecalMinWidth) || !(piece.size.y > kDecalMinHeight)) return std::nullopt;
+  DecalPlacement decal;
+  decal.text = piece.size.x > kLongDecalWidth ? "M\u201301" : "M\u201302";
+  decal.width = std::min(kDecalMaxWidth, kDecalWidthShare * piece.size.x);
+  decal.height = kDecalHeightShare * piece.size.y;
+  decal.center = {kDecalLeftShift * piece.size.x, 0, piece.size.z / 2 + kDecalLift};
+  return decal;
+}
+
+glm::mat4 pieceTransform(const Vec3& position, const Quat& rotation) {
+  const glm::quat q(static_cast<float>(rotation.w), static_cast<float>(rotation.x),
+                    static_cast<float>(rotation.y), static_cast<float>(rotation.z));
+  return glm::translate(glm::mat4(1), glm::vec3(position)) * glm::mat4_cast(glm::normalize(q));
+}
+
+const GpuMesh* PieceMeshes::upload(const std::shared_ptr<const Mesh>& mesh) {
+  auto& slot = meshes_[mesh.get()];
+  if (!slot.second) slot = {mesh, std::make_unique<GpuMesh>(*mesh)};
+  return slot.second.get();
+}
+
+std::shared_ptr<const Mesh> PieceMeshes::shardGeometry(const Piece& piece) {
+  const Fragment& fragment = *piece.fragment;
+  auto it = shardCuts_.find(fragment.source);
+  if (it == shardCuts_.end()) {
+    std::vector<std::shared_ptr<const Mesh>> cut;
+    for (const Shard& shard :
+         fractureShards(fragment.source, fragment.shape, fragment.size, piece.material)) {
+      cut.push_back(shard.geometry);
+    }
+    it = shardCuts_.emplace(fragment.source, std::move(cut)).first;
+  }
+  const auto index = static_cast<std::size_t>(fragment.index);
+  return index < it->second.size() ? it->second[index] : nullptr;
+}
+
+void PieceMeshes::add(const Piece& piece) {
+  Entry entry;
+  std::shared_ptr<const Mesh> geometry = piece.fragment ? shardGeometry(piece) : nullptr;
+  entry.shard = geometry != nullptr;
+  if (!geometry) geometry = shapeGeometry(piece.shape, piece.size);
+  if (!geometry || geometry->indices.empty()) return;
+  entry.mesh = upload(geometry);
+  entry.pair = materials_.get(piece.material, piece.style, pieceVariant(piece.id, piece.style));
+  entry.transform = pieceTransform(piece.position, piece.rotation);
+  entry.castShadow = piece.material != Material::glass;
+  if (const auto placement = decalFor(piece)) {
+    auto decal = std::make_shared<Decal>();
+    decal->mesh = std::make_unique<GpuMesh>(rectangle(placement->width, placement->height));
+    GLuint& image = decalImages_[placement->text];
+    if (image == 0) image = materials_.upload(decalTexture(QString::fromStdString(placement->text)), true);
+    SurfaceSpec spec;
+    spec.unlit = true;
+    decal->surface = materials_.resolve(spec);
+    decal->surface.textures[0] = image;
+    decal->surface.opacity = kDecalOpacity;
+    decal->offset = glm::translate(glm::mat4(1), glm::vec3(placement->center));
+    entry.decal = std::move(decal);
+  }
+  pieces_.push_back(std::move(entry));
+}
+
+void PieceMeshes::appendItems(std::vector<DrawItem>& items) const {
+  for (const Entry& entry : pieces_) {
+    DrawItem item;
+    item.mesh = entry.mesh;
+    item.transform = entry.transform;
+    item.castShadow = entry.castShadow;
+    item.surface = &entry.pair->outer;
+    items.push_back(item);
+    if (entry.shard && entry.mesh->hasGroup(1)) {
+      item.group = 1;
+      item.surface = &entry.pair->inner;
+      items.push_back(item);
+    }
+    if (entry.decal) {
+      DrawItem decal;
+      decal.mesh = entry.decal->mesh.get();
+      decal.surface = &entry.decal->surface;
+      decal.transform = entry.transform * entry.decal->offset;
+      decal.castShadow = false;
+      decal.depthWrite = false;
+      decal.polygonOffset = kDecalPolygonOffset;
+      items.push_back(decal);
+    }
+  }
+}
+
+}  // namespace molvar

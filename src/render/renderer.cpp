@@ -1,0 +1,462 @@
+// Index: clampDrawingBuffer · initialise/release · targets and shadow map · batching · passes (shadow,
+// sky, surfaces, transmission copy, tone mapping) · render.
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "render/logic/color.h"
+#include "render/shaders.h"
+
+namespace molvar {
+namespace {
+
+enum TextureUnit : GLint {
+  kColorUnit = 0,
+  kNormalUnit,
+  kRoughUnit,
+  kMetalUnit,
+  kAoUnit,
+  kShadowUnit,
+  kIrradianceUnit,
+  kPrefilteredUnit,
+  kBrdfUnit,
+  kSceneUnit,
+};
+
+constexpr int kMaxLamps = 4;
+constexpr int kProceduralWidth = 256;
+constexpr int kProceduralHeight = 128;
+
+glm::vec3 toVec3(const LinearColor& c) { return {c.r, c.g, c.b}; }
+glm::vec3 toVec3(const Vec3& v) { return glm::vec3(v); }
+
+// Total scattering coefficients of clear air (per metre, at 680, 550 and 450 nm) and of aerosols at
+// turbidity 1; the sky scales them by its Rayleigh coefficient and turbidity.
+constexpr glm::vec3 kRayleighAir{5.8e-6f, 13.5e-6f, 33.1e-6f};
+constexpr glm::vec3 kMiePerTurbidity{4.2e-6f, 4.3e-6f, 4.4e-6f};
+// The sky's radiance in the units of the stage's lights.
+constexpr float kSkyScale = 1.6f;
+
+bool isTransmissive(const DrawItem& item) { return item.surface->spec.transmission > 0; }
+bool isSeeThrough(const DrawItem& item) { return item.surface->opacity < 1; }
+
+auto stateKey(const DrawItem& item) {
+  return std::make_tuple(item.renderOrder, item.surface, item.mesh, item.group, item.receiveShadow,
+                         item.depthWrite, item.polygonOffset);
+}
+
+}  // namespace
+
+TargetSize clampDrawingBuffer(TargetSize requested, int maxSide, long long pixelBudget) {
+  double width = std::max(1, requested.width);
+  double height = std::max(1, requested.height);
+  const double sideScale = std::min({1.0, maxSide / width, maxSide / height});
+  width *= sideScale;
+  height *= sideScale;
+  if (width * height > static_cast<double>(pixelBudget)) {
+    const double budgetScale = std::sqrt(static_cast<double>(pixelBudget) / (width * height));
+    width *= budgetScale;
+    height *= budgetScale;
+  }
+  return {std::max(1, static_cast<int>(width)), std::max(1, static_cast<int>(height))};
+}
+
+std::string Renderer::initialise(const HdrImage* environment) {
+  const auto start = std::chrono::steady_clock::now();
+  releaseGpu();
+  const std::pair<ShaderProgram*, ShaderProgram::Sources> programs[] = {
+      {&surface_, {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, {}}},
+      {&depth_, {"shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, {}}},
+      {&toneMap_, {"tone mapping", shaders::kFullscreenVertex, shaders::kToneMapFragment, {}}},
+      {&sky_, {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}}},
+  };
+  for (const auto& [program, sources] : programs) {
+    if (std::string error = program->build(sources); !error.empty()) return error;
+  }
+  emptyVertexArray_ = gl::makeVertexArray();
+  const HdrImage fallback = environment ? HdrImage{} : proceduralStudio(kProceduralWidth, kProceduralHeight);
+  if (std::string error = ibl_.build(environment ? *environment : fallback); !error.empty()) return error;
+  initialised_ = true;
+  startupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {};
+}
+
+void Renderer::releaseGpu() {
+  initialised_ = false;
+  surface_ = {};
+  depth_ = {};
+  toneMap_ = {};
+  sky_ = {};
+  ibl_ = {};
+  emptyVertexArray_.reset();
+  msaaFramebuffer_.reset();
+  msaaColor_.reset();
+  msaaDepth_.reset();
+  resolveFramebuffer_.reset();
+  resolveColor_.reset();
+  sceneFramebuffer_.reset();
+  sceneColor_.reset();
+  shadowFramebuffer_.reset();
+  shadowMap_.reset();
+  size_ = {};
+  builtShadowSize_ = 0;
+}
+
+void Renderer::setShadowLevel(int level) {
+  shadowsOn_ = level > 0;
+  const int size = molvar::shadowMapSize(level);
+  if (size != shadowMapSize_) {
+    shadowMapSize_ = size;
+    shadowMap_.reset();
+    shadowFramebuffer_.reset();
+    builtShadowSize_ = 0;
+  }
+}
+
+void Renderer::ensureTargets(TargetSize size) {
+  if (size.width == size_.width && size.height == size_.height && msaaFramebuffer_) return;
+  size_ = size;
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples_ = std::clamp(maxSamples, 1, kMaxSamples);
+
+  msaaColor_ = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.get());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA16F, size.width, size.height);
+  msaaDepth_ = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.get());
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.width, size.height);
+  msaaFramebuffer_ = gl::makeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_.get());
+
+  auto colorTarget = [&](gl::Texture& texture, gl::Framebuffer& framebuffer, int mips) {
+    texture = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    for (int level = 0; level < mips; ++level) {
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA16F, std::max(1, size.width >> level),
+                   std::max(1, size.height >> level), 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    framebuffer = gl::makeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+  };
+  colorTarget(resolveColor_, resolveFramebuffer_, 1);
+  sceneMips_ = static_cast<int>(std::floor(std::log2(std::max(size.width, size.height)))) + 1;
+  colorTarget(sceneColor_, sceneFramebuffer_, sceneMips_);
+}
+
+void Renderer::ensureShadowMap() {
+  if (builtShadowSize_ == shadowMapSize_ && shadowMap_) return;
+  shadowMap_ = gl::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowFramebuffer_ = gl::makeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  builtShadowSize_ = shadowMapSize_;
+}
+
+std::vector<Renderer::Batch> Renderer::batches(std::vector<const DrawItem*> items, bool sortByDistance,
+                                               const Vec3& eye) const {
+  if (sortByDistance) {
+    // See-through items: by render order, then back to front.
+    auto distance = [&](const DrawItem* item) {
+      const glm::vec3 centre(item->transform[3]);
+      return glm::length(centre - glm::vec3(eye));
+    };
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem* a, const DrawItem* b) {
+      if (a->renderOrder != b->renderOrder) return a->renderOrder < b->renderOrder;
+      return distance(a) > distance(b);
+    });
+  } else {
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return stateKey(*a) < stateKey(*b); });
+  }
+  std::vector<Batch> result;
+  for (const DrawItem* item : items) {
+    if (result.empty() || stateKey(*result.back().first) != stateKey(*item)) result.push_back({item, {}});
+    result.back().transforms.push_back(item->transform);
+  }
+  return result;
+}
+
+void Renderer::shadowPass(std::span<const DrawItem> items, const glm::mat4& lightViewProjection,
+                          FrameStats& stats) {
+  ensureShadowMap();
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+  glViewport(0, 0, shadowMapSize_, shadowMapSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  depth_.use();
+  depth_.set("uLightViewProjection", lightViewProjection);
+  // One draw per mesh and group: the depth pass ignores materials.
+  std::vector<const DrawItem*> casters;
+  for (const DrawItem& item : items) {
+    if (item.castShadow) casters.push_back(&item);
+  }
+  std::stable_sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+    return std::tie(a->mesh, a->group) < std::tie(b->mesh, b->group);
+  });
+  std::vector<glm::mat4> transforms;
+  for (std::size_t i = 0; i < casters.size();) {
+    std::size_t j = i;
+    transforms.clear();
+    while (j < casters.size() && casters[j]->mesh == casters[i]->mesh &&
+           casters[j]->group == casters[i]->group) {
+      transforms.push_back(casters[j++]->transform);
+    }
+    casters[i]->mesh->draw(casters[i]->group, transforms);
+    ++stats.drawCalls;
+    i = j;
+  }
+}
+
+void Renderer::setFrameUniforms(const PerspectiveCamera& camera, const FrameLighting& lighting,
+                                const glm::mat4& lightViewProjection) {
+  const StageLights& l = lighting.lights;
+  surface_.use();
+  surface_.set("uViewProjection", glm::mat4(camera.projectionMatrix() * camera.viewMatrix()));
+  surface_.set("uCameraPosition", toVec3(camera.position));
+  surface_.set("uKeyDirection", glm::normalize(toVec3(l.keyPosition)));
+  surface_.set("uKeyColor", toVec3(l.keyColor) * static_cast<float>(l.keyIntensity));
+  surface_.set("uBounceDirection", glm::normalize(toVec3(l.bouncePosition)));
+  surface_.set("uBounceColor", toVec3(l.bounceColor) * static_cast<float>(l.bounceIntensity));
+  surface_.set("uHemiSky", toVec3(l.fillSky) * static_cast<float>(l.fillIntensity));
+  surface_.set("uHemiGround", toVec3(l.fillGround) * static_cast<float>(l.fillIntensity));
+  const int lamps = std::min<int>(kMaxLamps, static_cast<int>(lighting.lamps.size()));
+  surface_.set("uLampCount", lamps);
+  std::array<glm::vec3, kMaxLamps> positions{};
+  std::array<glm::vec3, kMaxLamps> colors{};
+  std::array<float, kMaxLamps> ranges{};
+  for (int i = 0; i < lamps; ++i) {
+    const StageLamp& lamp = lighting.lamps[static_cast<std::size_t>(i)];
+    positions[static_cast<std::size_t>(i)] = toVec3(lamp.position);
+    colors[static_cast<std::size_t>(i)] = toVec3(lamp.color) * static_cast<float>(lamp.intensity);
+    ranges[static_cast<std::size_t>(i)] = static_cast<float>(lamp.range);
+  }
+  if (lamps > 0) {
+    glUniform3fv(surface_.location("uLampPosition[0]"), lamps, glm::value_ptr(positions[0]));
+    glUniform3fv(surface_.location("uLampColor[0]"), lamps, glm::value_ptr(colors[0]));
+    glUniform1fv(surface_.location("uLampRange[0]"), lamps, ranges.data());
+  }
+  surface_.set("uShadowOn", shadowsOn_ ? 1 : 0);
+  surface_.set("uShadowMatrix", lightViewProjection);
+  surface_.set("uShadowBias", static_cast<float>(kShadowDepthBias));
+  surface_.set("uShadowNormalBias", static_cast<float>(kShadowNormalBias));
+  surface_.set("uShadowRadius", static_cast<float>(kShadowRadiusTexels));
+  surface_.set("uShadowTexel", 1.0f / static_cast<float>(shadowMapSize_));
+  surface_.set("uIblOn", l.environmentIntensity > 0 ? 1 : 0);
+  surface_.set("uIblIntensity", static_cast<float>(l.environmentIntensity));
+  surface_.set("uPrefilteredMips", ibl_.prefilteredMaxLod());
+  surface_.set("uFogDensity", static_cast<float>(lighting.fogDensity));
+  surface_.set("uSceneMips", static_cast<float>(sceneMips_ - 1));
+  const std::pair<const char*, GLint> samplers[] = {
+      {"uColorMap", kColorUnit},
+      {"uNormalMap", kNormalUnit},
+      {"uRoughMap", kRoughUnit},
+      {"uMetalMap", kMetalUnit},
+      {"uAoMap", kAoUnit},
+      {"uShadowMap", kShadowUnit},
+      {"uIrradiance", kIrradianceUnit},
+      {"uPrefiltered", kPrefilteredUnit},
+      {"uBrdfLut", kBrdfUnit},
+      {"uSceneColor", kSceneUnit},
+  };
+  for (const auto& [name, unit] : samplers) surface_.set(name, static_cast<int>(unit));
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowMap_.get() : 0);
+  glActiveTexture(GL_TEXTURE0 + kIrradianceUnit);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, ibl_.irradiance());
+  glActiveTexture(GL_TEXTURE0 + kPrefilteredUnit);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, ibl_.prefiltered());
+  glActiveTexture(GL_TEXTURE0 + kBrdfUnit);
+  glBindTexture(GL_TEXTURE_2D, ibl_.brdfLut());
+  glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
+}
+
+void Renderer::bindSurface(const GpuSurface& surface, const DrawItem& item) {
+  const SurfaceSpec& s = surface.spec;
+  surface_.set("uBaseColor", toVec3(s.baseColor));
+  surface_.set("uRoughness", static_cast<float>(s.roughness));
+  surface_.set("uMetalness", static_cast<float>(s.metalness));
+  surface_.set("uNormalScale", static_cast<float>(s.normalScale));
+  surface_.set("uClearcoat", static_cast<float>(s.clearcoat));
+  surface_.set("uClearcoatRoughness", static_cast<float>(s.clearcoatRoughness));
+  surface_.set("uTransmission", static_cast<float>(s.transmission));
+  surface_.set("uThickness", static_cast<float>(s.thickness));
+  surface_.set("uIor", static_cast<float>(s.ior));
+  surface_.set("uAttenuationColor", toVec3(s.attenuationColor));
+  surface_.set("uAttenuationDistance", static_cast<float>(s.attenuationDistance));
+  surface_.set("uAnisotropy", static_cast<float>(s.anisotropy));
+  surface_.set("uOpacity", static_cast<float>(surface.opacity));
+  surface_.set("uUnlit", s.unlit ? 1 : 0);
+  surface_.set("uReceiveShadow", item.receiveShadow ? 1 : 0);
+  surface_.set("uUvScale", glm::vec2(surface.uvScale[0], surface.uvScale[1]));
+  const char* flags[] = {"uHasColorMap", "uHasNormalMap", "uHasRoughMap", "uHasMetalMap", "uHasAoMap"};
+  for (std::size_t i = 0; i < surface.textures.size(); ++i) {
+    surface_.set(flags[i], surface.textures[i] != 0 ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0 + kColorUnit + static_cast<GLenum>(i));
+    glBindTexture(GL_TEXTURE_2D, surface.textures[i]);
+  }
+  glDepthMask(item.depthWrite ? GL_TRUE : GL_FALSE);
+  if (item.polygonOffset != 0) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(item.polygonOffset, item.polygonOffset);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+void Renderer::drawBatches(const std::vector<Batch>& list, FrameStats& stats) {
+  for (const Batch& batch : list) {
+    bindSurface(*batch.first->surface, *batch.first);
+    batch.first->mesh->draw(batch.first->group, batch.transforms);
+    ++stats.drawCalls;
+    stats.instances += static_cast<int>(batch.transforms.size());
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats) {
+  sky_.use();
+  sky_.set("uInverseViewProjection",
+           glm::mat4(glm::inverse(camera.projectionMatrix() * camera.viewMatrix())));
+  sky_.set("uSunDirection", glm::normalize(toVec3(sky.sunDirection)));
+  sky_.set("uRayleighBeta", kRayleighAir * static_cast<float>(sky.rayleigh));
+  sky_.set("uMieBeta", kMiePerTurbidity * static_cast<float>(sky.turbidity) *
+                           static_cast<float>(sky.mieCoefficient / 0.005));
+  sky_.set("uMieG", static_cast<float>(sky.mieDirectionalG));
+  sky_.set("uCloudCoverage", static_cast<float>(sky.cloudCoverage));
+  sky_.set("uCloudDensity", static_cast<float>(sky.cloudDensity));
+  sky_.set("uCloudElevation", static_cast<float>(sky.cloudElevation));
+  sky_.set("uCloudScale", static_cast<float>(sky.cloudScale));
+  sky_.set("uSkyScale", kSkyScale);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVertexArray_.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  ++stats.drawCalls;
+}
+
+void Renderer::copySceneColor() {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+}
+
+FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
+                            const FrameLighting& lighting, GLuint framebuffer, TargetSize size) {
+  FrameStats stats;
+  if (!initialised_ || size.width <= 0 || size.height <= 0) return stats;
+  GLint maxRenderbuffer = 0;
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  ensureTargets(clampDrawingBuffer(size, std::min(maxRenderbuffer, maxTexture), kPixelBudget));
+
+  const glm::mat4 lightView =
+      glm::lookAt(toVec3(lighting.lights.keyPosition), glm::vec3(0), glm::vec3(0, 1, 0));
+  const auto extent = static_cast<float>(kShadowHalfExtent);
+  const glm::mat4 lightViewProjection =
+      glm::ortho(-extent, extent, -extent, extent, static_cast<float>(kShadowNear),
+                 static_cast<float>(kShadowFar)) *
+      lightView;
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  if (shadowsOn_) shadowPass(items, lightViewProjection, stats);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+  glViewport(0, 0, size_.width, size_.height);
+  const LinearColor& back = lighting.background;
+  glClearColor(static_cast<float>(back.r), static_cast<float>(back.g), static_cast<float>(back.b), 0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  if (lighting.sky) drawSky(camera, *lighting.sky, stats);
+
+  std::vector<const DrawItem*> opaque;
+  std::vector<const DrawItem*> transmissive;
+  std::vector<const DrawItem*> seeThrough;
+  for (const DrawItem& item : items) {
+    if (!item.mesh || !item.surface) continue;
+    (isSeeThrough(item) ? seeThrough : isTransmissive(item) ? transmissive : opaque).push_back(&item);
+  }
+  setFrameUniforms(camera, lighting, lightViewProjection);
+  drawBatches(batches(std::move(opaque), false, camera.position), stats);
+  if (!transmissive.empty()) {
+    copySceneColor();
+    ++stats.drawCalls;
+    surface_.use();
+    glActiveTexture(GL_TEXTURE0 + kSceneUnit);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
+    drawBatches(batches(std::move(transmissive), true, camera.position), stats);
+  }
+  if (!seeThrough.empty()) {
+    glEnable(GL_BLEND);
+    // Colour blends by opacity; the destination's alpha (its fog coverage) stays.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    drawBatches(batches(std::move(seeThrough), true, camera.position), stats);
+    glDisable(GL_BLEND);
+  }
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, size.width, size.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  toneMap_.use();
+  toneMap_.set("uHdr", 0);
+  toneMap_.set("uExposure", static_cast<float>(lighting.exposure));
+  toneMap_.set("uToneMap", 1);
+  toneMap_.set("uBackground", glm::vec3(linearToSrgb(back.r), linearToSrgb(back.g), linearToSrgb(back.b)));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, resolveColor_.get());
+  glBindVertexArray(emptyVertexArray_.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++stats.drawCalls;
+  glEnable(GL_DEPTH_TEST);
+  return stats;
+}
+
+}  // namespace molvar

@@ -1,0 +1,133 @@
+// The Renderer draws a list of mesh instances with one camera and the stage's lights into a target
+// framebuffer of the current GL context: key-light shadow pass, linear HDR colour into a multisampled
+// float target (sky, opaque surfaces, then transmissive ones over a copy of the opaque scene, then
+// see-through ones in render order), and a tone-mapping pass (exposure, ACES filmic, sRGB) to the target.
+//
+// The host owns the context and makes it current around every call; `releaseGpu` drops every GL object
+// (for a context that is about to go), and the next `initialise` rebuilds them.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "render/environment_lighting.h"
+#include "render/gl_objects.h"
+#include "render/gpu_mesh.h"
+#include "render/logic/camera.h"
+#include "render/logic/lighting.h"
+#include "render/logic/stage_layout.h"
+#include "render/material_library.h"
+#include "render/shader_program.h"
+
+namespace molvar {
+
+// One mesh instance to draw. Items that share mesh, group, surface and state are drawn in one
+// instanced call.
+struct DrawItem {
+  const GpuMesh* mesh = nullptr;
+  int group = 0;
+  const GpuSurface* surface = nullptr;
+  glm::mat4 transform{1};
+  int renderOrder = 0;
+  bool castShadow = true;
+  bool receiveShadow = true;
+  bool depthWrite = true;
+  float polygonOffset = 0;  // negative pulls the item towards the camera (decals, floor paint)
+};
+
+struct FrameLighting {
+  StageLights lights;
+  std::vector<StageLamp> lamps;
+  LinearColor background;  // also the fog colour
+  double fogDensity = 0;
+  std::optional<SkySpec> sky;
+  double exposure = kExposure;
+};
+
+struct TargetSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The drawing buffer for a requested size, within the context's limits and a pixel budget: the
+// aspect ratio is kept and each side stays at least 1.
+TargetSize clampDrawingBuffer(TargetSize requested, int maxSide, long long pixelBudget);
+
+struct FrameStats {
+  int drawCalls = 0;
+  int instances = 0;
+};
+
+class Renderer {
+ public:
+  // Keeps fullscreen `ultra` on a 4K display from exhausting the GPU: about 2.2 × a 4K frame.
+  static constexpr long long kPixelBudget = 18'000'000;
+  static constexpr int kMaxSamples = 4;
+
+  // Compiles every program and computes the image-based lighting from `environment` (a procedural
+  // studio when it is absent). An empty result means success.
+  std::string initialise(const HdrImage* environment);
+  void releaseGpu();
+  bool initialised() const { return initialised_; }
+
+  // Shadow level 0 turns the key shadow off; sizes follow shadowMapSize.
+  void setShadowLevel(int level);
+  int shadowMapSize() const { return shadowMapSize_; }
+
+  // Draws into `framebuffer` (0: the context's default) of the given size.
+  FrameStats render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
+                    const FrameLighting& lighting, GLuint framebuffer, TargetSize size);
+
+  TargetSize drawingSize() const { return size_; }
+  double startupMilliseconds() const { return startupMs_; }
+
+ private:
+  struct Batch {
+    const DrawItem* first = nullptr;
+    std::vector<glm::mat4> transforms;
+  };
+
+  void ensureTargets(TargetSize size);
+  void ensureShadowMap();
+  std::vector<Batch> batches(std::vector<const DrawItem*> items, bool sortByDistance, const Vec3& eye) const;
+  void shadowPass(std::span<const DrawItem> items, const glm::mat4& lightViewProjection, FrameStats& stats);
+  void setFrameUniforms(const PerspectiveCamera& camera, const FrameLighting& lighting,
+                        const glm::mat4& lightViewProjection);
+  void drawBatches(const std::vector<Batch>& batches, FrameStats& stats);
+  void bindSurface(const GpuSurface& surface, const DrawItem& item);
+  void drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats);
+  void copySceneColor();
+
+  bool initialised_ = false;
+  double startupMs_ = 0;
+  ShaderProgram surface_;
+  ShaderProgram depth_;
+  ShaderProgram toneMap_;
+  ShaderProgram sky_;
+  EnvironmentLighting ibl_;
+  gl::VertexArray emptyVertexArray_;
+
+  TargetSize size_;
+  int samples_ = 0;
+  gl::Framebuffer msaaFramebuffer_;
+  gl::Renderbuffer msaaColor_;
+  gl::Renderbuffer msaaDepth_;
+  gl::Framebuffer resolveFramebuffer_;
+  gl::Texture resolveColor_;
+  gl::Framebuffer sceneFramebuffer_;
+  gl::Texture sceneColor_;  // the opaque scene, mipmapped, for transmission
+  int sceneMips_ = 1;
+
+  bool shadowsOn_ = true;
+  int shadowMapSize_ = 1024;
+  int builtShadowSize_ = 0;
+  gl::Framebuffer shadowFramebuffer_;
+  gl::Texture shadowMap_;
+};
+
+}  // namespace molvar

@@ -1,0 +1,63 @@
+#include "render/scene_renderer.h"
+
+#include <QColorSpace>
+
+#include "render/logic/rgbe_image.h"
+
+namespace molvar {
+
+SceneRenderer::SceneRenderer(const AssetSource& assets) : assets_(assets) {}
+
+std::unique_ptr<SceneRenderer> SceneRenderer::create(const AssetSource& assets, std::string& error) {
+  std::unique_ptr<SceneRenderer> made(new SceneRenderer(assets));
+  std::optional<HdrImage> map;
+  if (const auto bytes = assets.read(kEnvironmentMapPath)) map = readRgbe(*bytes).image;
+  made->storedMap_ = map.has_value();
+  error = made->renderer_.initialise(map ? &*map : nullptr);
+  if (!error.empty()) return nullptr;
+  made->materials_ = std::make_unique<MaterialLibrary>(assets, MaterialLibrary::kMaxAnisotropy);
+  made->stage_ = std::make_unique<StageEnvironment>(*made->materials_);
+  made->pieces_ = std::make_unique<PieceMeshes>(*made->materials_);
+  made->setQuality(Quality::high, 1);
+  return made;
+}
+
+void SceneRenderer::setQuality(Quality quality, double shadows) {
+  renderer_.setShadowLevel(shadowLevel(quality, shadows));
+}
+
+void SceneRenderer::load(const SceneDocument& document, std::optional<Environment> environment) {
+  stage_->setEnvironment(environment.value_or(document.environment));
+  stage_->tune(document.light);
+  pieces_->clear();
+  for (const Piece& piece : document.pieces) pieces_->add(piece);
+  rig_.restore(document.camera);
+}
+
+FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size) {
+  rig_.setViewport(size.width, size.height);
+  items_.clear();
+  stage_->appendItems(items_);
+  pieces_->appendItems(items_);
+  return renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);
+}
+
+QImage SceneRenderer::renderImage(TargetSize size) {
+  gl::Framebuffer framebuffer = gl::makeFramebuffer();
+  gl::Renderbuffer color = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  draw(framebuffer.get(), size);
+  QImage image(size.width, size.height, QImage::Format_RGBA8888);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  image = image.mirrored();  // GL rows run bottom-up
+  image.setColorSpace(QColorSpace::SRgb);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace molvar

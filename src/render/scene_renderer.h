@@ -1,0 +1,59 @@
+// A scene document drawn as its stage, lights, pieces and camera say: the composition that tools, tests
+// and benchmarks use to look at Molvar, over the current GL context.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "render/asset_source.h"
+#include "render/logic/camera_rig.h"
+#include "render/material_library.h"
+#include "render/piece_meshes.h"
+#include "render/renderer.h"
+#include "render/stage_environment.h"
+#include "scene/document.h"
+
+namespace molvar {
+
+inline constexpr std::string_view kEnvironmentMapPath = "/assets/environments/studio.hdr";
+
+class SceneRenderer {
+ public:
+  // With a current context; nothing (and `error` set) when a program fails to build.
+  static std::unique_ptr<SceneRenderer> create(const AssetSource& assets, std::string& error);
+
+  // Puts the document's pieces on its stage (or `environment` instead), lit by its light record and
+  // seen from its camera.
+  void load(const SceneDocument& document, std::optional<Environment> environment = std::nullopt);
+  void setQuality(Quality quality, double shadows);
+
+  // Draws one frame into `framebuffer` (0: the default one).
+  FrameStats draw(GLuint framebuffer, TargetSize size);
+  // Draws one frame into an offscreen target and reads it back.
+  QImage renderImage(TargetSize size);
+
+  CameraRig& camera() { return rig_; }
+  StageEnvironment& stage() { return *stage_; }
+  Renderer& renderer() { return renderer_; }
+  MaterialLibrary& materials() { return *materials_; }
+  bool usesStoredEnvironmentMap() const { return storedMap_; }
+  const std::vector<DrawItem>& items() const { return items_; }
+
+ private:
+  explicit SceneRenderer(const AssetSource& assets);
+
+  const AssetSource& assets_;
+  Renderer renderer_;
+  std::unique_ptr<MaterialLibrary> materials_;
+  std::unique_ptr<StageEnvironment> stage_;
+  std::unique_ptr<PieceMeshes> pieces_;
+  CameraRig rig_;
+  std::vector<DrawItem> items_;
+  bool storedMap_ = false;
+};
+
+}  // namespace molvar
