@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -75,31 +76,69 @@ const PolygonSet& cutCell(const PolygonSet& body, std::span<const Vec3> seeds, s
 struct CellCorners {
   std::vector<Vec3> distinct;        // in the order first met
   std::vector<std::uint32_t> which;  // per point of the cell, its distinct corner
+
+  // Most points of a cell are exact copies of one another (a corner is stored once per face that
+  // meets there), so each exact value is looked up here before the tolerance search.
+  struct Seen {
+    Vec3 point;
+    std::uint32_t corner = 0;
+    std::uint32_t stamp = 0;
+  };
+  std::vector<Seen> seen;
+  std::uint32_t stamp = 0;
 };
 
-void collectCorners(const PolygonSet& cell, CellCorners& corners) {
+std::size_t exactHash(const Vec3& p) {
+  std::uint64_t h = 0;
+  for (int axis = 0; axis < 3; ++axis) {
+    h = (h ^ std::bit_cast<std::uint64_t>(p[axis] + 0.0)) * 0x9E3779B97F4A7C15u;
+  }
+  return static_cast<std::size_t>(h ^ h >> 29);
+}
+
+std::uint32_t nearCorner(const std::vector<Vec3>& distinct, const Vec3& p) {
   constexpr double kToleranceSquared = kPointTolerance * kPointTolerance;
+  std::uint32_t found = 0;
+  while (found < distinct.size()) {
+    const Vec3 d = distinct[found] - p;
+    if (glm::dot(d, d) < kToleranceSquared) break;
+    ++found;
+  }
+  return found;
+}
+
+// addUniquePoint over every point of the cell, remembering which distinct corner each point is.
+void collectCorners(const PolygonSet& cell, CellCorners& corners) {
   corners.distinct.clear();
   corners.which.clear();
+  std::size_t slots = 64;
+  while (slots < 2 * cell.points.size()) slots *= 2;
+  if (corners.seen.size() < slots) corners.seen.assign(slots, {});
+  const std::size_t mask = slots - 1;
+  if (++corners.stamp == 0) {
+    std::fill(corners.seen.begin(), corners.seen.end(), CellCorners::Seen{});
+    corners.stamp = 1;
+  }
   for (const Vec3& p : cell.points) {
-    std::uint32_t found = 0;
-    while (found < corners.distinct.size()) {
-      const Vec3 d = corners.distinct[found] - p;
-      if (glm::dot(d, d) < kToleranceSquared) break;
-      ++found;
+    std::size_t slot = exactHash(p) & mask;
+    while (corners.seen[slot].stamp == corners.stamp && corners.seen[slot].point != p)
+      slot = (slot + 1) & mask;
+    CellCorners::Seen& entry = corners.seen[slot];
+    if (entry.stamp != corners.stamp) {
+      const std::uint32_t found = nearCorner(corners.distinct, p);
+      if (found == corners.distinct.size()) corners.distinct.push_back(p);
+      entry = {p, found, corners.stamp};
     }
-    if (found == corners.distinct.size()) corners.distinct.push_back(p);
-    corners.which.push_back(found);
+    corners.which.push_back(entry.corner);
   }
 }
 
 // The cell with every corner moved onto its distinct corner, so that faces meeting at a corner meet
 // exactly; runs of one corner collapse and faces left with fewer than three corners go. `ids` receives
 // each kept point's distinct corner.
-PolygonSet snapToCorners(const PolygonSet& cell, const CellCorners& corners,
-                         std::vector<std::uint32_t>& ids) {
-  PolygonSet snapped;
-  snapped.points.reserve(cell.points.size());
+void snapToCorners(const PolygonSet& cell, const CellCorners& corners, PolygonSet& snapped,
+                   std::vector<std::uint32_t>& ids) {
+  snapped.clear();
   ids.clear();
   for (const PolygonSet::Face& face : cell.faces) {
     const auto start = static_cast<std::uint32_t>(snapped.points.size());
@@ -120,25 +159,25 @@ PolygonSet snapToCorners(const PolygonSet& cell, const CellCorners& corners,
       ids.resize(start);
     }
   }
-  return snapped;
 }
 
 // Closed: every edge between two corners is walked once each way.
-bool isClosed(const PolygonSet& cell, const std::vector<std::uint32_t>& ids,
-              std::vector<std::uint64_t>& edges) {
-  edges.clear();
+bool isClosed(const PolygonSet& cell, const std::vector<std::uint32_t>& ids, std::size_t cornerCount,
+              std::vector<std::uint8_t>& walked) {
+  walked.assign(cornerCount * cornerCount, 0);
   for (const PolygonSet::Face& face : cell.faces) {
     for (std::uint32_t k = 0; k < face.count; ++k) {
-      const std::uint64_t from = ids[face.start + k];
-      const std::uint64_t to = ids[face.start + (k + 1 == face.count ? 0 : k + 1)];
-      edges.push_back(from << 32 | to);
+      const std::uint32_t from = ids[face.start + k];
+      const std::uint32_t to = ids[face.start + (k + 1 == face.count ? 0 : k + 1)];
+      if (++walked[from * cornerCount + to] > 1) return false;
     }
   }
-  std::sort(edges.begin(), edges.end());
-  if (std::adjacent_find(edges.begin(), edges.end()) != edges.end()) return false;
-  return std::all_of(edges.begin(), edges.end(), [&](std::uint64_t edge) {
-    return std::binary_search(edges.begin(), edges.end(), (edge & 0xFFFFFFFFu) << 32 | edge >> 32);
-  });
+  for (std::size_t from = 0; from < cornerCount; ++from) {
+    for (std::size_t to = from + 1; to < cornerCount; ++to) {
+      if (walked[from * cornerCount + to] != walked[to * cornerCount + from]) return false;
+    }
+  }
+  return true;
 }
 
 struct Plane {
@@ -190,12 +229,13 @@ double volumeOf(const PolygonSet& cell, const Vec3& inside) {
 
 struct ShardScratch {
   CellCorners corners;
+  PolygonSet snapped;
   std::vector<std::uint32_t> ids;
-  std::vector<std::uint64_t> edges;
+  std::vector<std::uint8_t> walked;
 };
 
-std::optional<Shard> makeShard(const PolygonSet& cell, const Vec3& sourceSize, Shape shape,
-                               const std::vector<Plane>& bodyPlanes, ShardScratch& scratch) {
+std::optional<Shard> makeShard(const PolygonSet& cell, const PolygonSet& body, const Vec3& sourceSize,
+                               Shape shape, ShardScratch& scratch) {
   CellCorners& corners = scratch.corners;
   collectCorners(cell, corners);
   if (corners.distinct.size() < 4) return std::nullopt;
@@ -213,8 +253,10 @@ std::optional<Shard> makeShard(const PolygonSet& cell, const Vec3& sourceSize, S
   if (shard.size.x < kMinShardExtent || shard.size.y < kMinShardExtent || shard.size.z < kMinShardExtent) {
     return std::nullopt;
   }
-  PolygonSet snapped = snapToCorners(cell, corners, scratch.ids);
-  if (!isClosed(snapped, scratch.ids, scratch.edges)) snapped = rebuildAsHull(corners.distinct, bodyPlanes);
+  PolygonSet& snapped = scratch.snapped;
+  snapToCorners(cell, corners, snapped, scratch.ids);
+  if (!isClosed(snapped, scratch.ids, corners.distinct.size(), scratch.walked))
+    snapped = rebuildAsHull(corners.distinct, facePlanes(body));
   if (!(volumeOf(snapped, shard.center) > 0)) return std::nullopt;
   shard.geometry = std::make_shared<const Mesh>(buildMesh(snapped, shard.center, sourceSize, shape));
   shard.vertices.reserve(3 * corners.distinct.size());
@@ -319,7 +361,8 @@ std::vector<FacePolygon> fractureCell(const std::vector<FacePolygon>& body, std:
 }
 
 std::vector<Shard> fractureShards(std::string_view seed, Shape shape, Vec3 size, Material material) {
-  const PolygonSet body = toPolygonSet(hullPolygons(shapeOutline(shape, size)));
+  const std::shared_ptr<const PolygonSet> cached = shapeBody(shape, size);
+  const PolygonSet& body = *cached;
   const FracturePattern pattern = fracturePattern(material);
   const std::vector<Vec3> seeds = fractureSeedPoints(seed, size, material);
   std::array<PolygonSet, 2> work;
@@ -327,15 +370,13 @@ std::vector<Shard> fractureShards(std::string_view seed, Shape shape, Vec3 size,
     set.points.reserve(2 * body.points.size());
     set.faces.reserve(2 * body.faces.size());
   }
-  const std::vector<Plane> bodyPlanes = facePlanes(body);
   ClipScratch scratch;
   ShardScratch shardScratch;
   std::vector<Shard> shards;
   shards.reserve(seeds.size());
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     const PolygonSet& cell = cutCell(body, seeds, i, pattern.weights, work, scratch);
-    if (auto shard = makeShard(cell, size, shape, bodyPlanes, shardScratch))
-      shards.push_back(std::move(*shard));
+    if (auto shard = makeShard(cell, body, size, shape, shardScratch)) shards.push_back(std::move(*shard));
   }
   return shards;
 }

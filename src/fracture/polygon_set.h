@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct ClipScratch {
 // leaves `in` as it is.
 bool clipPolygonSet(const PolygonSet& in, const Vec3& normal, double offset, PolygonSet& out,
                     ClipScratch& scratch);
+
+// The hull faces of a shape's outline at a size, kept in the shape geometry cache beside its mesh.
+std::shared_ptr<const PolygonSet> shapeBody(Shape shape, Vec3 size);
 
 // `buildPolygonMesh` over flat storage.
 Mesh buildMesh(const PolygonSet& polygons, const Vec3& center, const Vec3& sourceSize, Shape shape);

@@ -159,10 +159,24 @@ CacheKey cacheKey(Shape shape, const Vec3& size) {
            std::bit_cast<std::uint64_t>(size.z + 0.0)}};
 }
 
+// One entry per shape and size: the outline's hull faces, which cutting starts from, and the mesh,
+// built when first asked for.
+struct ShapeEntry {
+  std::shared_ptr<const PolygonSet> body;
+  std::shared_ptr<const Mesh> mesh;
+};
+
 struct ShapeCache {
   std::mutex mutex;
-  std::map<CacheKey, std::shared_ptr<const Mesh>> meshes;
+  std::map<CacheKey, ShapeEntry> entries;
 };
+
+ShapeEntry& entryFor(ShapeCache& cache, Shape shape, const Vec3& size) {
+  ShapeEntry& entry = cache.entries[cacheKey(shape, size)];
+  if (!entry.body)
+    entry.body = std::make_shared<const PolygonSet>(toPolygonSet(hullPolygons(shapeOutline(shape, size))));
+  return entry;
+}
 
 ShapeCache& shapeCache() {
   static ShapeCache cache;
@@ -246,18 +260,21 @@ Mesh buildPolygonMesh(const std::vector<FacePolygon>& polygons, const Vec3& cent
 std::shared_ptr<const Mesh> shapeGeometry(Shape shape, Vec3 size) {
   ShapeCache& cache = shapeCache();
   const std::lock_guard lock(cache.mutex);
-  auto& entry = cache.meshes[cacheKey(shape, size)];
-  if (!entry) {
-    entry = std::make_shared<const Mesh>(
-        buildPolygonMesh(hullPolygons(shapeOutline(shape, size)), Vec3{0, 0, 0}, size, shape));
-  }
-  return entry;
+  ShapeEntry& entry = entryFor(cache, shape, size);
+  if (!entry.mesh) entry.mesh = std::make_shared<const Mesh>(buildMesh(*entry.body, {0, 0, 0}, size, shape));
+  return entry.mesh;
+}
+
+std::shared_ptr<const PolygonSet> shapeBody(Shape shape, Vec3 size) {
+  ShapeCache& cache = shapeCache();
+  const std::lock_guard lock(cache.mutex);
+  return entryFor(cache, shape, size).body;
 }
 
 void clearShapeGeometry() {
   ShapeCache& cache = shapeCache();
   const std::lock_guard lock(cache.mutex);
-  cache.meshes.clear();
+  cache.entries.clear();
 }
 
 }  // namespace molvar
