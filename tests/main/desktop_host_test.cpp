@@ -345,6 +345,11 @@ TEST_F(TrayTest, TrayIconShowsTheMenuInTheNotificationArea) {
     EXPECT_TRUE(entry->shortcut().isEmpty());
   }
 
+  // A left click opens the same menu as a right click.
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(icon->contextMenu()->isVisible());
+  icon->contextMenu()->hide();
+
   host->window()->showMinimized();
   QTest::qWait(50);
   entries[0]->trigger();
