@@ -19,7 +19,9 @@ std::int32_t toPhysical(int logical, double devicePixelRatio) {
   return static_cast<std::int32_t>(std::lround(logical * devicePixelRatio));
 }
 
-double ratioOf(const ScreenArea& screen) { return screen.devicePixelRatio > 0 ? screen.devicePixelRatio : 1.0; }
+double ratioOf(const ScreenArea& screen) {
+  return screen.devicePixelRatio > 0 ? screen.devicePixelRatio : 1.0;
+}
 
 bool reachable(const ScreenRect& screen, int x, int y, int width) {
   const bool topOnScreen =
@@ -29,7 +31,9 @@ bool reachable(const ScreenRect& screen, int x, int y, int width) {
 }
 
 // Never below the window's minimum, and never larger than the screen unless the minimum forces it.
-int fitExtent(int extent, int available, int minimum) { return std::max(std::min(extent, available), minimum); }
+int fitExtent(int extent, int available, int minimum) {
+  return std::max(std::min(extent, available), minimum);
+}
 
 void centreOn(const ScreenRect& area, WindowPlacement& placement) {
   placement.x = area.x + (area.width - placement.width) / 2;

@@ -50,7 +50,8 @@ std::optional<WindowState> stateFromObject(const Json& object) {
   const auto visible = flagField(object, "visible");
   const auto decorated = flagField(object, "decorated");
   const auto fullscreen = flagField(object, "fullscreen");
-  if (!width || !height || !x || !y || !prevX || !prevY || !maximized || !visible || !decorated || !fullscreen) {
+  if (!width || !height || !x || !y || !prevX || !prevY || !maximized || !visible || !decorated ||
+      !fullscreen) {
     return std::nullopt;
   }
   WindowState state;

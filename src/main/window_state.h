@@ -17,11 +17,11 @@ inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
 
 struct WindowState {
-  std::uint32_t width = 0;   // inner size
+  std::uint32_t width = 0;  // inner size
   std::uint32_t height = 0;
-  std::int32_t x = 0;        // outer top-left corner
+  std::int32_t x = 0;  // outer top-left corner
   std::int32_t y = 0;
-  std::int32_t prevX = 0;    // outer top-left corner before maximizing or going fullscreen
+  std::int32_t prevX = 0;  // outer top-left corner before maximizing or going fullscreen
   std::int32_t prevY = 0;
   bool maximized = false;
   bool visible = true;
@@ -36,7 +36,8 @@ inline constexpr std::int64_t kLargestWindowExtent = 32767;
 inline constexpr std::int64_t kLargestWindowCoordinate = 65535;
 
 // The state stored under `label`, when the text is a JSON object whose member is complete and in range.
-std::optional<WindowState> windowStateFromText(std::string_view text, std::string_view label = kMainWindowLabel);
+std::optional<WindowState> windowStateFromText(std::string_view text,
+                                               std::string_view label = kMainWindowLabel);
 
 // The file's text for one window: two-space indentation, a final newline.
 std::string windowStateText(const WindowState& state, std::string_view label = kMainWindowLabel);

@@ -41,8 +41,8 @@ class AssetTableTest : public ::testing::Test {
 };
 
 TEST_F(AssetTableTest, RequestPathsResolveByTheServingRules) {
-  const AssetTable table = tableOf({"assets/branding/icon.png", "assets/fonts/inter regular.woff2", "about.html",
-                                    "help/index.html", "assets/100%.txt"});
+  const AssetTable table = tableOf({"assets/branding/icon.png", "assets/fonts/inter regular.woff2",
+                                    "about.html", "help/index.html", "assets/100%.txt"});
   struct Case {
     const char* name;
     const char* request;
@@ -103,11 +103,16 @@ TEST_F(AssetTableTest, ReadGivesTheMediaTypeOfTheExtension) {
     const char* mediaType;
   };
   const std::vector<Case> cases = {
-      {"assets/branding/icon.png", "image/png"},   {"assets/branding/logo.svg", "image/svg+xml"},
-      {"assets/fonts/inter.WOFF2", "font/woff2"},  {"assets/fonts/inter.woff", "font/woff"},
-      {"assets/audio/glass-1.wav", "audio/wav"},   {"assets/environments/studio.hdr", "image/vnd.radiance"},
-      {"assets/materials/wood/albedo.webp", "image/webp"}, {"index.html", "text/html; charset=utf-8"},
-      {"assets/app.js", "text/javascript; charset=utf-8"}, {"assets/blob", "application/octet-stream"},
+      {"assets/branding/icon.png", "image/png"},
+      {"assets/branding/logo.svg", "image/svg+xml"},
+      {"assets/fonts/inter.WOFF2", "font/woff2"},
+      {"assets/fonts/inter.woff", "font/woff"},
+      {"assets/audio/glass-1.wav", "audio/wav"},
+      {"assets/environments/studio.hdr", "image/vnd.radiance"},
+      {"assets/materials/wood/albedo.webp", "image/webp"},
+      {"index.html", "text/html; charset=utf-8"},
+      {"assets/app.js", "text/javascript; charset=utf-8"},
+      {"assets/blob", "application/octet-stream"},
   };
   std::vector<std::string> paths;
   for (const Case& c : cases) paths.emplace_back(c.path);

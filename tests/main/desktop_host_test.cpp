@@ -155,7 +155,8 @@ TEST_F(DesktopHostTest, StoredGeometryComesBackChecked) {
 }
 
 TEST_F(DesktopHostTest, DamagedStateFileOpensTheDefaultWindow) {
-  for (const std::string text : {"", "{\"main\": {\"width\": 1000", "{\"main\": {\"width\": -5}}", "\x01\x02"}) {
+  for (const std::string text :
+       {"", "{\"main\": {\"width\": 1000", "{\"main\": {\"width\": -5}}", "\x01\x02"}) {
     SCOPED_TRACE(text);
     storeText(text);
     const auto host = startHost();

@@ -72,8 +72,8 @@ std::unique_ptr<PrivateDisplay> PrivateDisplay::start(const std::string& screen,
     return nullptr;
   }
   // Xvfb picks a free display number itself and writes it to the pipe once it accepts connections.
-  const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten",
-                              "tcp", "-noreset"},
+  const pid_t server = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                              "-nolisten", "tcp", "-noreset"},
                              {}, ready[1]);
   close(ready[1]);
   std::string number;

@@ -116,8 +116,9 @@ AssetTable::AssetTable(std::vector<AssetEntry> entries) : entries_(std::move(ent
 }
 
 const AssetEntry* AssetTable::find(std::string_view key) const {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const AssetEntry& entry, std::string_view k) { return entry.path < k; });
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [](const AssetEntry& entry, std::string_view k) { return entry.path < k; });
   if (it == entries_.end() || it->path != key) return nullptr;
   return &*it;
 }

@@ -16,9 +16,9 @@ namespace molvar {
 enum class EmbedStyle { incbin, array };
 
 struct EmbeddedFile {
-  std::string key;                        // "assets/branding/icon.png"
-  std::filesystem::path source;           // the file as it is in the assets folder
-  std::filesystem::path compressed;       // its Brotli stream, written by `compressBest`
+  std::string key;                   // "assets/branding/icon.png"
+  std::filesystem::path source;      // the file as it is in the assets folder
+  std::filesystem::path compressed;  // its Brotli stream, written by `compressBest`
 };
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
@@ -36,7 +36,8 @@ struct TableSource {
   std::string error;
 };
 // `function` names the generated `std::span<const AssetEntry> molvar::<function>()`.
-TableSource tableSource(const std::vector<EmbeddedFile>& files, EmbedStyle style, const std::string& function);
+TableSource tableSource(const std::vector<EmbeddedFile>& files, EmbedStyle style,
+                        const std::string& function);
 
 // A C++ string literal that spells these bytes exactly.
 std::string cppStringLiteral(std::string_view bytes);

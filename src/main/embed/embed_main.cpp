@@ -51,8 +51,8 @@ int compressCommand(const fs::path& input, const fs::path& output) {
   return 0;
 }
 
-int tableCommand(const fs::path& list, const fs::path& assets, const fs::path& streams, const fs::path& output,
-                 molvar::EmbedStyle style, const std::string& function) {
+int tableCommand(const fs::path& list, const fs::path& assets, const fs::path& streams,
+                 const fs::path& output, molvar::EmbedStyle style, const std::string& function) {
   std::ifstream in(list);
   if (!in) {
     std::cerr << "molvar-embed: cannot read " << list << '\n';
