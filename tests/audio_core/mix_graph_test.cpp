@@ -218,16 +218,20 @@ TEST(MixGraph, ClockCountsRenderedFrames) {
   EXPECT_DOUBLE_EQ(graph.clock(), 0.15);
 }
 
-TEST(MixGraph, ClockMovesBetweenDevicePullsButNotPastThem) {
+TEST(MixGraph, ClockRunsInRealTimeBetweenDevicePullsButNotPastThem) {
+  constexpr std::int64_t kSecond = 1'000'000'000;
   MixGraph graph(kOutputRate);
-  std::vector<float> out(2 * 4800);
-  // A pull of 0.1 s that happened 1 s ago has played out completely, and no further.
-  graph.render(out, steadyNanos() - 1'000'000'000);
-  EXPECT_NEAR(graph.clock(), 0.1, 1e-9);
-  // A pull made just now starts at 0.1 s.
-  graph.render(out, steadyNanos());
-  EXPECT_GE(graph.clock(), 0.1);
-  EXPECT_LT(graph.clock(), 0.2);
+  std::vector<float> pull(2 * 4800);  // 0.1 s
+  const std::int64_t now = steadyNanos();
+  // Two pulls at once a second ago: 0.2 s were handed over, and all of it has played by now.
+  graph.render(pull, now - kSecond);
+  graph.render(pull, now - kSecond);
+  EXPECT_NEAR(graph.clock(), 0.2, 1e-9);
+  // After that stall the device pulls again 50 ms ago: the clock runs on from 0.2 s in real time.
+  graph.render(pull, now - kSecond / 20);
+  graph.render(pull, now - kSecond / 20);
+  EXPECT_GE(graph.clock(), 0.25);
+  EXPECT_LT(graph.clock(), 0.3);
 }
 
 TEST(MixGraph, StartsAndStopsFromOneThreadWhileAnotherRenders) {
@@ -243,6 +247,7 @@ TEST(MixGraph, StartsAndStopsFromOneThreadWhileAnotherRenders) {
   std::vector<VoiceHandle> playing;
   int started = 0;
   int ended = 0;
+  double lastClock = 0;
   const auto collect = [&] {
     ended +=
         static_cast<int>(graph.collectEnded([&](VoiceHandle voice, int) { std::erase(playing, voice); }));
@@ -260,6 +265,9 @@ TEST(MixGraph, StartsAndStopsFromOneThreadWhileAnotherRenders) {
       std::this_thread::yield();  // every slot busy: let the audio thread play them out
     }
     collect();
+    const double now = graph.clock();
+    ASSERT_GE(now, lastClock);
+    lastClock = now;
   }
   for (const auto voice : playing) graph.stop(voice);
   for (int wait = 0; wait < 100000 && graph.voicesInUse() > 0; ++wait) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "audio/core/resampler.h"
@@ -48,7 +49,7 @@ double MixGraph::clock() const {
 
   double seconds = static_cast<double>(frames) / sampleRate_;
   if (wall != kNoWallClock) {
-    // The last pull handed the device `span` frames starting at `frames`; they play out in real time.
+    // The device plays from `frames` on in real time since `wall`, but no further than it was given.
     const double elapsed = static_cast<double>(steadyNanos() - wall) * 1e-9;
     seconds += std::clamp(elapsed, 0.0, static_cast<double>(span) / sampleRate_);
   }
@@ -84,8 +85,9 @@ std::optional<VoiceHandle> MixGraph::start(std::shared_ptr<const Buffer> buffer,
   command.generation = slot.generation;
   command.samples = slot.buffer->samples.data();
   command.length = slot.buffer->samples.size();
-  command.step = std::max(0.0, params.rate) * slot.buffer->sampleRate / sampleRate_;
-  command.kernel = SincKernels::shared().kernelFor(command.step);
+  const double step = std::max(0.0, params.rate) * slot.buffer->sampleRate / sampleRate_;
+  command.step = static_cast<std::uint64_t>(std::llround(step * kFractionOne));
+  command.kernel = SincKernels::shared().kernelFor(step);
   command.bus = params.bus;
   command.loop = params.loop;
   if (params.pan) {
@@ -152,9 +154,17 @@ void MixGraph::render(std::span<float> stereo, std::int64_t wallNanos) {
   framesRendered_ += static_cast<std::int64_t>(frames);
   if (wallNanos == kNoWallClock) {
     publishClock(framesRendered_, kNoWallClock, 0);
-  } else {
-    publishClock(firstFrame, wallNanos, static_cast<std::int64_t>(frames));
+    return;
   }
+  // Devices pull in bursts, well ahead of what they play. While earlier pulls have not yet played out
+  // the clock keeps running in real time from the first pull of the run; after a stall (everything
+  // rendered has played) it starts again from this pull.
+  const double played = static_cast<double>(wallNanos - runWall_) * 1e-9 * sampleRate_;
+  if (runWall_ == kNoWallClock || played >= static_cast<double>(firstFrame - runFrames_)) {
+    runFrames_ = firstFrame;
+    runWall_ = wallNanos;
+  }
+  publishClock(runFrames_, runWall_, framesRendered_ - runFrames_);
 }
 
 void MixGraph::applyCommands() {
@@ -188,38 +198,91 @@ void MixGraph::applyLevelChanges() {
   }
 }
 
+namespace {
+
+// The kernel's dot product, the hottest loop of the mix. Summed as a fixed tree of four-wide
+// vectors where the compiler offers them; a single running sum would chain every tap behind the last.
+#if defined(__GNUC__) || defined(__clang__)
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* from) {
+  Float4 value;
+  std::memcpy(&value, from, sizeof value);
+  return value;
+}
+
+inline float convolve(const float* weights, const float* source) {
+  static_assert(SincKernels::kTaps == 16, "the summing tree is written for 16 taps");
+  const Float4 low = load4(weights) * load4(source) + load4(weights + 4) * load4(source + 4);
+  const Float4 high = load4(weights + 8) * load4(source + 8) + load4(weights + 12) * load4(source + 12);
+  const Float4 sum = low + high;
+  return (sum[0] + sum[2]) + (sum[1] + sum[3]);
+}
+#else
+inline float convolve(const float* weights, const float* source) {
+  static_assert(SincKernels::kTaps == 16, "the summing tree is written for 16 taps");
+  float sums[4] = {};
+  for (int tap = 0; tap < 16; tap += 4) {
+    for (int lane = 0; lane < 4; ++lane) sums[lane] += weights[tap + lane] * source[tap + lane];
+  }
+  return (sums[0] + sums[2]) + (sums[1] + sums[3]);
+}
+#endif
+
+// Near a buffer's ends: a loop reads across its seam, a one-shot reads silence outside its samples.
+inline float convolveAtEdge(const float* weights, const float* samples, std::int64_t length,
+                            std::int64_t base, bool loop) {
+  float sum = 0;
+  for (int tap = 0; tap < SincKernels::kTaps; ++tap) {
+    std::int64_t at = base + tap;
+    if (loop) {
+      at %= length;
+      if (at < 0) at += length;
+    } else if (at < 0 || at >= length) {
+      continue;
+    }
+    sum += weights[tap] * samples[at];
+  }
+  return sum;
+}
+
+}  // namespace
+
 bool MixGraph::renderVoice(Voice& voice, float* left, float* right, std::size_t frames) const {
   constexpr int half = SincKernels::kHalfTaps;
-  constexpr int taps = SincKernels::kTaps;
   const auto length = static_cast<std::int64_t>(voice.length);
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    const double whole = std::floor(voice.position);
-    const auto base = static_cast<std::int64_t>(whole) - half + 1;
-    const float* weights = SincKernels::row(voice.kernel, voice.position - whole);
-    float sample = 0;
-    if (base >= 0 && base + taps <= length) {
-      const float* source = voice.samples + base;
-      for (int tap = 0; tap < taps; ++tap) sample += weights[tap] * source[tap];
-    } else {
-      // Near the ends: a loop reads across its seam, a one-shot reads silence outside its samples.
-      for (int tap = 0; tap < taps; ++tap) {
-        std::int64_t at = base + tap;
-        if (voice.loop) {
-          at %= length;
-          if (at < 0) at += length;
-        } else if (at < 0 || at >= length) {
-          continue;
-        }
-        sample += weights[tap] * voice.samples[at];
+  const std::uint64_t end = static_cast<std::uint64_t>(voice.length) << kFractionBits;
+  // Reads from here up to `interiorEnd` have the whole kernel inside the samples.
+  const std::uint64_t interiorStart = static_cast<std::uint64_t>(half - 1) << kFractionBits;
+  const std::uint64_t interiorEnd =
+      length > half ? static_cast<std::uint64_t>(length - half) << kFractionBits : 0;
+  std::size_t frame = 0;
+  while (frame < frames) {
+    if (voice.position >= interiorStart && voice.position < interiorEnd) {
+      // The common case, kept free of edge and end checks: every frame until the kernel reaches the end.
+      std::size_t run = frames - frame;
+      if (voice.step > 0) {
+        run = std::min<std::size_t>(run, (interiorEnd - voice.position + voice.step - 1) / voice.step);
       }
+      for (const std::size_t last = frame + run; frame < last; ++frame) {
+        const float* source = voice.samples + (voice.position >> kFractionBits) - (half - 1);
+        const float sample = convolve(SincKernels::rowAt(voice.kernel, voice.position), source);
+        left[frame] += sample * voice.gainLeft;
+        right[frame] += sample * voice.gainRight;
+        voice.position += voice.step;
+      }
+    } else {
+      const auto base = static_cast<std::int64_t>(voice.position >> kFractionBits) - (half - 1);
+      const float sample = convolveAtEdge(SincKernels::rowAt(voice.kernel, voice.position), voice.samples,
+                                          length, base, voice.loop);
+      left[frame] += sample * voice.gainLeft;
+      right[frame] += sample * voice.gainRight;
+      voice.position += voice.step;
+      ++frame;
     }
-    left[frame] += sample * voice.gainLeft;
-    right[frame] += sample * voice.gainRight;
-
-    voice.position += voice.step;
-    if (voice.position >= static_cast<double>(length)) {
+    if (voice.position >= end) {
       if (!voice.loop) return false;
-      voice.position = std::fmod(voice.position, static_cast<double>(length));
+      voice.position %= end;
     }
   }
   return true;

@@ -47,6 +47,10 @@ std::int64_t steadyNanos();
 
 class MixGraph {
  public:
+  // Read positions are fixed point: whole source samples above these bits, the fraction below.
+  static constexpr int kFractionBits = 32;
+  static constexpr double kFractionOne = 4294967296.0;
+
   // Voices that may exist at once: 15 impacts, the ambience loop and the ones being retired, clicks.
   static constexpr std::size_t kVoiceSlots = 32;
   static constexpr std::size_t kBlockFrames = 128;
@@ -59,8 +63,8 @@ class MixGraph {
 
   // ---- Interface thread ----
 
-  // The audio clock in seconds: frames rendered so far, advanced between device pulls by the wall
-  // clock so that it moves smoothly. Never goes backwards.
+  // The audio clock in seconds. Offline: the frames rendered so far. From a device: real time since
+  // the device started pulling, never ahead of what has been rendered. Never goes backwards.
   double clock() const;
 
   // Moves a bus level towards `target` by exponential approach with `timeConstant` seconds, starting
@@ -82,7 +86,8 @@ class MixGraph {
   // ---- Audio thread ----
 
   // Renders interleaved stereo frames (`stereo.size()` / 2 of them). `wallNanos` is the steady clock
-  // at the pull, letting the interface side extrapolate the clock; offline rendering leaves it out.
+  // at a device's pull, which lets the clock run in real time between pulls; offline rendering
+  // leaves it out.
   void render(std::span<float> stereo, std::int64_t wallNanos = kNoWallClock);
 
  private:
@@ -94,7 +99,7 @@ class MixGraph {
     const float* samples = nullptr;
     std::size_t length = 0;
     const float* kernel = nullptr;
-    double step = 1;
+    std::uint64_t step = 0;
     float gainLeft = 0;
     float gainRight = 0;
     Bus bus = Bus::physics;
@@ -108,8 +113,8 @@ class MixGraph {
     const float* samples = nullptr;
     std::size_t length = 0;
     const float* kernel = nullptr;
-    double position = 0;
-    double step = 1;
+    std::uint64_t position = 0;  // in source samples, fixed point
+    std::uint64_t step = 0;
     float gainLeft = 0;
     float gainRight = 0;
     Bus bus = Bus::physics;
@@ -166,6 +171,9 @@ class MixGraph {
   std::array<Voice, kVoiceSlots> voices_;
   std::array<BusState, kBusCount> buses_;
   std::int64_t framesRendered_ = 0;
+  // Start of the current run of device pulls: its first frame and when it was pulled.
+  std::int64_t runFrames_ = 0;
+  std::int64_t runWall_ = kNoWallClock;
   float limiterEnvelope_ = 0;
   float limiterRelease_ = 0;
   // Per-bus accumulators for one block: [bus][channel][frame].

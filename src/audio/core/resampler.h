@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace molvar::audio {
@@ -14,7 +15,8 @@ class SincKernels {
   // Taps each side of the read position; the kernel spans 2 × kHalfTaps source samples.
   static constexpr int kHalfTaps = 8;
   static constexpr int kTaps = 2 * kHalfTaps;
-  static constexpr int kPhases = 1024;
+  static constexpr int kPhaseBits = 10;
+  static constexpr int kPhases = 1 << kPhaseBits;
 
   // The tables are built once, on first use, on the thread that asks (never the audio thread: the
   // graph asks in its constructor).
@@ -23,11 +25,11 @@ class SincKernels {
   // The kernel for reading `step` source samples per output sample.
   const float* kernelFor(double step) const;
 
-  // The kTaps weights for a read at fraction `fraction` (0 ≤ fraction < 1) past source sample i,
+  // The kTaps weights for a read at a 32.32 fixed-point position between source samples i and i + 1,
   // applied to samples i − kHalfTaps + 1 … i + kHalfTaps.
-  static const float* row(const float* kernel, double fraction) {
-    const int phase = static_cast<int>(fraction * kPhases);
-    return kernel + static_cast<std::size_t>(phase < kPhases ? phase : kPhases - 1) * kTaps;
+  static const float* rowAt(const float* kernel, std::uint64_t position) {
+    const auto phase = static_cast<std::size_t>((position >> (32 - kPhaseBits)) & (kPhases - 1));
+    return kernel + phase * kTaps;
   }
 
  private:
