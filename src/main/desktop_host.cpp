@@ -63,6 +63,11 @@ HostStart DesktopHost::start() {
   }
   window_->setContent(std::move(made.content));
 
+  // Whatever else ends the event loop (the session ending, a quit from elsewhere) still closes the window
+  // the ordinary way first, so its closing work and its geometry are not lost.
+  MainWindow* window = window_.get();
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { window->close(); });
+
   tray_ = std::make_unique<HostTray>(icon, [this](std::string_view entry) { chooseMenuEntry(entry); });
   return {true, {}};
 }

@@ -207,6 +207,13 @@ TEST_F(DesktopHostTest, QuitClosesTheWindowTheOrdinaryWayAndEndsWithStatusZero) 
   EXPECT_EQ(stored->y, 60);
 }
 
+TEST_F(DesktopHostTest, EndingTheEventLoopElsewhereStillClosesTheWindowTheOrdinaryWay) {
+  const auto host = startHost();
+  EXPECT_EQ(runUntilExit([] { QCoreApplication::quit(); }), 0);
+  EXPECT_EQ(closings_, 1);
+  EXPECT_TRUE(storedState().has_value());
+}
+
 TEST_F(DesktopHostTest, QuitEndsTheProgramWhileADialogIsOpen) {
   const auto host = startHost();
   bool dialogReturned = false;
