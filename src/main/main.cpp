@@ -42,13 +42,14 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
 
   molvar::DesktopHost host({});
+  // Watching from before the window exists: a request that comes while it is being made is served as soon
+  // as the event loop runs.
+  const molvar::TerminationWatch termination([&host] { host.chooseMenuEntry(molvar::kQuitEntry); });
   const molvar::HostStart started = host.start();
   if (!started.ok) {
     reportStartFailure(molvar::startFailureText(started.error));
     return molvar::kStartFailureStatus;
   }
   qInstallMessageHandler(previousHandler);
-
-  const molvar::TerminationWatch termination([&host] { host.chooseMenuEntry(molvar::kQuitEntry); });
   return QApplication::exec();
 }
