@@ -13,6 +13,7 @@
 
 namespace molvar {
 std::span<const AssetEntry> fixtureAssetEntries();
+std::span<const AssetEntry> fixtureAssetArrayEntries();
 
 namespace {
 
@@ -59,6 +60,12 @@ TEST(EmbeddedTable, FixtureFolderIsEmbeddedWhole) {
   EXPECT_NE(table.resolve("/assets/sounds/%C3%A7at%C4%B1%20notu.txt"), nullptr);
   EXPECT_NE(table.resolve("/assets/guide/"), nullptr);
   EXPECT_TRUE(table.read("/assets/empty.bin").ok());
+}
+
+TEST(EmbeddedTable, FixtureFolderIsEmbeddedWholeAsByteArraysToo) {
+  const auto entries = fixtureAssetArrayEntries();
+  expectTableMirrorsFolder(AssetTable(std::vector<AssetEntry>(entries.begin(), entries.end())),
+                           MOLVAR_FIXTURE_ASSETS_DIR);
 }
 
 TEST(EmbeddedTable, ProgramCarriesTheAssetsFolder) {
