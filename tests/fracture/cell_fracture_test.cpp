@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -123,6 +124,16 @@ TEST(FractureShards, MaterialsSetTheNumberOfCells) {
     const auto shards = fractureShards("piece-7", Shape::cube, {1, 1, 1}, c.material);
     EXPECT_LE(shards.size(), c.seeds);
     EXPECT_GE(shards.size(), c.seeds - 1);
+  }
+}
+
+TEST(FractureShards, SizesWithoutVolumeGiveNoShards) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Vec3& size : {Vec3{0, 1, 1}, Vec3{1, nan, 1}, Vec3{1, 1, inf}, Vec3{0, 0, 0}}) {
+    for (Shape shape : {Shape::block, Shape::ramp, Shape::rock}) {
+      EXPECT_TRUE(fractureShards("void", shape, size, Material::concrete).empty());
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 #include <glm/geometric.hpp>
 
@@ -229,6 +230,16 @@ TEST(ShapeGeometry, CachesOneMeshPerShapeAndExactSize) {
   EXPECT_EQ(rebuilt->indices, first->indices);
   // The holder's mesh outlives the cache entry.
   EXPECT_FALSE(first->vertices.empty());
+}
+
+TEST(ShapeGeometry, ThreadsAskingAtOnceShareOneMesh) {
+  clearShapeGeometry();
+  std::vector<std::shared_ptr<const Mesh>> meshes(4);
+  std::vector<std::thread> threads;
+  for (auto& mesh : meshes)
+    threads.emplace_back([&mesh] { mesh = shapeGeometry(Shape::rock, {1, 0.75, 0.95}); });
+  for (auto& thread : threads) thread.join();
+  for (const auto& mesh : meshes) EXPECT_EQ(mesh, meshes[0]);
 }
 
 }  // namespace
