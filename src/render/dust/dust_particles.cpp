@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "render/dust/dust_shaders.h"
 #include "scene/catalogue.h"
 
@@ -102,16 +100,29 @@ void writeColor(std::vector<float>& out, std::size_t index, const LinearColor& c
   writeVec3(out, index, Vec3{c.r, c.g, c.b});
 }
 
-// Translation, then the Euler turn in x, y, z order, then the chip's flattened scale.
-glm::mat4 chipTransform(const Chip& chip) {
+// Writes T * Rx * Ry * Rz * S column-major: the chip's flattened scale, then its Euler turn in x, y, z
+// order, then its place. Spelled out rather than composed from matrix products, since it runs for
+// every chip on every frame.
+void writeChipTransform(const Chip& chip, float* out) {
   const double a = chip.size * std::min(1.0, kChipShrinkRate * (chip.life - chip.age));
+  const Vec3 scale(a, kChipHeightScale * a, kChipDepthScale * a);
   const Vec3 angles = chip.spin * chip.age;
-  glm::dmat4 m = glm::translate(glm::dmat4(1.0), chip.p);
-  m = glm::rotate(m, angles.x, Vec3(1, 0, 0));
-  m = glm::rotate(m, angles.y, Vec3(0, 1, 0));
-  m = glm::rotate(m, angles.z, Vec3(0, 0, 1));
-  m = glm::scale(m, Vec3(a, kChipHeightScale * a, kChipDepthScale * a));
-  return glm::mat4(m);
+  const double ca = std::cos(angles.x), sa = std::sin(angles.x);
+  const double cb = std::cos(angles.y), sb = std::sin(angles.y);
+  const double cc = std::cos(angles.z), sc = std::sin(angles.z);
+  const double columns[3][3] = {
+      {cb * cc, sa * sb * cc + ca * sc, -ca * sb * cc + sa * sc},
+      {-cb * sc, -sa * sb * sc + ca * cc, ca * sb * sc + sa * cc},
+      {sb, -sa * cb, ca * cb},
+  };
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) out[c * 4 + r] = static_cast<float>(columns[c][r] * scale[c]);
+    out[c * 4 + 3] = 0.0f;
+  }
+  out[12] = static_cast<float>(chip.p.x);
+  out[13] = static_cast<float>(chip.p.y);
+  out[14] = static_cast<float>(chip.p.z);
+  out[15] = 1.0f;
 }
 
 }  // namespace
@@ -251,9 +262,7 @@ void DustParticles::moveChips(double dt, double gravity, const Vec3& wind) {
       chip.v.x *= kChipFloorGrip;
       chip.v.z *= kChipFloorGrip;
     }
-    const glm::mat4 m = chipTransform(chip);
-    const float* from = &m[0][0];
-    std::copy(from, from + kMatrixFloats, instances_.transforms.data() + i * kMatrixFloats);
+    writeChipTransform(chip, instances_.transforms.data() + i * kMatrixFloats);
     writeColor(instances_.colors, i, chip.color);
   }
 }
