@@ -5,8 +5,6 @@
 namespace molvar {
 namespace {
 
-using nlohmann::json;
-
 // Whole numbers are written without a fraction ("speed": 1, not 1.0), as scene files have always
 // spelled them; every other value keeps nlohmann's shortest round-trip form.
 OrderedJson number(double value) {
@@ -15,88 +13,6 @@ OrderedJson number(double value) {
     return OrderedJson(static_cast<std::int64_t>(value));
   }
   return OrderedJson(value);
-}
-
-// Reading helpers; each throws json::exception on a missing field or a wrong type, which
-// documentFromJson turns into "no document".
-double readNumber(const json& value) {
-  if (!value.is_number()) throw json::type_error::create(302, "number expected", &value);
-  return value.get<double>();
-}
-
-Vec3 readVec3(const json& value) {
-  if (!value.is_array() || value.size() != 3) throw json::type_error::create(302, "triple expected", &value);
-  return {readNumber(value[0]), readNumber(value[1]), readNumber(value[2])};
-}
-
-Quat readQuat(const json& value) {
-  if (!value.is_array() || value.size() != 4) throw json::type_error::create(302, "quaternion expected", &value);
-  return {readNumber(value[0]), readNumber(value[1]), readNumber(value[2]), readNumber(value[3])};
-}
-
-template <typename Enum>
-Enum readKey(const json& value, std::optional<Enum> (*parse)(std::string_view)) {
-  const auto parsed = parse(value.get_ref<const std::string&>());
-  if (!parsed) throw json::type_error::create(302, "unknown key", &value);
-  return *parsed;
-}
-
-Fragment readFragment(const json& value) {
-  Fragment fragment;
-  fragment.source = value.at("source").get<std::string>();
-  fragment.index = value.at("index").get<int>();
-  fragment.shape = readKey(value.at("shape"), parseShape);
-  fragment.size = readVec3(value.at("size"));
-  return fragment;
-}
-
-Piece readPiece(const json& value) {
-  Piece piece;
-  piece.id = value.at("id").get<std::string>();
-  piece.name = value.at("name").get<std::string>();
-  piece.shape = readKey(value.at("shape"), parseShape);
-  piece.size = readVec3(value.at("size"));
-  piece.material = readKey(value.at("material"), parseMaterial);
-  piece.position = readVec3(value.at("position"));
-  piece.rotation = readQuat(value.at("rotation"));
-  piece.linear = readVec3(value.at("linear"));
-  piece.angular = readVec3(value.at("angular"));
-  piece.kind = readKey(value.at("kind"), parseBodyKind);
-  piece.breakable = value.at("breakable").get<bool>();
-  if (value.contains("style")) piece.style = readKey(value.at("style"), parseStyle);
-  if (value.contains("fragment")) piece.fragment = readFragment(value.at("fragment"));
-  if (value.contains("sleeping")) piece.sleeping = value.at("sleeping").get<bool>();
-  return piece;
-}
-
-Bond readBond(const json& value) {
-  return Bond{value.at("a").get<std::string>(), value.at("b").get<std::string>(),
-              readNumber(value.at("threshold"))};
-}
-
-SceneCamera readCamera(const json& value) {
-  return SceneCamera{readVec3(value.at("position")), readVec3(value.at("target")),
-                     readKey(value.at("mode"), parseCameraMode)};
-}
-
-SceneLight readLight(const json& value) {
-  return SceneLight{readNumber(value.at("key")), readNumber(value.at("ambient")),
-                    readNumber(value.at("temperature")), readNumber(value.at("angle"))};
-}
-
-SceneDocument readDocument(const json& value) {
-  SceneDocument document;
-  document.version = value.at("version").get<int>();
-  document.id = value.at("id").get<std::string>();
-  document.name = value.at("name").get<std::string>();
-  for (const json& piece : value.at("pieces")) document.pieces.push_back(readPiece(piece));
-  for (const json& bond : value.at("bonds")) document.bonds.push_back(readBond(bond));
-  document.camera = readCamera(value.at("camera"));
-  document.environment = readKey(value.at("environment"), parseEnvironment);
-  document.light = readLight(value.at("light"));
-  document.gravity = readNumber(value.at("gravity"));
-  document.speed = readNumber(value.at("speed"));
-  return document;
 }
 
 }  // namespace
@@ -203,22 +119,6 @@ OrderedJson toJson(const Preferences& preferences) {
 std::string sceneFileText(const SceneDocument& document) {
   // Invalid UTF-8 in a name is replaced rather than thrown on, so writing never fails half-way.
   return toJson(document).dump(2, ' ', false, OrderedJson::error_handler_t::replace) + "\n";
-}
-
-std::optional<SceneDocument> documentFromJson(const nlohmann::json& value) {
-  if (!value.is_object()) return std::nullopt;
-  try {
-    return readDocument(value);
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
-}
-
-std::optional<SceneDocument> documentFromText(std::string_view text) {
-  // Scene files are small; parse depth is bounded by the allowed input size upstream.
-  const json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) return std::nullopt;
-  return documentFromJson(parsed);
 }
 
 }  // namespace molvar

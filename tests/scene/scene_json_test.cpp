@@ -50,52 +50,5 @@ TEST(SceneJson, FileTextIsTwoSpaceIndentedWithWholeNumbersPlain) {
   EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(SceneJson, RoundTripsEveryField) {
-  const SceneDocument document = smallDocument();
-  const auto read = documentFromText(sceneFileText(document));
-  ASSERT_TRUE(read);
-  EXPECT_EQ(*read, document);
-}
-
-TEST(SceneJson, ReadsFieldsInAnyOrder) {
-  const SceneDocument document = smallDocument();
-  OrderedJson json = toJson(document);
-  nlohmann::json reversed = nlohmann::json::object();
-  std::vector<std::pair<std::string, OrderedJson>> items;
-  for (const auto& item : json.items()) items.emplace_back(item.key(), item.value());
-  for (auto it = items.rbegin(); it != items.rend(); ++it) reversed[it->first] = nlohmann::json::parse(it->second.dump());
-  const auto read = documentFromJson(reversed);
-  ASSERT_TRUE(read);
-  EXPECT_EQ(*read, document);
-}
-
-TEST(SceneJson, MalformedInputGivesNoDocument) {
-  const std::string good = sceneFileText(smallDocument());
-  struct Case {
-    const char* name;
-    std::string text;
-  };
-  auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
-  };
-  const Case cases[] = {
-      {"not json", "{\"version\": 1,"},
-      {"a list", "[1, 2, 3]"},
-      {"empty", ""},
-      {"string for a number", replaced("\"gravity\": -3.2", "\"gravity\": \"-3.2\"")},
-      {"short vector", replaced("\"position\": [\n        0.25,\n        0.5,\n        -1\n      ]",
-                                "\"position\": [0.25, 0.5]")},
-      {"unknown shape", replaced("\"shape\": \"sphere\"", "\"shape\": \"blob\"")},
-      {"missing field", replaced("\"environment\": \"night\",", "")},
-      {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(documentFromText(c.text));
-  }
-}
-
 }  // namespace
 }  // namespace molvar
