@@ -3,9 +3,10 @@
 // "#version 330 core" prepended. Both write linear-light colour into the scene's HDR target, which the
 // tone-mapping pass brings to the output.
 //
-// Dust sprites (one GL_POINTS draw of `pointCount()` points, GL_PROGRAM_POINT_SIZE enabled, depth test
-// on, depth writes off, blending source-alpha over one-minus-source-alpha; the target's alpha holds fog
-// coverage, so keep it with glBlendFuncSeparate(..., GL_ZERO, GL_ONE)):
+// Dust sprites (one GL_POINTS draw of `pointCount()` points, GL_PROGRAM_POINT_SIZE enabled, the point
+// sprite origin left at its default GL_UPPER_LEFT, depth test on, depth writes off, blending source-alpha
+// over one-minus-source-alpha; the target's alpha holds fog coverage, so keep it with
+// glBlendFuncSeparate(..., GL_ZERO, GL_ONE)):
 //   attributes  0 vec3 aPosition, 1 vec3 aTint, 2 float aExtent, 3 float aSeed, 4 float aOpacity
 //   uniforms    mat4 uView, mat4 uProjection, float uViewport, vec3 uLightTint
 //
