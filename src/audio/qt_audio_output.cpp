@@ -96,7 +96,12 @@ bool QtAudioOutput::start(MixGraph& graph) {
 bool QtAudioOutput::suspended() const {
   if (!context_) return false;
   bool isSuspended = false;
-  runOn(context_, [&] { isSuspended = sink_ && sink_->state() == QAudio::SuspendedState; });
+  // A sink that stopped by itself (the sound server went away, the device was unplugged) counts as
+  // suspended too: the next unlock tries to start it again.
+  runOn(context_, [&] {
+    isSuspended =
+        sink_ && (sink_->state() == QAudio::SuspendedState || sink_->state() == QAudio::StoppedState);
+  });
   return isSuspended;
 }
 
@@ -105,8 +110,13 @@ bool QtAudioOutput::resume() {
   bool resumed = false;
   runOn(context_, [&] {
     if (!sink_) return;
-    sink_->resume();
-    resumed = sink_->error() == QAudio::NoError && sink_->state() != QAudio::SuspendedState;
+    if (sink_->state() == QAudio::SuspendedState) {
+      sink_->resume();
+    } else if (sink_->state() == QAudio::StoppedState) {
+      sink_->start(device_);
+    }
+    resumed = sink_->error() == QAudio::NoError && sink_->state() != QAudio::SuspendedState &&
+              sink_->state() != QAudio::StoppedState;
   });
   return resumed;
 }
@@ -115,15 +125,16 @@ void QtAudioOutput::stop() {
   if (!thread_) return;
   runOn(context_, [&] {
     if (sink_) sink_->stop();
-    // The sink and the device are children of the context: deleting it here, on their thread,
-    // takes them with it.
-    delete context_;
-    context_ = nullptr;
+    // Destroyed on their own thread; once this returns, the device is never read again.
+    delete sink_;
+    delete device_;
     sink_ = nullptr;
     device_ = nullptr;
   });
   thread_->quit();
   thread_->wait();
+  delete context_;  // its thread has finished, so it may go from here
+  context_ = nullptr;
   thread_.reset();
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "audio/core/audio_engine.h"
@@ -100,8 +101,8 @@ bool runUntil(Done done, double seconds) {
 
 TEST(QtAudioOutput, PlaysThroughANullSinkOnItsOwnThread) {
   if (!fs::exists(kPulseAudio)) GTEST_SKIP() << "PulseAudio is not installed";
-  NullSoundServer server;
-  if (!server.ready(5.0)) GTEST_SKIP() << "PulseAudio is installed but did not start here";
+  std::optional<NullSoundServer> server(std::in_place);
+  if (!server->ready(5.0)) GTEST_SKIP() << "PulseAudio is installed but did not start here";
 
   int argc = 1;
   char name[] = "molvar_audio_sink_tests";
@@ -133,7 +134,16 @@ TEST(QtAudioOutput, PlaysThroughANullSinkOnItsOwnThread) {
       },
       5.0));
   EXPECT_GT(engine.clock(), clock);
+
+  // The sound server goes away mid-run: nothing hangs or crashes, later unlocks try again quietly.
+  server.reset();
+  runUntil([] { return false; }, 0.3);
+  engine.impact(event, 1);
+  engine.unlock();
+  engine.click();
+  runUntil([] { return false; }, 0.1);
   engine.dispose();
+  EXPECT_FALSE(engine.unlock());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The AudioEngine heard through an offline output. In order: locked state and unlocking, levels,
+// throttles, the voice limit, placement and pitch, the click, loads that finish late, load
+// failures, disposing, and events that carry non-finite numbers.
 #include "audio/core/audio_engine.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,35 @@ TEST_F(AudioEngineTest, UnlockWithoutAnOutputFailsQuietlyAndTriesAgainNextTime) 
   EXPECT_EQ(outputsMade, 3);  // the graph is built once
 }
 
+TEST_F(AudioEngineTest, UnlockResumesASuspendedOutputAndShrugsOffARefusal) {
+  // An output that the platform suspended, and that refuses the first attempt to resume it.
+  class SuspendedOutput : public OfflineOutput {
+   public:
+    int resumeCalls = 0;
+    bool suspended() const override { return isSuspended; }
+    bool resume() override {
+      ++resumeCalls;
+      isSuspended = resumeCalls < 2;
+      return !isSuspended;
+    }
+    bool isSuspended = true;
+  };
+  SuspendedOutput* output = nullptr;
+  AudioEngineOptions options;
+  options.fetch = assets.fetch();
+  options.output = [&] {
+    auto made = std::make_unique<SuspendedOutput>();
+    output = made.get();
+    return made;
+  };
+  AudioEngine suspended(std::move(options));
+  EXPECT_FALSE(suspended.unlock());
+  EXPECT_TRUE(suspended.unlocked());  // the graph stays; only the resume was refused
+  EXPECT_TRUE(suspended.unlock());
+  EXPECT_TRUE(suspended.unlock());
+  EXPECT_EQ(output->resumeCalls, 2);
+}
+
 TEST_F(AudioEngineTest, AmbienceStartsAtTheUserLevelsFromTheFirstSample) {
   const Preferences prefs = defaultPreferences();
   engine->settings(prefs);
@@ -227,7 +259,8 @@ TEST_F(AudioEngineTest, FifteenSoundsAtMostAndAnEndedSoundGivesBackItsPlace) {
   EXPECT_EQ(engine->active(), AudioEngine::kVoiceLimit);
   advance(0.03);
   EXPECT_FALSE(accepted(impactOf(Material::concrete, true)));
-  EXPECT_EQ(engine->graph()->voicesInUse(), 16u);  // and the ambience loop
+  EXPECT_EQ(engine->graph()->voicesInUse(), 16u);                // and the ambience loop
+  EXPECT_EQ(assets.fetches["/assets/audio/concrete-0.wav"], 1);  // loaded once, shared by both
 
   // Each sound lasts 0.2 s / 0.85: the first eight end first, then the rest.
   advance(kImpactSeconds / 0.85 - 0.06 + 0.01);

@@ -97,7 +97,9 @@ int render(Arguments args, std::ostream& out) {
   const auto cues = script(seconds);
   std::size_t next = 0;
   int played = 0;
-  for (double now = 0; now < seconds; now += kStepSeconds) {
+  const auto steps = static_cast<long long>(std::llround(seconds / kStepSeconds));
+  for (long long step = 0; step < steps; ++step) {
+    const double now = static_cast<double>(step) * kStepSeconds;
     for (; next < cues.size() && cues[next].at <= now; ++next) {
       const int before = engine.active();
       if (cues[next].click) {
