@@ -32,7 +32,7 @@ struct Ring {
 };
 
 constexpr std::array<Ring, 2> kCylinderRings{{{-1, 1}, {1, 1}}};
-// Small rings instead of poles keep the hull free of fans of slivers around a single point.
+// Round shapes close at the poles with small rings, not single points.
 constexpr std::array<Ring, 5> kRoundRings{{{-1, 0.03}, {-0.67, 0.75}, {0, 1}, {0.68, 0.73}, {1, 0.03}}};
 
 int ringPointCount(Shape shape) {

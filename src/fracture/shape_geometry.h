@@ -25,6 +25,8 @@ Mesh buildPolygonMesh(const std::vector<FacePolygon>& polygons, const Vec3& cent
                       Shape shape);
 
 // The whole-shape mesh of a shape and exact size, built once and shared until clearShapeGeometry.
+// The same entry keeps the outline's hull faces that fractureShards cuts from; both are safe to ask
+// for from several threads.
 std::shared_ptr<const Mesh> shapeGeometry(Shape shape, Vec3 size);
 void clearShapeGeometry();
 
