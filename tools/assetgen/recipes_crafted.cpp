@@ -13,7 +13,7 @@ namespace {
 struct Knot {
   float s, t;      // centre in repeat coordinates
   float radius;    // across the grain, in repeat units
-  float twist;     // how strongly the growth rings bow around it
+  float twist;     // how far along the grain the parted growth lines take to close again
 };
 
 // A few knots per board; the grain bends around each and its own rings show end-on.
@@ -21,7 +21,7 @@ std::array<Knot, 3> woodKnots(std::uint32_t seed) {
   std::array<Knot, 3> knots{};
   for (int i = 0; i < static_cast<int>(knots.size()); ++i) {
     knots[i] = {hashUnit(i, 0, seed), hashUnit(i, 1, seed), 0.012f + 0.012f * hashUnit(i, 2, seed),
-                2.5f + 2.5f * hashUnit(i, 3, seed)};
+                1.5f + 1.5f * hashUnit(i, 3, seed)};
   }
   return knots;
 }
@@ -74,18 +74,21 @@ SurfaceMaps woodSurface(int width, int height) {
     SurfaceSample out;
     const float sweep = fbm(s, t, {1, 1, 2, 0.3f, seed});
     const float wobble = fbm(s, t, {6, 3, 3, 0.5f, seed + 1});
-    float rings = t * kRingsPerRepeat + 7.0f * sweep + 0.18f * wobble;
-    float knotCore = 0, knotRings = 0, knotRim = 0;
+    // The growth lines part around each knot and close again behind it: near a knot every line is
+    // pushed away from the knot's centre row, most strongly level with the knot.
+    float shift = 0, knotCore = 0, knotRings = 0, knotRim = 0;
     for (const Knot& knot : knots) {
-      const float ds = wrappedDelta(s, knot.s) / (knot.radius * 1.8f);
-      const float dt = wrappedDelta(t, knot.t) / knot.radius;
-      const float d = std::sqrt(ds * ds + dt * dt);
-      rings += knot.twist * std::exp(-d * d * 0.18f);
+      const float ds = wrappedDelta(s, knot.s), dt = wrappedDelta(t, knot.t);
+      const float along = ds / (knot.radius * 1.8f * knot.twist), across = dt / knot.radius;
+      const float lens = std::exp(-along * along);
+      shift += knot.radius * 1.3f * lens * std::tanh(across / 0.6f) * std::exp(-across * across / 30.0f);
+      const float d = std::sqrt(ds * ds / (3.24f * knot.radius * knot.radius) + across * across);
       const float inside = 1.0f - smoothstep(0.85f, 1.0f, d);
       knotCore = std::max(knotCore, inside);
       knotRings = std::max(knotRings, inside * (0.5f + 0.5f * std::cos(d * 22.0f + 2.0f * wobble)));
       knotRim = std::max(knotRim, std::exp(-(d - 1.0f) * (d - 1.0f) * 90.0f));
     }
+    const float rings = (t - shift) * kRingsPerRepeat + 7.0f * sweep + 0.18f * wobble;
     const float phase = fract(rings);
     // Latewood darkens towards the end of each year's ring, then the next spring starts abruptly.
     const int ring = static_cast<int>(std::floor(rings));

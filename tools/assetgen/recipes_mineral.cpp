@@ -89,7 +89,7 @@ SurfaceMaps concreteSurface(int width, int height) {
     out.green = tone * (1.0f - 0.115f * stain);
     out.blue = tone * (1.0f - 0.14f * stain) * (1.0f + 0.01f * mid);
 
-    out.height = 0.0005f * mid + 0.00018f * fine + 0.00012f * grain + boardStep + 0.0004f * fin -
+    out.height = 0.0009f * mid + 0.00018f * fine + 0.00012f * grain + boardStep + 0.0004f * fin -
                  0.0003f * joint - kPoreDepthMetres * smallPore - kLargePoreDepthMetres * largePore;
     out.rough = saturate(0.9f + 0.06f * fine - 0.1f * stain + 0.1f * pore);
     return out;
@@ -141,14 +141,14 @@ SurfaceMaps stoneSurface(int width, int height) {
     out.red = tone * (1.0f + warmth + 0.05f * rust);
     out.green = tone * (1.0f + 0.25f * warmth + 0.01f * rust);
     out.blue = tone * (1.0f - 0.5f * warmth - 0.05f * rust);
-    out.height = 0.016f * big + 0.009f * crest + 0.003f * layer + 0.0003f * grainDome - 0.0002f * boundary +
-                 0.0002f * fine - 0.004f * crack;
+    out.height = 0.04f * big + 0.02f * crest + 0.006f * layer + 0.0003f * grainDome - 0.0002f * boundary +
+                 0.0003f * fine - 0.005f * crack;
     out.rough = saturate(0.95f - glint + 0.04f * fine);
     return out;
   };
   SurfaceMaps maps = sampleSurface(width, height, kRepeatMetres, kRepeatMetres, 1, recipe);
-  Plane occlusion = cavityOcclusion(maps.relief, 10, 0.003f, 0.55f);
-  multiplyInto(occlusion, cavityOcclusion(maps.relief, 2, 0.0005f, 0.3f));
+  Plane occlusion = cavityOcclusion(maps.relief, 10, 0.006f, 0.6f);
+  multiplyInto(occlusion, cavityOcclusion(maps.relief, 2, 0.0008f, 0.15f));
   maps.ao = occlusion;
   darkenByCavity(maps, cavityOcclusion(maps.relief, 2, 0.0006f, 0.2f));
   return maps;
