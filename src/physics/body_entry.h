@@ -29,9 +29,9 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCollisionShape> collider;
   ColliderHandle handle = kGroundHandle;  // names `collider` in contact reports
-  Pose pose;  // after the latest step
-  Pose last;  // before the latest step; drawing interpolates from here to `pose`
-  std::optional<Shard> shard;  // the cut cell whose geometry a shard piece has
+  Pose pose;                              // after the latest step
+  Pose last;                              // before the latest step; drawing interpolates from here to `pose`
+  std::optional<Shard> shard;             // the cut cell whose geometry a shard piece has
   long long immunity = 0;  // contacts may damage the body once the world's step count reaches this
   Vec3 speed{0, 0, 0};     // linear velocity at the start of the latest step, before the engine stepped
 

@@ -168,12 +168,14 @@ std::unique_ptr<btCollisionShape> makeCollisionShape(const ColliderShape& collid
       return std::make_unique<btSphereShape>(static_cast<btScalar>(ball.radius));
     }
     std::unique_ptr<btCollisionShape> operator()(const CylinderCollider& cylinder) const {
-      auto shape =
-          std::make_unique<btCylinderShape>(toBullet(Vec3{cylinder.radius, cylinder.halfHeight, cylinder.radius}));
+      auto shape = std::make_unique<btCylinderShape>(
+          toBullet(Vec3{cylinder.radius, cylinder.halfHeight, cylinder.radius}));
       fitMargin(*shape, std::min(cylinder.radius, cylinder.halfHeight));
       return shape;
     }
-    std::unique_ptr<btCollisionShape> operator()(const HullCollider& hull) const { return makeHullShape(hull); }
+    std::unique_ptr<btCollisionShape> operator()(const HullCollider& hull) const {
+      return makeHullShape(hull);
+    }
   };
   return std::visit(Make{}, collider);
 }

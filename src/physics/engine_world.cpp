@@ -35,15 +35,25 @@ EngineWorld::EngineWorld(double gravity)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get())),
-      groundShape_(std::make_unique<btBoxShape>(
-          btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
+      groundShape_(
+          std::make_unique<btBoxShape>(btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
       ground_(std::make_unique<btCollisionObject>()) {
   installAveragingRules();
+  // A resting hull gets several contact points per step instead of gathering one per step, so shards
+  // and rocks settle without rocking.
+  configuration_->setConvexConvexMultipointIterations();
+  // Sleeping bodies do not move, so their bounds need no refresh every step; whoever moves a body by hand
+  // refreshes its bounds (updateSingleAabb).
+  dynamics_->setForceUpdateAllAabbs(false);
   dynamics_->setGravity(btVector3(0, static_cast<btScalar>(-gravity), 0));
   dynamics_->getSolverInfo().m_numIterations = kSolverIterations;
+  // Friction along two directions per contact point holds resting stacks against the slow sideways creep
+  // that a single friction direction lets through.
+  dynamics_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 
   ground_->setCollisionShape(groundShape_.get());
-  ground_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundHalfThickness, 0)));
+  ground_->setWorldTransform(
+      btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundHalfThickness, 0)));
   ground_->setFriction(kGroundFriction);
   ground_->setRestitution(kGroundRestitution);
   ground_->setUserIndex(kGroundHandle);
@@ -56,8 +66,34 @@ EngineWorld::~EngineWorld() {
 }
 
 void EngineWorld::step() {
+  // A world in which nothing is awake has nothing to simulate, yet Bullet would still walk every
+  // touching pair and island; a resting scene then costs next to nothing.
+  if (!anythingAwake()) {
+    restSleepers();
+    return;
+  }
   // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
   dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
+}
+
+// What Bullet's own step does to sleeping bodies: they hold still, whatever velocity they were given.
+void EngineWorld::restSleepers() {
+  const btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(objects[i]);
+    if (body && !body->isStaticOrKinematicObject() && body->getActivationState() == ISLAND_SLEEPING) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+}
+
+bool EngineWorld::anythingAwake() const {
+  const btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    if (!objects[i]->isStaticObject() && objects[i]->isActive()) return true;
+  }
+  return false;
 }
 
 void EngineWorld::collectReports(std::vector<ContactReport>& queue) const {
@@ -73,8 +109,10 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) const {
     const btCollisionObject& b = *manifold->getBody1();
     if (!solvedThisStep(a) && !solvedThisStep(b)) continue;
     double impulse = 0;
-    for (int p = 0; p < manifold->getNumContacts(); ++p) impulse += manifold->getContactPoint(p).getAppliedImpulse();
-    const auto key = std::minmax(a.getUserIndex(), b.getUserIndex());
+    for (int p = 0; p < manifold->getNumContacts(); ++p)
+      impulse += manifold->getContactPoint(p).getAppliedImpulse();
+    // By value: std::minmax of two temporaries would hand back references to them.
+    const std::pair<ColliderHandle, ColliderHandle> key = std::minmax(a.getUserIndex(), b.getUserIndex());
     auto [found, fresh] = pairIndex.try_emplace(key, queue.size());
     if (fresh) {
       queue.push_back({a.getUserIndex(), b.getUserIndex(), 0});

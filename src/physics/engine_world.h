@@ -48,6 +48,8 @@ class EngineWorld {
 
   // One fixed step of kStepLength.
   void step();
+  // Whether any body that can move is awake (kinematic bodies included).
+  bool anythingAwake() const;
 
   // The pairs whose contact force over the latest step exceeds their threshold, in Bullet's manifold
   // order. Only manifolds that the solver worked on this step count: a resting manifold of sleeping
@@ -55,6 +57,8 @@ class EngineWorld {
   void collectReports(std::vector<ContactReport>& queue) const;
 
  private:
+  void restSleepers();
+
   // Declared in construction order; released in reverse, the world before what it uses.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -13,7 +13,9 @@ namespace {
 // add up to exactly 1/60 in binary.
 constexpr double kStepSlack = 1e-9;
 
-bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool finite(const btVector3& v) {
+  return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
 
 bool finite(const btQuaternion& q) { return finite(btVector3(q.x(), q.y(), q.z())) && std::isfinite(q.w()); }
 

@@ -86,7 +86,7 @@ void startMotion(btRigidBody& body, const Piece& piece) {
       body.setAngularVelocity(toBullet(piece.angular));
       body.forceActivationState(piece.sleeping.value_or(false) ? ISLAND_SLEEPING : ACTIVE_TAG);
       break;
-    case BodyKind::kinematic: body.forceActivationState(DISABLE_DEACTIVATION); break;
+    case BodyKind::kinematic:  // falls asleep like a fixed body, since nothing drives it
     case BodyKind::fixed: break;
   }
 }
@@ -161,11 +161,13 @@ std::optional<Shard> PhysicsWorld::shardFor(const Piece& piece) {
   const Fragment& fragment = *piece.fragment;
   auto cut = shards_.find(fragment.source);
   if (cut == shards_.end()) {
-    cut = shards_.emplace(fragment.source,
-                          fractureShards(fragment.source, fragment.shape, fragment.size, piece.material))
+    cut = shards_
+              .emplace(fragment.source,
+                       fractureShards(fragment.source, fragment.shape, fragment.size, piece.material))
               .first;
   }
-  if (fragment.index < 0 || static_cast<std::size_t>(fragment.index) >= cut->second.size()) return std::nullopt;
+  if (fragment.index < 0 || static_cast<std::size_t>(fragment.index) >= cut->second.size())
+    return std::nullopt;
   return cut->second[static_cast<std::size_t>(fragment.index)];
 }
 
@@ -187,7 +189,9 @@ BodyEntry* PhysicsWorld::add(Piece piece) {
   world_->dynamics().addRigidBody(entry->body.get());
   startMotion(*entry->body, piece);
 
-  entry->pose = {piece.position, piece.rotation};
+  // The pose as the engine holds it (in single precision), so that a body at rest keeps pose == last.
+  const btTransform& start = entry->body->getWorldTransform();
+  entry->pose = {fromBullet(start.getOrigin()), fromBullet(start.getRotation())};
   entry->last = entry->pose;
   entry->shard = std::move(shard);
   entry->immunity = steps_ + kImmunitySteps;
@@ -207,10 +211,10 @@ bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& exc
   if (placed.fragment) {
     // The cache is not filled by a mere question; an uncached cut is made for this test only.
     const auto cut = shards_.find(placed.fragment->source);
-    const std::vector<Shard> cells = cut != shards_.end() ? cut->second
-                                                          : fractureShards(placed.fragment->source,
-                                                                           placed.fragment->shape,
-                                                                           placed.fragment->size, placed.material);
+    const std::vector<Shard> cells = cut != shards_.end()
+                                         ? cut->second
+                                         : fractureShards(placed.fragment->source, placed.fragment->shape,
+                                                          placed.fragment->size, placed.material);
     const auto index = static_cast<std::size_t>(std::max(0, placed.fragment->index));
     if (index < cells.size()) shard = cells[index];
   }

@@ -118,7 +118,7 @@ class PhysicsWorld {
   std::unordered_map<ColliderHandle, BodyEntry*> colliders_;
   std::vector<Connection> connections_;
   std::map<std::string, std::vector<Shard>> shards_;  // source piece id → its cut
-  double left_ = 0;  // simulated seconds accumulated but not yet stepped
+  double left_ = 0;                                   // simulated seconds accumulated but not yet stepped
   std::optional<GrabState> grab_;
 
  public:
@@ -129,7 +129,7 @@ class PhysicsWorld {
   long long steps_ = 0;
 
  public:
-  double rate = 1;  // playback rate, 0.1 to 4
+  double rate = 1;     // playback rate, 0.1 to 4
   Vec3 wind{0, 0, 0};  // acceleration on dynamic bodies, m/s²
   std::function<void(const BodyEntry&)> added = [](const BodyEntry&) {};
   std::function<void(const std::string&)> removed = [](const std::string&) {};
@@ -146,7 +146,8 @@ class PhysicsWorld {
   // What the pose guard does with a body: keep its new pose, stop it at its last one, or drop it.
   enum class Verdict { keep, stop, drop };
   struct GuardState {
-    std::vector<std::pair<std::string, Verdict>> lost;  // bodies whose velocity stopped being finite this step
+    std::vector<std::pair<std::string, Verdict>>
+        lost;  // bodies whose velocity stopped being finite this step
   };
 
   void moveGrabAnchor();

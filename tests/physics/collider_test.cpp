@@ -81,7 +81,8 @@ TEST(ColliderVolume, MatchesTheSolidsVolume) {
   EXPECT_NEAR(colliderVolume(BoxCollider{{0.5, 1, 1.5}}), 6, 1e-12);
   EXPECT_NEAR(colliderVolume(BallCollider{0.45}), 4.0 / 3.0 * std::numbers::pi * 0.45 * 0.45 * 0.45, 1e-12);
   EXPECT_NEAR(colliderVolume(CylinderCollider{0.52, 0.38}), std::numbers::pi * 0.38 * 0.38 * 1.04, 1e-12);
-  const auto cube = convexHull({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}});
+  const auto cube =
+      convexHull({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}});
   ASSERT_TRUE(cube);
   EXPECT_NEAR(colliderVolume(*cube), 1, 1e-6);
 }

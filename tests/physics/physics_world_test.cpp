@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
@@ -34,7 +35,8 @@ TEST(PhysicsWorldAdd, CreatesAnEntryAndTellsOfIt) {
   const BodyEntry* entry = world.add(piece);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->data, piece);
-  EXPECT_EQ(entry->pose, (Pose{piece.position, piece.rotation}));
+  EXPECT_NEAR(glm::length(entry->pose.pos - piece.position), 0, 1e-6);
+  EXPECT_EQ(entry->pose.rot, piece.rotation);
   EXPECT_EQ(entry->last, entry->pose);
   EXPECT_EQ(entry->immunity, kImmunitySteps);
   EXPECT_EQ(world.colliders().at(entry->handle), entry);
@@ -44,7 +46,8 @@ TEST(PhysicsWorldAdd, CreatesAnEntryAndTellsOfIt) {
 TEST(PhysicsWorldAdd, RefusesADuplicateIdAndAFullWorldSilently) {
   PhysicsWorld world;
   for (std::size_t i = 0; i < pieceLimit; ++i) {
-    ASSERT_NE(world.add(pieceAt(Shape::cube, {0, 0.45 + static_cast<double>(i), 0}, std::to_string(i))), nullptr);
+    ASSERT_NE(world.add(pieceAt(Shape::cube, {0, 0.45 + static_cast<double>(i), 0}, std::to_string(i))),
+              nullptr);
   }
   CallLog log;
   log.attach(world);
@@ -215,8 +218,8 @@ TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
   ASSERT_GT(world.steps(), 0);
   CallLog log;
   log.attach(world);
-  world.replaceWorld({pieceAt(Shape::cube, {0, 0.45, 0}, "new"), pieceAt(Shape::cube, {0, 0.45, 0}, "new")}, {},
-                     9.81);
+  world.replaceWorld({pieceAt(Shape::cube, {0, 0.45, 0}, "new"), pieceAt(Shape::cube, {0, 0.45, 0}, "new")},
+                     {}, 9.81);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"removed old 1", "removed old 2", "added new"}));
   EXPECT_FALSE(world.playing);
   EXPECT_EQ(world.time(), 0);

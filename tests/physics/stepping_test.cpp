@@ -26,8 +26,16 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
       {"one frame of one step", 1, {1.0 / 60}, {0}, 1},
       {"a long frame counts as 0.095 s", 1, {0.5}, {0.7}, 5},
       {"fast playback owes at most ten steps", 4, {0.095}, {0}, 10},
-      {"slow playback gathers quarter steps", 0.25, {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60}, {0.25, 0.5, 0.75, 0}, 1},
-      {"a negative or broken frame counts as none", 1, {-1, std::numeric_limits<double>::quiet_NaN()}, {0, 0}, 0},
+      {"slow playback gathers quarter steps",
+       0.25,
+       {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60},
+       {0.25, 0.5, 0.75, 0},
+       1},
+      {"a negative or broken frame counts as none",
+       1,
+       {-1, std::numeric_limits<double>::quiet_NaN()},
+       {0, 0},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -35,7 +43,8 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
     world.add(pieceAt(Shape::cube, {0, 3, 0}));
     world.playing = true;
     world.rate = c.rate;
-    for (std::size_t i = 0; i < c.frames.size(); ++i) EXPECT_NEAR(world.advance(c.frames[i]), c.fractions[i], 1e-9);
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+      EXPECT_NEAR(world.advance(c.frames[i]), c.fractions[i], 1e-9);
     EXPECT_EQ(world.steps(), c.steps);
     EXPECT_NEAR(world.time(), static_cast<double>(c.steps) / 60, 1e-12);
   }
@@ -61,6 +70,24 @@ TEST(PhysicsWorldStep, KeepsTheLastTwoPosesAndTheSpeedBeforeTheStep) {
   EXPECT_EQ(entry.speed, velocity);
   EXPECT_LT(entry.pose.pos.y, before.pos.y);
   EXPECT_EQ(entry.pose.pos, world.read(entry).position);
+}
+
+// A world where everything sleeps skips the engine's work but not the step itself.
+TEST(PhysicsWorldStep, AWorldAtRestStillStepsAndWakesWhenTouched) {
+  PhysicsWorld world;
+  Piece resting = pieceAt(Shape::cube, {0, 0.45, 0}, "resting");
+  resting.sleeping = true;
+  resting.linear = {3, 0, 0};  // a sleeping piece holds still whatever it was given
+  const BodyEntry& entry = *world.add(resting);
+  world.step();
+  EXPECT_EQ(world.steps(), 1);
+  EXPECT_EQ(world.read(entry).linear, (Vec3{0, 0, 0}));
+  EXPECT_EQ(entry.pose, entry.last);
+
+  world.add(pieceAt(Shape::cube, {0, 1.5, 0}, "falling"));
+  testing::stepTimes(world, 30);
+  EXPECT_EQ(world.read(entry).sleeping, false);
+  EXPECT_NEAR(world.read(*world.find("falling")).position.y, 1.35, 0.01);
 }
 
 TEST(PhysicsWorldPoseGuard, StopsABodyThatLeavesTheStageWithoutAFault) {

@@ -1,0 +1,119 @@
+// Step cost of the physics world on the scenes a user notices: a falling domino chain and a field of
+// 320 stacked blocks, awake and asleep. Each figure is the mean step over 300 steps after a warm-up.
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "physics/physics_world.h"
+#include "scene/builders/scenarios.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+constexpr int kTimedSteps = 300;
+constexpr int kWarmUpSteps = 30;
+// Each run rebuilds the scene, so a few runs give a steady mean.
+constexpr int kRuns = 5;
+
+void stepFor(PhysicsWorld& world, int steps) {
+  for (int i = 0; i < steps; ++i) world.step();
+}
+
+// Times kTimedSteps steps and reports their mean as the iteration's time.
+void timeSteps(benchmark::State& state, PhysicsWorld& world) {
+  const auto start = std::chrono::steady_clock::now();
+  stepFor(world, kTimedSteps);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  state.SetIterationTime(elapsed.count() / kTimedSteps);
+}
+
+// The first panel of the arc tipped towards the second, hard enough to bring the whole chain down.
+void pushFirstPanel(PhysicsWorld& world, const SceneDocument& scene) {
+  constexpr double kPushSpeed = 1.2;  // m/s at the panel's upper part
+  constexpr double kPushHeight = 0.4;
+  BodyEntry& first = *world.find(scene.pieces[0].id);
+  const Vec3 towards = scene.pieces[1].position - scene.pieces[0].position;
+  const btVector3 direction =
+      btVector3(static_cast<btScalar>(towards.x), 0, static_cast<btScalar>(towards.z)).normalized();
+  const btScalar mass = 1 / first.body->getInvMass();
+  first.body->applyImpulse(direction * mass * static_cast<btScalar>(kPushSpeed),
+                           btVector3(0, kPushHeight, 0));
+  first.body->activate(true);
+}
+
+void BM_StepDominoFalling(benchmark::State& state) {
+  const SceneDocument scene = makeScene(Scenario::domino, "Domino");
+  PhysicsWorld world;
+  for (auto _ : state) {
+    world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
+    stepFor(world, kWarmUpSteps);
+    pushFirstPanel(world, scene);
+    timeSteps(state, world);
+  }
+}
+BENCHMARK(BM_StepDominoFalling)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// 8 towers of 40 concrete blocks on a 4 × 2 grid 3 m apart, each block 1 mm above the one below.
+std::vector<Piece> stressTowers() {
+  constexpr int kColumns = 4;
+  constexpr int kRows = 2;
+  constexpr int kCourses = 40;
+  constexpr double kSpacing = 3;
+  constexpr double kGap = 0.001;
+  const Vec3 size{1.45, 0.55, 0.83};
+  std::vector<Piece> pieces;
+  for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < kRows; ++row) {
+      const double x = (column - (kColumns - 1) / 2.0) * kSpacing;
+      const double z = (row - (kRows - 1) / 2.0) * kSpacing;
+      for (int course = 0; course < kCourses; ++course) {
+        PieceOverrides overrides;
+        overrides.size = size;
+        overrides.material = Material::concrete;
+        const double y = size.y / 2 + kGap + course * (size.y + kGap);
+        pieces.push_back(makePiece(Shape::block, {x, y, z}, overrides));
+      }
+    }
+  }
+  return pieces;
+}
+
+void BM_StepStressAwake(benchmark::State& state) {
+  const std::vector<Piece> pieces = stressTowers();
+  PhysicsWorld world;
+  for (auto _ : state) {
+    world.replaceWorld(pieces, {}, kDefaultGravity);
+    for (BodyEntry& entry : world.entries()) entry.body->forceActivationState(DISABLE_DEACTIVATION);
+    stepFor(world, kWarmUpSteps);
+    timeSteps(state, world);
+  }
+}
+BENCHMARK(BM_StepStressAwake)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// The towers are left to come to rest, and whatever has not fallen asleep by then is put to sleep, so
+// the figure is that of a resting field however the towers ended.
+void BM_StepStressAsleep(benchmark::State& state) {
+  constexpr int kSettlingSteps = 900;
+  const std::vector<Piece> pieces = stressTowers();
+  PhysicsWorld world;
+  for (auto _ : state) {
+    world.replaceWorld(pieces, {}, kDefaultGravity);
+    stepFor(world, kSettlingSteps);
+    int awake = 0;
+    for (BodyEntry& entry : world.entries()) {
+      awake += entry.body->isActive() ? 1 : 0;
+      entry.body->forceActivationState(ISLAND_SLEEPING);
+      entry.body->setLinearVelocity(btVector3(0, 0, 0));
+      entry.body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    state.counters["awakeAfterSettling"] = awake;
+    timeSteps(state, world);
+  }
+}
+BENCHMARK(BM_StepStressAsleep)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace molvar
