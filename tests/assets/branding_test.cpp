@@ -30,7 +30,8 @@ TEST(Branding, TheIconIsAnOpaqueTileWithTransparentCornersAtLeast256Square) {
 TEST(Branding, TheLogoIsAnSvgDrawnInTheAccentColour) {
   const auto bytes = testing::readAsset("branding/logo.svg");
   ASSERT_TRUE(bytes.has_value());
-  QXmlStreamReader xml(QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+  QXmlStreamReader xml(
+      QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
   bool rootIsSvg = false, usesAccent = false;
   int shapes = 0;
   while (!xml.atEnd()) {

@@ -32,7 +32,8 @@ std::optional<Decoded> decodeRadiance(const assetgen::Bytes& b) {
   };
   if (line() != "#?RADIANCE") return std::nullopt;
   bool rgbe = false;
-  for (std::string text = line(); !text.empty(); text = line()) rgbe = rgbe || text == "FORMAT=32-bit_rle_rgbe";
+  for (std::string text = line(); !text.empty(); text = line())
+    rgbe = rgbe || text == "FORMAT=32-bit_rle_rgbe";
   if (!rgbe) return std::nullopt;
   Decoded image;
   if (std::sscanf(line().c_str(), "-Y %d +X %d", &image.height, &image.width) != 2) return std::nullopt;
@@ -117,11 +118,13 @@ TEST_F(StudioMap, TheLightComesFromAboveTheHorizon) {
 TEST(StudioMapEncoder, RunsAndLiteralsDecodeBackToTheSameTexels) {
   // Flat stretches become runs, noisy ones literals; both must read back exactly.
   assetgen::RadianceImage image{300, 2, std::vector<float>(300 * 2 * 3, 0.25f)};
-  for (int i = 0; i < 300; i += 3) image.rgb[static_cast<std::size_t>(i) * 3] = 0.1f + 0.01f * static_cast<float>(i % 17);
+  for (int i = 0; i < 300; i += 3)
+    image.rgb[static_cast<std::size_t>(i) * 3] = 0.1f + 0.01f * static_cast<float>(i % 17);
   const auto decoded = decodeRadiance(assetgen::encodeRadiance(image));
   ASSERT_TRUE(decoded.has_value());
   ASSERT_EQ(decoded->rgb.size(), image.rgb.size());
-  for (std::size_t i = 0; i < image.rgb.size(); ++i) EXPECT_NEAR(decoded->rgb[i], image.rgb[i], image.rgb[i] / 64);
+  for (std::size_t i = 0; i < image.rgb.size(); ++i)
+    EXPECT_NEAR(decoded->rgb[i], image.rgb[i], image.rgb[i] / 64);
 }
 
 }  // namespace

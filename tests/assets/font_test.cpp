@@ -49,7 +49,8 @@ class EmbeddedFonts : public ::testing::Test {
   static QByteArray embedded(const char* path) {
     const AssetRead read = embeddedAssets().read(path);
     if (!read.ok()) return {};
-    return QByteArray(reinterpret_cast<const char*>(read.bytes.data()), static_cast<qsizetype>(read.bytes.size()));
+    return QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
+                      static_cast<qsizetype>(read.bytes.size()));
   }
 
  private:
@@ -68,7 +69,8 @@ TEST_F(EmbeddedFonts, EveryFaceLoadsFromTheAssetTableAndCoversTurkish) {
     ASSERT_TRUE(raw.isValid());
     for (const QChar letter : kSample) {
       if (letter.isSpace()) continue;
-      EXPECT_TRUE(raw.supportsCharacter(letter)) << "no glyph for U+" << std::hex << static_cast<int>(letter.unicode());
+      EXPECT_TRUE(raw.supportsCharacter(letter))
+          << "no glyph for U+" << std::hex << static_cast<int>(letter.unicode());
     }
   }
 }

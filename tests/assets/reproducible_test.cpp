@@ -20,7 +20,8 @@ TEST_P(RegeneratedGroup, MatchesTheCommittedFilesByteForByte) {
       const auto committed = testing::readAsset(file.path);
       ASSERT_TRUE(committed.has_value()) << "missing; run molvar-assetgen assets";
       EXPECT_EQ(committed->size(), file.bytes.size());
-      EXPECT_TRUE(*committed == file.bytes) << "differs from the generator's output; run molvar-assetgen assets";
+      EXPECT_TRUE(*committed == file.bytes)
+          << "differs from the generator's output; run molvar-assetgen assets";
     }
     return;
   }
@@ -33,12 +34,11 @@ std::vector<std::string> groupNames() {
   return names;
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, RegeneratedGroup, ::testing::ValuesIn(groupNames()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) c = (c == '/') ? '_' : c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Assets, RegeneratedGroup, ::testing::ValuesIn(groupNames()), [](const auto& info) {
+  std::string name = info.param;
+  for (char& c : name) c = (c == '/') ? '_' : c;
+  return name;
+});
 
 TEST(RegeneratedGroup, GeneratingTwiceGivesTheSameBytes) {
   // The smallest texture set covers noise, sampling and the WebP encoder.
@@ -46,7 +46,8 @@ TEST(RegeneratedGroup, GeneratingTwiceGivesTheSameBytes) {
     if (group.name != "textures/brick") continue;
     const auto first = group.generate(), second = group.generate();
     ASSERT_EQ(first.size(), second.size());
-    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].path;
+    for (std::size_t i = 0; i < first.size(); ++i)
+      EXPECT_TRUE(first[i].bytes == second[i].bytes) << first[i].path;
   }
 }
 

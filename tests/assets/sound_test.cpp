@@ -90,7 +90,8 @@ TEST_F(SoundFiles, PeaksStayBelowMinusOneDbfsWithoutClippingOrDcOffset) {
     EXPECT_LE(peak, kPeakLimit);
     const double mean = sum / static_cast<double>(wav->samples.size()) / 32768.0;
     EXPECT_LT(std::fabs(mean), 0.002) << "DC offset";
-    const double rmsDb = 10 * std::log10(power / static_cast<double>(wav->samples.size()) / (32768.0 * 32768.0));
+    const double rmsDb =
+        10 * std::log10(power / static_cast<double>(wav->samples.size()) / (32768.0 * 32768.0));
     EXPECT_GT(rmsDb, -40) << "too quiet to serve";
   }
 }

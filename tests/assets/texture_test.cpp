@@ -53,7 +53,8 @@ Decoded transposed(const Decoded& image) {
   Decoded out{image.height, image.width, std::vector<std::uint8_t>(image.rgb.size())};
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      for (int c = 0; c < 3; ++c) out.rgb[(static_cast<std::size_t>(x) * out.width + y) * 3 + c] = image.at(x, y, c);
+      for (int c = 0; c < 3; ++c)
+        out.rgb[(static_cast<std::size_t>(x) * out.width + y) * 3 + c] = image.at(x, y, c);
     }
   }
   return out;
@@ -80,7 +81,8 @@ TEST(Textures, EveryMaterialFolderHoldsExactlyItsMaps) {
   for (const auto& set : assetgen::textureTable()) {
     SCOPED_TRACE(set.material);
     std::set<std::string> present;
-    for (const auto& entry : std::filesystem::directory_iterator(testing::assetPath("materials/" + set.material))) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(testing::assetPath("materials/" + set.material))) {
       present.insert(entry.path().filename().string());
     }
     std::set<std::string> expected;
@@ -123,7 +125,8 @@ TEST(Textures, TheSeamCheckCatchesAnImageThatDoesNotTile) {
   Decoded ramp{256, 64, std::vector<std::uint8_t>(256 * 64 * 3)};
   for (int y = 0; y < ramp.height; ++y) {
     for (int x = 0; x < ramp.width; ++x) {
-      for (int c = 0; c < 3; ++c) ramp.rgb[(static_cast<std::size_t>(y) * 256 + x) * 3 + c] = static_cast<std::uint8_t>(x);
+      for (int c = 0; c < 3; ++c)
+        ramp.rgb[(static_cast<std::size_t>(y) * 256 + x) * 3 + c] = static_cast<std::uint8_t>(x);
     }
   }
   std::string report;

@@ -32,7 +32,8 @@ void writeAssetFiles(const std::string& root, const std::vector<AssetFile>& file
     const std::filesystem::path path = std::filesystem::path(root) / file.path;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+    out.write(reinterpret_cast<const char*>(file.bytes.data()),
+              static_cast<std::streamsize>(file.bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
   }
 }

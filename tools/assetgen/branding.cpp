@@ -58,7 +58,8 @@ bool inside(const std::vector<Point>& polygon, Point p) {
 // Distance outside a rounded square covering the view box (negative inside).
 double tileDistance(Point p) {
   const double half = kViewBox / 2;
-  const double qx = std::fabs(p.x - half) - (half - kTileRadius), qy = std::fabs(p.y - half) - (half - kTileRadius);
+  const double qx = std::fabs(p.x - half) - (half - kTileRadius),
+               qy = std::fabs(p.y - half) - (half - kTileRadius);
   const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - kTileRadius;
 }
@@ -81,7 +82,8 @@ std::array<double, 4> iconSample(Point p) {
 }
 
 void putBigEndian(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
 }
 
 void putChunk(Bytes& out, const char (&type)[5], const Bytes& data) {
@@ -127,7 +129,8 @@ Bytes iconPng(int size) {
       std::array<double, 4> sum{};
       for (int sy = 0; sy < kSamplesPerAxis; ++sy) {
         for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
-          const Point p = {(x + (sx + 0.5) / kSamplesPerAxis) * unit, (y + (sy + 0.5) / kSamplesPerAxis) * unit};
+          const Point p = {(x + (sx + 0.5) / kSamplesPerAxis) * unit,
+                           (y + (sy + 0.5) / kSamplesPerAxis) * unit};
           const auto c = iconSample(p);
           // Premultiplied, so the antialiased rim of the tile does not darken towards black.
           for (int k = 0; k < 3; ++k) sum[k] += c[k] * c[3] / 255;
@@ -137,7 +140,8 @@ Bytes iconPng(int size) {
       std::uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
       const double alpha = sum[3] / (kSamplesPerAxis * kSamplesPerAxis);
       for (int k = 0; k < 3; ++k) {
-        pixel[k] = alpha > 0 ? static_cast<std::uint8_t>(std::lround(std::min(255.0, sum[k] / sum[3] * 255))) : 0;
+        pixel[k] =
+            alpha > 0 ? static_cast<std::uint8_t>(std::lround(std::min(255.0, sum[k] / sum[3] * 255))) : 0;
       }
       pixel[3] = static_cast<std::uint8_t>(std::lround(alpha));
     }
@@ -155,7 +159,8 @@ Bytes encodePng(const std::vector<std::uint8_t>& rgba, int width, int height) {
   }
   uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
   Bytes packed(packedSize);
-  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+  if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) !=
+      Z_OK) {
     throw std::runtime_error("zlib: compression failed");
   }
   packed.resize(packedSize);

@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegree = kPi / 180.0f;
-constexpr int kMinRun = 4;         // shorter repeats are cheaper as literal bytes
-constexpr int kMaxChunk = 127;     // one count byte: runs store 128 + length, literals their length
+constexpr int kMinRun = 4;      // shorter repeats are cheaper as literal bytes
+constexpr int kMaxChunk = 127;  // one count byte: runs store 128 + length, literals their length
 
 // A rectangular light seen from the centre, bounded in azimuth and elevation (degrees), with a soft rim.
 struct Panel {
@@ -40,8 +40,9 @@ float panelCover(const Panel& panel, float azimuth, float elevation) {
   const float soft = panel.softDegrees * kDegree;
   const float inAzimuth = 1.0f - smoothstep(halfWidth - soft, halfWidth + soft, across);
   const float e = elevation / kDegree;
-  const float inElevation = smoothstep(panel.elevationFrom - panel.softDegrees, panel.elevationFrom + panel.softDegrees, e) *
-                            (1.0f - smoothstep(panel.elevationTo - panel.softDegrees, panel.elevationTo + panel.softDegrees, e));
+  const float inElevation =
+      smoothstep(panel.elevationFrom - panel.softDegrees, panel.elevationFrom + panel.softDegrees, e) *
+      (1.0f - smoothstep(panel.elevationTo - panel.softDegrees, panel.elevationTo + panel.softDegrees, e));
   float cover = inAzimuth * inElevation;
   if (cover > 0 && (panel.mullionsAcross > 0 || panel.mullionsDown > 0)) {
     const float u = (angleDelta(azimuth, centre) + halfWidth) / (2 * halfWidth);
@@ -90,7 +91,9 @@ void encodeChannel(Bytes& out, const std::vector<std::uint8_t>& channel) {
     int literal = 0;
     while (i + literal < n && literal < kMaxChunk - 1) {
       int ahead = 1;
-      while (i + literal + ahead < n && ahead < kMinRun && channel[i + literal + ahead] == channel[i + literal]) ++ahead;
+      while (i + literal + ahead < n && ahead < kMinRun &&
+             channel[i + literal + ahead] == channel[i + literal])
+        ++ahead;
       if (ahead >= kMinRun) break;
       ++literal;
     }
@@ -167,7 +170,8 @@ Bytes encodeRadiance(const RadianceImage& image) {
 }
 
 std::vector<AssetFile> generateEnvironment() {
-  return {{"environments/studio.hdr", encodeRadiance(studioEnvironment(kEnvironmentWidth, kEnvironmentHeight))}};
+  return {
+      {"environments/studio.hdr", encodeRadiance(studioEnvironment(kEnvironmentWidth, kEnvironmentHeight))}};
 }
 
 }  // namespace molvar::assetgen

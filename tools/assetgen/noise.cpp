@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-
 namespace molvar::assetgen {
 namespace {
 
@@ -61,8 +60,8 @@ std::uint32_t seedFromText(std::string_view text) {
 }
 
 std::uint32_t hashCell(int x, int y, std::uint32_t seed) {
-  std::uint32_t h = seed ^ (static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^
-                    (static_cast<std::uint32_t>(y) * 0xD8163841u);
+  std::uint32_t h =
+      seed ^ (static_cast<std::uint32_t>(x) * 0x8DA6B343u) ^ (static_cast<std::uint32_t>(y) * 0xD8163841u);
   h ^= h >> 16;
   h *= 0x7FEB352Du;
   h ^= h >> 15;

@@ -22,10 +22,10 @@ float hashUnit(int x, int y, std::uint32_t seed);
 float gradientNoise(float s, float t, int cellsX, int cellsY, std::uint32_t seed);
 
 struct Fbm {
-  int cellsX = 4;        // lattice cells per repeat of the first octave, across
-  int cellsY = 4;        // and down
+  int cellsX = 4;  // lattice cells per repeat of the first octave, across
+  int cellsY = 4;  // and down
   int octaves = 5;
-  float gain = 0.5f;     // amplitude ratio between octaves
+  float gain = 0.5f;  // amplitude ratio between octaves
   std::uint32_t seed = 1;
 };
 
@@ -36,10 +36,10 @@ float fbm(float s, float t, const Fbm& settings);
 float ridged(float s, float t, const Fbm& settings);
 
 struct CellSample {
-  float nearest = 0;      // distance to the nearest feature point, in cells
-  float second = 0;       // distance to the second nearest
-  std::uint32_t id = 0;   // hash of the nearest point's cell, for per-cell colour
-  float dx = 0, dy = 0;   // offset from the nearest point, in cells
+  float nearest = 0;     // distance to the nearest feature point, in cells
+  float second = 0;      // distance to the second nearest
+  std::uint32_t id = 0;  // hash of the nearest point's cell, for per-cell colour
+  float dx = 0, dy = 0;  // offset from the nearest point, in cells
 };
 
 // Worley noise with one jittered feature point per cell; `jitter` 0 gives a regular grid, 1 full chaos.

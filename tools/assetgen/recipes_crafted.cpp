@@ -11,9 +11,9 @@ namespace molvar::assetgen {
 namespace {
 
 struct Knot {
-  float s, t;      // centre in repeat coordinates
-  float radius;    // across the grain, in repeat units
-  float twist;     // how far along the grain the parted growth lines take to close again
+  float s, t;    // centre in repeat coordinates
+  float radius;  // across the grain, in repeat units
+  float twist;   // how far along the grain the parted growth lines take to close again
 };
 
 // A few knots per board; the grain bends around each and its own rings show end-on.
@@ -38,7 +38,8 @@ Plane scratchRelief(int width, int height, std::uint32_t seed) {
   for (int i = 0; i < kScratches; ++i) {
     const bool alongBrush = hashUnit(i, 0, seed) < 0.7f;
     const float spread = alongBrush ? 0.14f : std::numbers::pi_v<float>;
-    const Scratch scratch{hashUnit(i, 1, seed), hashUnit(i, 2, seed), (hashUnit(i, 3, seed) - 0.5f) * 2 * spread,
+    const Scratch scratch{hashUnit(i, 1, seed), hashUnit(i, 2, seed),
+                          (hashUnit(i, 3, seed) - 0.5f) * 2 * spread,
                           0.008f + 0.07f * hashUnit(i, 4, seed) * hashUnit(i, 5, seed),
                           0.00006f + 0.00016f * hashUnit(i, 6, seed)};
     const float x0 = scratch.s * width, y0 = scratch.t * height;
@@ -94,12 +95,14 @@ SurfaceMaps woodSurface(int width, int height) {
     const int ring = static_cast<int>(std::floor(rings));
     const float ringWeight = 0.55f + 0.45f * hashUnit(ring, 0, seed + 5);
     const float lateStart = 0.35f + 0.3f * hashUnit(ring, 1, seed + 5);
-    const float late = ringWeight * smoothstep(lateStart, 0.85f, phase) * (1.0f - smoothstep(0.96f, 1.0f, phase));
+    const float late =
+        ringWeight * smoothstep(lateStart, 0.85f, phase) * (1.0f - smoothstep(0.96f, 1.0f, phase));
     const float fibre = fbm(s, t, {4, 220, 3, 0.5f, seed + 2});
     const float pore = smoothstep(0.45f, 0.8f, gradientNoise(s, t, 48, 640, seed + 3));
     const float figure = fbm(s, t, {3, 3, 3, 0.5f, seed + 4});
 
-    float r = mix(0.97f, 0.74f, 0.85f * late), g = mix(0.91f, 0.6f, 0.85f * late), b = mix(0.83f, 0.47f, 0.85f * late);
+    float r = mix(0.97f, 0.74f, 0.85f * late), g = mix(0.91f, 0.6f, 0.85f * late),
+          b = mix(0.83f, 0.47f, 0.85f * late);
     const float shade = (1.0f + 0.07f * fibre + 0.06f * figure) * (1.0f - 0.25f * pore);
     r *= shade;
     g *= shade;
@@ -128,7 +131,8 @@ SurfaceMaps metalSurface(int width, int height) {
   auto recipe = [&](float s, float t) {
     SurfaceSample out;
     // Brushing leaves streaks along one direction: noise stretched hundreds of times along the rows.
-    const float brush = 0.5f * gradientNoise(s, t, 3, 600, seed) + 0.3f * gradientNoise(s, t, 5, 300, seed + 1) +
+    const float brush = 0.5f * gradientNoise(s, t, 3, 600, seed) +
+                        0.3f * gradientNoise(s, t, 5, 300, seed + 1) +
                         0.2f * gradientNoise(s, t, 2, 150, seed + 2);
     const float scuff = smoothstep(0.15f, 0.7f, fbm(s, t, {4, 4, 4, 0.5f, seed + 3}));
     const float grime = smoothstep(0.4f, 0.85f, fbm(s, t, {6, 6, 5, 0.55f, seed + 4}));
@@ -136,7 +140,8 @@ SurfaceMaps metalSurface(int width, int height) {
                         smoothstep(0.0f, 0.45f, fbm(s, t, {40, 40, 3, 0.5f, seed + 6}));
     float dent = 0;
     for (int i = 0; i < 7; ++i) {
-      const float ds = wrappedDelta(s, hashUnit(i, 0, seed + 7)), dt = wrappedDelta(t, hashUnit(i, 1, seed + 7));
+      const float ds = wrappedDelta(s, hashUnit(i, 0, seed + 7)),
+                  dt = wrappedDelta(t, hashUnit(i, 1, seed + 7));
       const float radius = 0.015f + 0.03f * hashUnit(i, 2, seed + 7);
       dent += std::exp(-(ds * ds + dt * dt) / (radius * radius));
     }
@@ -175,7 +180,8 @@ SurfaceMaps ceramicSurface(int width, int height) {
     SurfaceSample out;
     // The repeat's edge runs through the middle of a tile, not along a joint.
     const float ts = s * kTiles + 0.5f, tt = t * kTiles + 0.5f;
-    const int tileX = static_cast<int>(std::floor(ts)) % kTiles, tileY = static_cast<int>(std::floor(tt)) % kTiles;
+    const int tileX = static_cast<int>(std::floor(ts)) % kTiles,
+              tileY = static_cast<int>(std::floor(tt)) % kTiles;
     const float fx = fract(ts), fy = fract(tt);
     const float toEdge = std::min(std::min(fx, 1.0f - fx), std::min(fy, 1.0f - fy)) * kTileMetres;
     const float grout = 1.0f - smoothstep(kGroutHalfMetres - 0.0006f, kGroutHalfMetres + 0.0006f, toEdge);
@@ -190,8 +196,10 @@ SurfaceMaps ceramicSurface(int width, int height) {
     const CellSample craze = cells(s + warpS, t + warpT, 60, 60, 0.85f, seed + 5);
     const CellSample fineCraze = cells(s + warpS, t + warpT, 110, 110, 0.85f, seed + 6);
     const float zone = smoothstep(-0.35f, 0.35f, fbm(s, t, {3, 3, 3, 0.5f, seed + 7}));
-    const float crack = (1.0f - smoothstep(0.02f, 0.09f, craze.second - craze.nearest)) * (0.35f + 0.65f * zone);
-    const float fineCrack = (1.0f - smoothstep(0.02f, 0.1f, fineCraze.second - fineCraze.nearest)) * zone * 0.4f;
+    const float crack =
+        (1.0f - smoothstep(0.02f, 0.09f, craze.second - craze.nearest)) * (0.35f + 0.65f * zone);
+    const float fineCrack =
+        (1.0f - smoothstep(0.02f, 0.1f, fineCraze.second - fineCraze.nearest)) * zone * 0.4f;
     const float crazing = std::max(crack, fineCrack) * shoulder;
     const float pooling = fbm(s, t, {10, 10, 4, 0.5f, seed + 8});
     const float peel = fbm(s, t, {48, 48, 3, 0.5f, seed + 9});
@@ -202,7 +210,8 @@ SurfaceMaps ceramicSurface(int width, int height) {
     out.blue = mix(glaze * 0.96f, 0.55f, grout);
     out.height = shoulder * (0.0015f + tiltX * (fx - 0.5f) + tiltY * (fy - 0.5f) + 0.00001f * peel) -
                  0.00003f * crazing;
-    out.rough = saturate(mix(0.42f + 0.04f * pooling + 0.25f * crazing, 1.0f, grout + (1.0f - shoulder) * 0.3f));
+    out.rough =
+        saturate(mix(0.42f + 0.04f * pooling + 0.25f * crazing, 1.0f, grout + (1.0f - shoulder) * 0.3f));
     return out;
   };
   return sampleSurface(width, height, kRepeatMetres, kRepeatMetres, 2, recipe);

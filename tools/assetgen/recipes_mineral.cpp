@@ -55,7 +55,8 @@ SurfaceMaps concreteSurface(int width, int height) {
     // Half a board of offset keeps the fins off the repeat's edge, where they would read as a seam.
     const float boardCoordinate = t * Formwork::kBoards + 0.5f + 0.04f * gradientNoise(s, t, 4, 2, seed + 3);
     const float boardFloor = std::floor(boardCoordinate);
-    const int board = ((static_cast<int>(boardFloor) % Formwork::kBoards) + Formwork::kBoards) % Formwork::kBoards;
+    const int board =
+        ((static_cast<int>(boardFloor) % Formwork::kBoards) + Formwork::kBoards) % Formwork::kBoards;
     const float acrossBoard = boardCoordinate - boardFloor;
     const float toFinMetres = std::min(acrossBoard, 1.0f - acrossBoard) * Formwork::kBoardMetres;
     const float fin = 1.0f - smoothstep(0.0f, Formwork::kFinHalfWidthMetres, toFinMetres);
@@ -80,8 +81,8 @@ SurfaceMaps concreteSurface(int width, int height) {
     const float bloom = smoothstep(0.35f, 0.8f, fbm(s, t, {5, 5, 3, 0.5f, seed + 12}));
 
     const float cloud = fbm(s, t, {5, 5, 4, 0.6f, seed + 13});
-    float tone = 0.8f + 0.08f * macro + 0.06f * mid + 0.05f * cloud + 0.035f * fine + boardTone + 0.02f * grain +
-                 0.05f * bloom;
+    float tone = 0.8f + 0.08f * macro + 0.06f * mid + 0.05f * cloud + 0.035f * fine + boardTone +
+                 0.02f * grain + 0.05f * bloom;
     tone *= 1.0f - 0.09f * streak;
     tone *= 1.0f - 0.3f * pore;
     tone *= 1.0f - 0.12f * fin - 0.12f * joint;
@@ -133,8 +134,8 @@ SurfaceMaps stoneSurface(int width, int height) {
     const float warpT = 0.35f * gradientNoise(s, t, 10, 10, seed + 6) / 7.0f;
     const CellSample block = cells(s + warpS, t + warpT, 7, 7, 0.9f, seed + 7);
     const float crackMask = smoothstep(0.05f, 0.45f, fbm(s, t, {3, 3, 3, 0.5f, seed + 9}));
-    const float crack =
-        crackMask * (1.0f - smoothstep(0.0f, 0.03f + 0.03f * crackMask + 0.02f * fine, block.second - block.nearest));
+    const float crack = crackMask * (1.0f - smoothstep(0.0f, 0.03f + 0.03f * crackMask + 0.02f * fine,
+                                                       block.second - block.nearest));
     const float layer = fbm(s, t, {2, 9, 4, 0.5f, seed + 8});
     float tone = 0.74f * grainTone * (1.0f + 0.14f * big + 0.07f * layer + 0.04f * fine) *
                  (1.0f - 0.1f * boundary) * (1.0f - 0.35f * crack);
@@ -168,7 +169,8 @@ SurfaceMaps brickSurface(int width, int height) {
     const CellSample sandGrain = cells(s, t, 48, 28, 1.0f, seed + 3);
     const float speck = (sandGrain.id & 0xFFu) < 70 ? pitProfile(sandGrain, 0.22f) : 0.0f;
     const CellSample pitCell = cells(s, t, 12, 7, 1.0f, seed + 4);
-    const float pit = (pitCell.id & 0xFFu) < 90 ? pitProfile(pitCell, 0.12f + 0.2f * idUnit(pitCell.id, 8)) : 0.0f;
+    const float pit =
+        (pitCell.id & 0xFFu) < 90 ? pitProfile(pitCell, 0.12f + 0.2f * idUnit(pitCell.id, 8)) : 0.0f;
     const CellSample crackCell = cells(s, t, 5, 3, 1.0f, seed + 5);
     const float fissure = 1.0f - smoothstep(0.0f, 0.05f, crackCell.second - crackCell.nearest);
     const float fissureMask = smoothstep(0.2f, 0.6f, fbm(s, t, {3, 2, 2, 0.5f, seed + 6}));
@@ -178,8 +180,8 @@ SurfaceMaps brickSurface(int width, int height) {
     out.red = tone * (1.0f - 0.14f * flash) * (1.0f + 0.1f * speck);
     out.green = tone * (1.0f - 0.2f * flash) * (1.0f + 0.12f * speck);
     out.blue = tone * (1.0f - 0.24f * flash) * (1.0f + 0.06f * speck);
-    out.height = 0.0015f * mid + 0.0006f * fine + 0.0004f * speck - 0.0025f * pit -
-                 0.001f * fissure * fissureMask;
+    out.height =
+        0.0015f * mid + 0.0006f * fine + 0.0004f * speck - 0.0025f * pit - 0.001f * fissure * fissureMask;
     out.rough = saturate(0.95f + 0.05f * fine - 0.05f * flash);
     return out;
   };

@@ -12,13 +12,13 @@ namespace molvar::assetgen {
 struct SoundSpec {
   std::string name;  // file "audio/<name>.wav"
   float seconds;
-  bool loop;         // repeats end to start, so its end must run into its start
+  bool loop;  // repeats end to start, so its end must run into its start
 };
 
 const std::vector<SoundSpec>& soundTable();
 
 std::vector<AssetFile> generateImpactSounds();
-std::vector<AssetFile> generateEffectSounds();    // roll, scrape, click
+std::vector<AssetFile> generateEffectSounds();  // roll, scrape, click
 std::vector<AssetFile> generateAmbienceLoops();
 
 }  // namespace molvar::assetgen

@@ -29,7 +29,8 @@ Signal whiteNoise(Noise& noise, float seconds) {
 float swell(float seconds, std::initializer_list<std::pair<int, float>> harmonics, float phase) {
   float sum = 0, total = 0;
   for (const auto& [harmonic, weight] : harmonics) {
-    sum += weight * std::sin(kTwoPi * static_cast<float>(harmonic) * seconds / kLoopSeconds + phase * harmonic);
+    sum +=
+        weight * std::sin(kTwoPi * static_cast<float>(harmonic) * seconds / kLoopSeconds + phase * harmonic);
     total += weight;
   }
   return 0.5f + 0.5f * sum / total;
@@ -44,8 +45,10 @@ void addWrappedPulse(Signal& loop, float start, float hz, float length, float am
   const int n = static_cast<int>(loop.size()), first = samplesFor(start), count = samplesFor(length);
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / kSampleRate;
-    const float window = std::sin(std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count));
-    loop[static_cast<std::size_t>((first + i) % n)] += amplitude * window * window * std::sin(kTwoPi * hz * t);
+    const float window =
+        std::sin(std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count));
+    loop[static_cast<std::size_t>((first + i) % n)] +=
+        amplitude * window * window * std::sin(kTwoPi * hz * t);
   }
 }
 
@@ -73,7 +76,8 @@ Signal industrial() {
   mixInto(loop, air, 0.12f);
   // A distant metallic knock somewhere in the hall, once per loop.
   Signal knock = silence(kLoopSeconds);
-  for (const float ratio : {1.0f, 2.76f, 5.4f}) addMode(knock, {310 * ratio, 0.18f / ratio, 0.05f / ratio, 0}, 2.3f);
+  for (const float ratio : {1.0f, 2.76f, 5.4f})
+    addMode(knock, {310 * ratio, 0.18f / ratio, 0.05f / ratio, 0}, 2.3f);
   applyFilterLooped(knock, Biquad::lowPass(1400));
   mixInto(loop, knock, 1.0f);
   finishLoop(loop, -21, -3);
@@ -93,8 +97,8 @@ Signal outdoor() {
   for (std::size_t i = 0; i < loop.size(); ++i) {
     const float t = static_cast<float>(i) / kSampleRate;
     const float gust = swell(t, {{1, 1.0f}, {2, 0.6f}, {3, 0.35f}, {7, 0.15f}}, 0.9f);
-    loop[i] = body[i] * (0.45f + 0.9f * gust) + whistle[i] * 0.5f * gust * gust +
-              leaves[i] * 0.05f * (0.3f + gust);
+    loop[i] =
+        body[i] * (0.45f + 0.9f * gust) + whistle[i] * 0.5f * gust * gust + leaves[i] * 0.05f * (0.3f + gust);
   }
   finishLoop(loop, -21, -3);
   return loop;
@@ -230,7 +234,8 @@ const std::vector<SoundSpec>& soundTable() {
     list.push_back({"roll", kMovementSeconds, false});
     list.push_back({"scrape", kMovementSeconds, false});
     list.push_back({"click", kClickSeconds, false});
-    for (const char* stage : {"industrial", "outdoor", "white", "night"}) list.push_back({stage, kLoopSeconds, true});
+    for (const char* stage : {"industrial", "outdoor", "white", "night"})
+      list.push_back({stage, kLoopSeconds, true});
     return list;
   }();
   return table;

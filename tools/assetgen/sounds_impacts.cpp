@@ -29,8 +29,9 @@ struct Voice {
     float d = decay, a = amplitude;
     for (const float ratio : ratios) {
       const float hz = baseHz * pitch * ratio * noise.between(0.985f, 1.015f);
-      addMode(signal, {hz, d * noise.between(0.85f, 1.15f), a * noise.between(0.7f, 1.0f),
-                       noise.between(0, 2 * std::numbers::pi_v<float>)},
+      addMode(signal,
+              {hz, d * noise.between(0.85f, 1.15f), a * noise.between(0.7f, 1.0f),
+               noise.between(0, 2 * std::numbers::pi_v<float>)},
               start);
       d *= decayFall;
       a *= amplitudeFall;
@@ -38,7 +39,8 @@ struct Voice {
   }
 
   // Debris: short filtered ticks scattered after the hit, thinning out and getting quieter.
-  void scatter(int count, float lowHz, float highHz, float from, float spread, float amplitude, float tickDecay) {
+  void scatter(int count, float lowHz, float highHz, float from, float spread, float amplitude,
+               float tickDecay) {
     for (int i = 0; i < count; ++i) {
       const float when = from + spread * std::pow(noise.uniform(), 1.7f);
       const float level = amplitude * noise.between(0.25f, 1.0f) * std::exp(-(when - from) / (0.6f * spread));
@@ -108,7 +110,8 @@ Signal glass(std::uint32_t seed, float pitch) {
     const float level = 0.32f * v.noise.between(0.2f, 1.0f) * std::exp(-when / 0.22f);
     const float hz = v.noise.between(2800, 9500) * pitch;
     addMode(v.signal, {hz, v.noise.between(0.008f, 0.035f), level, 0}, when);
-    addMode(v.signal, {hz * v.noise.between(1.4f, 1.9f), v.noise.between(0.005f, 0.02f), level * 0.5f, 0}, when);
+    addMode(v.signal, {hz * v.noise.between(1.4f, 1.9f), v.noise.between(0.005f, 0.02f), level * 0.5f, 0},
+            when);
   }
   return std::move(v.signal);
 }

@@ -60,9 +60,11 @@ NormalMap normalsFromRelief(const SurfaceMaps& maps, float reliefScale) {
   const Plane& h = maps.relief;
   for (int y = 0; y < maps.height; ++y) {
     for (int x = 0; x < maps.width; ++x) {
-      const float slopeX = reliefScale * (h.wrapped(x + 1, y) - h.wrapped(x - 1, y)) / (2 * maps.texelMetresX);
+      const float slopeX =
+          reliefScale * (h.wrapped(x + 1, y) - h.wrapped(x - 1, y)) / (2 * maps.texelMetresX);
       // Rows run downwards while the normal's +y points up the image.
-      const float slopeUp = reliefScale * (h.wrapped(x, y - 1) - h.wrapped(x, y + 1)) / (2 * maps.texelMetresY);
+      const float slopeUp =
+          reliefScale * (h.wrapped(x, y - 1) - h.wrapped(x, y + 1)) / (2 * maps.texelMetresY);
       const float length = std::sqrt(slopeX * slopeX + slopeUp * slopeUp + 1.0f);
       normals.x.at(x, y) = -slopeX / length;
       normals.y.at(x, y) = -slopeUp / length;

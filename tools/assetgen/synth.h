@@ -15,7 +15,7 @@ using Signal = std::vector<float>;
 class Noise {
  public:
   explicit Noise(std::uint32_t seed) : state_(seed == 0 ? 0x9E3779B9u : seed) {}
-  float uniform();                     // [0, 1)
+  float uniform();  // [0, 1)
   float white() { return uniform() * 2.0f - 1.0f; }
   float between(float low, float high) { return low + (high - low) * uniform(); }
 
@@ -44,8 +44,8 @@ void applyFilter(Signal& signal, Biquad filter);
 void applyFilterLooped(Signal& signal, Biquad filter);
 
 struct Mode {
-  float hz;         // resonance frequency
-  float decay;      // time constant of the exponential decay, seconds
+  float hz;     // resonance frequency
+  float decay;  // time constant of the exponential decay, seconds
   float amplitude;
   float phase = 0;  // radians
 };

@@ -47,7 +47,8 @@ Bytes encodeWebp(const std::vector<std::uint8_t>& rgb, int width, int height, co
   state.picture.writer = WebPMemoryWrite;
   state.picture.custom_ptr = &state.writer;
   if (!WebPEncode(&config, &state.picture)) {
-    throw std::runtime_error("libwebp: encoding failed with code " + std::to_string(state.picture.error_code));
+    throw std::runtime_error("libwebp: encoding failed with code " +
+                             std::to_string(state.picture.error_code));
   }
   return Bytes(state.writer.mem, state.writer.mem + state.writer.size);
 }

@@ -10,8 +10,8 @@
 namespace molvar::assetgen {
 
 struct WebpSettings {
-  float quality = 85;      // libwebp's 0..100
-  bool sharpYuv = true;    // a slower, more faithful RGB → YUV step; keeps normals and thin lines true
+  float quality = 85;    // libwebp's 0..100
+  bool sharpYuv = true;  // a slower, more faithful RGB → YUV step; keeps normals and thin lines true
 };
 
 // `rgb` holds width × height × 3 bytes, rows top to bottom. Throws std::runtime_error if libwebp fails.

@@ -21,8 +21,9 @@ int listAssets(Arguments args, std::ostream& out) {
     typeWidth = std::max(typeWidth, entry.mediaType.size());
   }
   const auto row = [&](std::string_view path, std::string_view type, auto size, auto compressed) {
-    out << std::left << std::setw(static_cast<int>(pathWidth) + 2) << path << std::setw(static_cast<int>(typeWidth) + 2)
-        << type << std::right << std::setw(kSizeColumn) << size << std::setw(kSizeColumn + 2) << compressed << '\n';
+    out << std::left << std::setw(static_cast<int>(pathWidth) + 2) << path
+        << std::setw(static_cast<int>(typeWidth) + 2) << type << std::right << std::setw(kSizeColumn) << size
+        << std::setw(kSizeColumn + 2) << compressed << '\n';
   };
   row("PATH", "MEDIA TYPE", "SIZE", "COMPRESSED");
   std::size_t total = 0, totalCompressed = 0;

@@ -1,0 +1,49 @@
+// What ships: every file under assets/ (the generated ones and the installed fonts) is in the program's
+// embedded table, byte for byte, with the media type that the interface expects of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "assets/asset_reader.h"
+#include "main/assets/embedded_assets.h"
+
+namespace molvar {
+namespace {
+
+TEST(EmbeddedTable, HoldsEveryFileOfTheAssetsFolderByteForByte) {
+  const std::filesystem::path root = testing::assetPath("");
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string relative = std::filesystem::relative(entry.path(), root).generic_string();
+    if (relative.find("/.") != std::string::npos || relative.starts_with(".")) continue;
+    SCOPED_TRACE(relative);
+    ++files;
+    const AssetRead read = embeddedAssets().read("/assets/" + relative);
+    ASSERT_TRUE(read.ok()) << "not embedded; rebuild after adding files";
+    EXPECT_TRUE(read.bytes == testing::readAsset(relative).value()) << "the build embedded a stale copy";
+  }
+  EXPECT_GE(files, 52);
+}
+
+TEST(EmbeddedTable, ServesEachKindOfAssetWithItsMediaType) {
+  struct Case {
+    const char* path;
+    const char* mediaType;
+  };
+  const Case cases[] = {
+      {"/assets/materials/concrete/color.webp", "image/webp"},
+      {"/assets/audio/glass-1.wav", "audio/wav"},
+      {"/assets/branding/icon.png", "image/png"},
+      {"/assets/branding/logo.svg", "image/svg+xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const AssetRead read = embeddedAssets().read(c.path);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.mediaType, c.mediaType);
+  }
+}
+
+}  // namespace
+}  // namespace molvar
