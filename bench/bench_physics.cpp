@@ -44,6 +44,17 @@ void pushFirstPanel(PhysicsWorld& world, const SceneDocument& scene) {
   first.body->activate(true);
 }
 
+// Panels tipped more than 45° from upright.
+int fallenPanels(const PhysicsWorld& world) {
+  constexpr btScalar kUprightCosine = 0.7071f;
+  int fallen = 0;
+  for (const BodyEntry& entry : world.entries()) {
+    const btVector3 up = entry.body->getWorldTransform().getBasis().getColumn(1);
+    fallen += up.y() < kUprightCosine ? 1 : 0;
+  }
+  return fallen;
+}
+
 void BM_StepDominoFalling(benchmark::State& state) {
   const SceneDocument scene = makeScene(Scenario::domino, "Domino");
   PhysicsWorld world;
@@ -52,6 +63,7 @@ void BM_StepDominoFalling(benchmark::State& state) {
     stepFor(world, kWarmUpSteps);
     pushFirstPanel(world, scene);
     timeSteps(state, world);
+    state.counters["fallen"] = fallenPanels(world);
   }
 }
 BENCHMARK(BM_StepDominoFalling)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);

@@ -89,6 +89,29 @@ TEST(PhysicsSettling, RestingScenariosStandStill) {
   }
 }
 
+// The arc only works as a domino chain if each panel reaches and topples the next.
+TEST(PhysicsSettling, PushingTheFirstDominoBringsTheWholeArcDown) {
+  constexpr int kSeconds = 20;
+  constexpr double kPushSpeed = 1.2;  // m/s, given at the panel's upper part
+  constexpr btScalar kUprightCosine = 0.7071f;
+  const SceneDocument scene = makeScene(Scenario::domino, "Domino");
+  PhysicsWorld world;
+  world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
+  btRigidBody& first = *world.find(scene.pieces[0].id)->body;
+  const Vec3 towards = scene.pieces[1].position - scene.pieces[0].position;
+  const btVector3 direction =
+      btVector3(static_cast<btScalar>(towards.x), 0, static_cast<btScalar>(towards.z)).normalized();
+  first.applyImpulse(direction * static_cast<btScalar>(kPushSpeed) / first.getInvMass(),
+                     btVector3(0, 0.4f, 0));
+  first.activate(true);
+  testing::stepTimes(world, kSeconds * kStepsPerSecond);
+  int standing = 0;
+  for (const BodyEntry& entry : world.entries()) {
+    standing += entry.body->getWorldTransform().getBasis().getColumn(1).y() >= kUprightCosine ? 1 : 0;
+  }
+  EXPECT_EQ(standing, 0);
+}
+
 TEST(PhysicsSettling, ScenariosStartWithNoPieceInsideAnother) {
   for (Scenario scenario : scenarioCatalogue()) {
     SCOPED_TRACE(keyOf(scenario));
