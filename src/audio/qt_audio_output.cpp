@@ -85,7 +85,8 @@ bool QtAudioOutput::start(MixGraph& graph) {
     const int bytesPerSecond = chosen_->format.bytesForDuration(1'000'000);
     sink_->setBufferSize(bytesPerSecond * kSinkBufferMilliseconds / 1000);
     device_ = new GraphDevice(graph, chosen_->format, context_);
-    device_->open(QIODevice::ReadOnly);
+    // Unbuffered: each pull of the sink renders exactly what it asks for, with no read-ahead latency.
+    device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink_->start(device_);
     opened = sink_->error() == QAudio::NoError && sink_->state() != QAudio::StoppedState;
   });

@@ -122,6 +122,11 @@ TEST(QtAudioOutput, PlaysThroughANullSinkOnItsOwnThread) {
 
   // The null sink takes a moment to start consuming; then the device pulls the graph steadily.
   EXPECT_TRUE(runUntil([&] { return engine.clock() > 0.2; }, 8.0));
+  // With the interface thread asleep, not running its event loop, the device keeps pulling.
+  const double beforeSleep = engine.clock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_GT(engine.clock(), beforeSleep + 0.1);
+
   const double clock = engine.clock();
   ImpactEvent event;
   event.power = 6;
