@@ -203,6 +203,28 @@ TEST(EngineWorldReports, AHardLandingIsReportedAndARestingPieceIsNot) {
   EXPECT_TRUE(reports.empty());
 }
 
+// A resting heavy block presses on the ground with its weight while awake; asleep, its contact keeps the
+// impulses of the step it fell asleep in, which must not be reported again.
+TEST(EngineWorldReports, ARestingWeightIsReportedUntilItSleeps) {
+  PhysicsWorld world;
+  Piece heavy = pieceAt(Shape::block, {0, 0.5, 0}, "heavy");
+  heavy.size = {2, 1, 2};
+  const BodyEntry& entry = *world.add(heavy);
+  const double weight = 9.81 / entry.body->getInvMass();
+  std::vector<ContactReport> reports;
+  for (int i = 0; i < 30; ++i) world.world().step();
+  world.world().collectReports(reports);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NEAR(reports[0].force, weight, weight * 0.05);
+
+  for (int i = 0; i < 600 && entry.body->isActive(); ++i) world.world().step();
+  ASSERT_FALSE(entry.body->isActive());
+  world.world().step();
+  reports.clear();
+  world.world().collectReports(reports);
+  EXPECT_TRUE(reports.empty());
+}
+
 TEST(PhysicsWorldStep, DrainsTheReportsEveryStep) {
   PhysicsWorld world;
   Piece falling = pieceAt(Shape::cube, {0, 0.6, 0}, "falling");
