@@ -150,6 +150,37 @@ bool isClosed(const PolygonSet& cell, const std::vector<std::uint32_t>& ids, std
   return true;
 }
 
+// How far a corner may stand above a face of its own cell. Corners within the point tolerance of a
+// cut count as on it, so a cell is convex to about that tolerance and no closer.
+constexpr double kConvexTolerance = 1.5 * kPointTolerance;
+
+// Convex and unfolded: no corner stands above the plane of a face, and no triangle of a face's fan
+// turns against the face. Faces narrower than the tolerance are seams where two faces meet within
+// it; they have no plane of their own.
+bool isConvex(const PolygonSet& cell, const std::vector<Vec3>& corners) {
+  for (const PolygonSet::Face& face : cell.faces) {
+    const auto points = cell.pointsOf(face);
+    const Vec3& p0 = points[0];
+    Vec3 area{0, 0, 0};
+    double reach = 0;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      reach = std::max(reach, glm::length(points[k] - p0));
+      if (k + 1 < points.size()) area += glm::cross(points[k] - p0, points[k + 1] - p0);
+    }
+    const double length = glm::length(area);
+    if (length <= kConvexTolerance * reach) continue;
+    const Vec3 normal = area / length;
+    for (std::size_t k = 1; k + 1 < points.size(); ++k) {
+      const double height = glm::dot(glm::cross(points[k] - p0, points[k + 1] - p0), normal);
+      if (height < -kConvexTolerance * glm::length(points[k + 1] - points[k])) return false;
+    }
+    for (const Vec3& q : corners) {
+      if (glm::dot(normal, q - p0) > kConvexTolerance) return false;
+    }
+  }
+  return true;
+}
+
 struct Plane {
   Vec3 normal;
   double offset;
@@ -166,9 +197,9 @@ std::vector<Plane> facePlanes(const PolygonSet& body) {
   return planes;
 }
 
-// Where cuts pass within the point tolerance of each other, the faces of a cell can fail to meet edge
-// for edge. The cell is then rebuilt as the hull of its corners, each triangle on the piece's surface
-// counting as an outer face.
+// Where cuts pass within the point tolerance of each other or of a corner, the faces of a cell can
+// fail to meet edge for edge, or a face tilts on a corner that the tolerance kept. The cell is then
+// rebuilt as the hull of its corners, each triangle on the piece's surface counting as an outer face.
 PolygonSet rebuildAsHull(const std::vector<Vec3>& corners, const std::vector<Plane>& bodyPlanes) {
   constexpr double kOnSurface = 2 * kPointTolerance;
   PolygonSet cell;
@@ -225,7 +256,8 @@ std::optional<Shard> makeShard(const PolygonSet& cell, const PolygonSet& body, c
   }
   PolygonSet& snapped = scratch.snapped;
   snapToCorners(cell, corners, snapped, scratch.ids);
-  if (!isClosed(snapped, scratch.ids, corners.distinct.size(), scratch.walked)) {
+  if (!isClosed(snapped, scratch.ids, corners.distinct.size(), scratch.walked) ||
+      !isConvex(snapped, corners.distinct)) {
     snapped = rebuildAsHull(corners.distinct, facePlanes(body));
   }
   if (!(volumeOf(snapped, shard.center) > 0)) return std::nullopt;

@@ -2,11 +2,13 @@
 // convex solid, and the cells of one cut fill the body without overlapping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include <glm/geometric.hpp>
 
 #include "fracture/cell_fracture.h"
+#include "fracture/seeded_random.h"
 #include "fracture/shape_geometry.h"
 #include "scene/catalogue.h"
 #include "solid_checks.h"
@@ -157,6 +159,26 @@ TEST(ShardSolidity, ThinPiecesLoseOnlyTheirThinCells) {
       }
     }
     EXPECT_EQ(thinCells > 0, c.losesCells);
+  }
+}
+
+TEST(ShardSolidity, RandomShapesSizesAndMaterialsStaySound) {
+  // Sizes from 1.5 cm to 14 m on each axis independently, so that needle-like pieces come up too.
+  SeededRandom random("stress");
+  for (int n = 0; n < 2000; ++n) {
+    const Shape shape = shapeCatalogue()[static_cast<std::size_t>(random.next() * 12)];
+    const Material material = materialCatalogue()[static_cast<std::size_t>(random.next() * 7)];
+    Vec3 size;
+    for (int axis = 0; axis < 3; ++axis)
+      size[axis] = kMinShardExtent * std::pow(14 / kMinShardExtent, random.next());
+    std::string seed = "s";  // "s1788" gives a needle-like rock whose cut faces tilt on kept corners
+    seed += std::to_string(n);
+    for (const Shard& shard : fractureShards(seed, shape, size, material)) {
+      ASSERT_EQ(testing::meshSolidFault(*shard.geometry, 2 * kPointTolerance), "")
+          << seed << " " << keyOf(shape) << " " << keyOf(material) << " " << size.x << " " << size.y << " "
+          << size.z;
+      ASSERT_GE(std::min({shard.size.x, shard.size.y, shard.size.z}), kMinShardExtent);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "solid_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -73,23 +74,42 @@ std::string meshSolidFault(const Mesh& mesh, double tolerance) {
     }
   }
   if (!(meshVolume(mesh) > 0)) return "volume is not positive";
-  for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
-    const MeshVertex& corner = mesh.vertices[mesh.indices[i]];
+  // Each polygon is a fan from its first corner: gather the triangles by that corner.
+  std::map<std::uint32_t, std::vector<std::size_t>> polygons;
+  for (std::size_t i = 0; i < mesh.indices.size(); i += 3) polygons[mesh.indices[i]].push_back(i);
+  for (const auto& [base, triangles] : polygons) {
+    const MeshVertex& corner = mesh.vertices[base];
     const Vec3 a = positionOf(corner);
     const Vec3 stored{corner.normal[0], corner.normal[1], corner.normal[2]};
     if (std::abs(glm::length(stored) - 1) > 1e-5) return "a normal is not of unit length";
-    const Vec3 cross = glm::cross(positionOf(mesh.vertices[mesh.indices[i + 1]]) - a,
-                                  positionOf(mesh.vertices[mesh.indices[i + 2]]) - a);
-    // Small or sliver triangles have no reliable winding in float positions; their polygon's normal
-    // (computed in double) stands for them.
-    if (glm::length(cross) > 1e-5 && glm::dot(glm::normalize(cross), stored) < 0.99) {
-      fault << "triangle " << i / 3 << " winds against its normal";
+    Vec3 area{0, 0, 0};
+    double reach = 0;
+    for (std::size_t i : triangles) {
+      const Vec3 b = positionOf(mesh.vertices[mesh.indices[i + 1]]);
+      const Vec3 c = positionOf(mesh.vertices[mesh.indices[i + 2]]);
+      area += glm::cross(b - a, c - a);
+      reach = std::max({reach, glm::length(b - a), glm::length(c - a)});
+    }
+    // A face narrower than the tolerance is a seam between faces that meet within it; it has no
+    // plane of its own to check against.
+    if (glm::length(area) <= tolerance * reach) continue;
+    if (glm::dot(glm::normalize(area), stored) < 0.99) {
+      fault << "the polygon at corner " << base << " winds against its normal";
       return fault.str();
+    }
+    for (std::size_t i : triangles) {
+      const Vec3 b = positionOf(mesh.vertices[mesh.indices[i + 1]]);
+      const Vec3 c = positionOf(mesh.vertices[mesh.indices[i + 2]]);
+      const double longest = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+      if (glm::dot(glm::cross(b - a, c - a), stored) < -tolerance * longest) {
+        fault << "triangle " << i / 3 << " folds against its polygon";
+        return fault.str();
+      }
     }
     for (const MeshVertex& v : mesh.vertices) {
       const double above = glm::dot(stored, positionOf(v) - a);
       if (above > tolerance) {
-        fault << "a corner lies " << above << " above triangle " << i / 3;
+        fault << "a corner lies " << above << " above the polygon at corner " << base;
         return fault.str();
       }
     }

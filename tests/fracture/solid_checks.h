@@ -14,7 +14,8 @@ double meshVolume(const Mesh& mesh);
 double areaOf(const FacePolygon& polygon);
 
 // Empty when the mesh is a closed, outward-facing convex solid of positive volume with normals that
-// match its winding; otherwise what is wrong with it. Corners meet when their positions are equal.
+// match its winding, all to within `tolerance` metres; otherwise what is wrong with it. Corners meet
+// when their positions are equal.
 std::string meshSolidFault(const Mesh& mesh, double tolerance);
 
 // Every distinct corner of the polygons, within kPointTolerance.
