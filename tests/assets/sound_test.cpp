@@ -63,22 +63,22 @@ const double kPeakLimit = 32767.0 * std::pow(10.0, -1.0 / 20.0);  // −1 dBFS
 TEST_F(SoundFiles, TheTableListsTwentyEightSounds) { EXPECT_EQ(assetgen::soundTable().size(), 28u); }
 
 TEST_F(SoundFiles, EverySoundIs16BitMonoAt24KHzOfItsListedLength) {
-  for (const auto& spec : assetgen::soundTable()) {
-    SCOPED_TRACE(spec.name);
-    const auto wav = load(spec.name);
+  for (const auto& sound : assetgen::soundTable()) {
+    SCOPED_TRACE(sound.name);
+    const auto wav = load(sound.name);
     ASSERT_TRUE(wav.has_value());
     EXPECT_EQ(wav->format, 1);
     EXPECT_EQ(wav->channels, 1);
     EXPECT_EQ(wav->rate, kSampleRate);
     EXPECT_EQ(wav->bits, 16);
-    EXPECT_EQ(static_cast<long>(wav->samples.size()), std::lround(spec.seconds * kSampleRate));
+    EXPECT_EQ(static_cast<long>(wav->samples.size()), std::lround(sound.seconds * kSampleRate));
   }
 }
 
 TEST_F(SoundFiles, PeaksStayBelowMinusOneDbfsWithoutClippingOrDcOffset) {
-  for (const auto& spec : assetgen::soundTable()) {
-    SCOPED_TRACE(spec.name);
-    const auto wav = load(spec.name);
+  for (const auto& sound : assetgen::soundTable()) {
+    SCOPED_TRACE(sound.name);
+    const auto wav = load(sound.name);
     ASSERT_TRUE(wav.has_value());
     int peak = 0;
     double sum = 0, power = 0;
@@ -97,10 +97,10 @@ TEST_F(SoundFiles, PeaksStayBelowMinusOneDbfsWithoutClippingOrDcOffset) {
 }
 
 TEST_F(SoundFiles, OneShotsStartAndEndAtSilence) {
-  for (const auto& spec : assetgen::soundTable()) {
-    if (spec.loop) continue;
-    SCOPED_TRACE(spec.name);
-    const auto wav = load(spec.name);
+  for (const auto& sound : assetgen::soundTable()) {
+    if (sound.loop) continue;
+    SCOPED_TRACE(sound.name);
+    const auto wav = load(sound.name);
     ASSERT_TRUE(wav.has_value());
     EXPECT_LE(std::abs(wav->samples.front()), 64);
     EXPECT_LE(std::abs(wav->samples.back()), 64);
@@ -108,10 +108,10 @@ TEST_F(SoundFiles, OneShotsStartAndEndAtSilence) {
 }
 
 TEST_F(SoundFiles, LoopsRunFromTheirEndIntoTheirStartWithoutAClick) {
-  for (const auto& spec : assetgen::soundTable()) {
-    if (!spec.loop) continue;
-    SCOPED_TRACE(spec.name);
-    const auto wav = load(spec.name);
+  for (const auto& sound : assetgen::soundTable()) {
+    if (!sound.loop) continue;
+    SCOPED_TRACE(sound.name);
+    const auto wav = load(sound.name);
     ASSERT_TRUE(wav.has_value());
     const auto& s = wav->samples;
     double meanStep = 0;

@@ -9,13 +9,13 @@
 
 namespace molvar::assetgen {
 
-struct SoundSpec {
+struct SoundEntry {
   std::string name;  // file "audio/<name>.wav"
   float seconds;
   bool loop;  // repeats end to start, so its end must run into its start
 };
 
-const std::vector<SoundSpec>& soundTable();
+const std::vector<SoundEntry>& soundTable();
 
 std::vector<AssetFile> generateImpactSounds();
 std::vector<AssetFile> generateEffectSounds();  // roll, scrape, click

@@ -223,9 +223,9 @@ std::vector<AssetFile> generateAmbienceLoops() {
           {"audio/night.wav", encodeWav(night())}};
 }
 
-const std::vector<SoundSpec>& soundTable() {
-  static const std::vector<SoundSpec> table = [] {
-    std::vector<SoundSpec> list;
+const std::vector<SoundEntry>& soundTable() {
+  static const std::vector<SoundEntry> table = [] {
+    std::vector<SoundEntry> list;
     for (const char* material : {"concrete", "brick", "wood", "metal", "glass", "stone", "ceramic"}) {
       for (int variant = 0; variant < 3; ++variant) {
         list.push_back({std::string(material) + "-" + std::to_string(variant), 0.65f, false});
