@@ -48,6 +48,17 @@ TEST(MixGraph, LevelApproachesItsTargetExponentially) {
   }
 }
 
+TEST(MixGraph, FadedOutMixSettlesOnSilenceWithoutDenormals) {
+  // A hidden window fades the master to 0 and keeps the loop running; an approach that crept on
+  // forever would leave subnormal samples, each far slower to compute than a zero.
+  MixGraph graph(kOutputRate);
+  graph.start(bufferOf(constant(0.5, 1.0)), VoiceParams{Bus::ambience, 1, {}, 1, true});
+  graph.setLevel(Bus::master, 0, 0.045);
+  const auto out = renderFrames(graph, 6 * kOutputRate);
+  for (const float sample : out) ASSERT_NE(std::fpclassify(sample), FP_SUBNORMAL);
+  EXPECT_EQ(out[out.size() - 1], 0.0f);
+}
+
 TEST(MixGraph, PannerKeepsPowerConstantAcrossTheField) {
   struct Case {
     float pan;

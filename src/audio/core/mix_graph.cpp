@@ -16,6 +16,10 @@ constexpr float kLimiterCeiling = 0.966f;
 // How fast the limiter lets go after a peak: long enough not to pump on each impact's attack.
 constexpr double kLimiterReleaseSeconds = 0.08;
 
+// Below this a level is as good as at its target. Snapping there keeps the approach from creeping
+// into denormal numbers, which would make every sample of a hidden window's mix slow to compute.
+constexpr float kSettled = 1e-6f;
+
 std::size_t index(Bus bus) { return static_cast<std::size_t>(bus); }
 
 }  // namespace
@@ -288,6 +292,11 @@ bool MixGraph::renderVoice(Voice& voice, float* left, float* right, std::size_t 
   return true;
 }
 
+float MixGraph::approach(const BusState& state) {
+  const float remaining = state.target - state.level;
+  return std::abs(remaining) < kSettled ? state.target : state.level + remaining * state.coefficient;
+}
+
 void MixGraph::mixBlock(float* out, std::size_t frames) {
   for (auto& bus : mix_) {
     std::fill_n(bus[0].begin(), frames, 0.0f);
@@ -309,11 +318,11 @@ void MixGraph::mixBlock(float* out, std::size_t frames) {
     float right = mix_[index(Bus::master)][1][frame];
     for (const Bus bus : {Bus::physics, Bus::ambience, Bus::ui}) {
       BusState& state = buses_[index(bus)];
-      state.level += (state.target - state.level) * state.coefficient;
+      state.level = approach(state);
       left += mix_[index(bus)][0][frame] * state.level;
       right += mix_[index(bus)][1][frame] * state.level;
     }
-    master.level += (master.target - master.level) * master.coefficient;
+    master.level = approach(master);
     left *= master.level;
     right *= master.level;
 
@@ -321,6 +330,7 @@ void MixGraph::mixBlock(float* out, std::size_t frames) {
     // never exceeds the ceiling; below it the limiter does nothing.
     const float peak = std::max(std::abs(left), std::abs(right));
     limiterEnvelope_ = std::max(peak, limiterEnvelope_ * limiterRelease_);
+    if (limiterEnvelope_ < kSettled) limiterEnvelope_ = 0;
     const float reduction = limiterEnvelope_ > kLimiterCeiling ? kLimiterCeiling / limiterEnvelope_ : 1.0f;
     out[2 * frame] = left * reduction;
     out[2 * frame + 1] = right * reduction;

@@ -148,6 +148,8 @@ class MixGraph {
   // Adds `frames` of the voice into the given bus accumulators; false once a one-shot has ended.
   bool renderVoice(Voice& voice, float* left, float* right, std::size_t frames) const;
   void mixBlock(float* out, std::size_t frames);
+  // One frame's step of a bus level towards its target.
+  static float approach(const BusState& state);
   void publishClock(std::int64_t baseFrames, std::int64_t wallNanos, std::int64_t spanFrames);
   void sendCommand(const Command& command);
 
