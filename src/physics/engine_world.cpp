@@ -1,7 +1,7 @@
 #include "physics/engine_world.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
 #include <utility>
 
 namespace molvar {
@@ -96,11 +96,9 @@ bool EngineWorld::anythingAwake() const {
   return false;
 }
 
-void EngineWorld::collectReports(std::vector<ContactReport>& queue) const {
-  // A pair may have several manifolds; their impulses add up, and the pair keeps its first place.
-  std::map<std::pair<ColliderHandle, ColliderHandle>, std::size_t> pairIndex;
+void EngineWorld::collectReports(std::vector<ContactReport>& queue) {
   const std::size_t firstNew = queue.size();
-  std::vector<double> thresholds;
+  pairScratch_.clear();
   const int count = dispatcher_->getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
@@ -109,27 +107,38 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) const {
     const btCollisionObject& b = *manifold->getBody1();
     if (!solvedThisStep(a) && !solvedThisStep(b)) continue;
     double impulse = 0;
-    for (int p = 0; p < manifold->getNumContacts(); ++p)
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
       impulse += manifold->getContactPoint(p).getAppliedImpulse();
-    // By value: std::minmax of two temporaries would hand back references to them.
-    const std::pair<ColliderHandle, ColliderHandle> key = std::minmax(a.getUserIndex(), b.getUserIndex());
-    auto [found, fresh] = pairIndex.try_emplace(key, queue.size());
-    if (fresh) {
-      queue.push_back({a.getUserIndex(), b.getUserIndex(), 0});
-      thresholds.push_back(std::min(reportThreshold(a), reportThreshold(b)));
     }
-    queue[found->second].force += impulse / kStepLength;
+    const auto low = static_cast<std::uint32_t>(std::min(a.getUserIndex(), b.getUserIndex()));
+    const auto high = static_cast<std::uint32_t>(std::max(a.getUserIndex(), b.getUserIndex()));
+    pairScratch_.push_back({(std::uint64_t{low} << 32) | high, queue.size()});
+    queue.push_back({a.getUserIndex(), b.getUserIndex(), impulse / kStepLength});
   }
-  // Drop the pairs below their threshold, keeping the order of the rest.
+  // A pair may have several manifolds: their forces add up in the pair's first place, and the later
+  // places are marked for dropping. Sorting keys keeps this cheap without a map per step.
+  constexpr double kMerged = -1;
+  std::sort(pairScratch_.begin(), pairScratch_.end());
+  for (std::size_t i = 1; i < pairScratch_.size(); ++i) {
+    std::size_t first = i - 1;
+    while (i < pairScratch_.size() && pairScratch_[i].first == pairScratch_[first].first) {
+      queue[pairScratch_[first].second].force += queue[pairScratch_[i].second].force;
+      queue[pairScratch_[i].second].force = kMerged;
+      ++i;
+    }
+  }
+  // Drop merged places and the pairs below their threshold, keeping the order of the rest.
   std::size_t kept = firstNew;
   for (std::size_t i = firstNew; i < queue.size(); ++i) {
-    if (queue[i].force > thresholds[i - firstNew]) queue[kept++] = queue[i];
+    const ContactReport& report = queue[i];
+    const double threshold = std::min(reportThreshold(report.first), reportThreshold(report.second));
+    if (report.force != kMerged && report.force > threshold) queue[kept++] = report;
   }
   queue.resize(kept);
 }
 
-double reportThreshold(const btCollisionObject& collider) {
-  return collider.getUserIndex() == kGroundHandle ? kGroundReportThreshold : kPieceReportThreshold;
+double reportThreshold(ColliderHandle collider) {
+  return collider == kGroundHandle ? kGroundReportThreshold : kPieceReportThreshold;
 }
 
 }  // namespace molvar

@@ -2,7 +2,9 @@
 // released together. Rebuilding it from scratch is what makes a scene replay bit for bit.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -54,7 +56,7 @@ class EngineWorld {
   // The pairs whose contact force over the latest step exceeds their threshold, in Bullet's manifold
   // order. Only manifolds that the solver worked on this step count: a resting manifold of sleeping
   // bodies keeps the impulses of the step in which they fell asleep.
-  void collectReports(std::vector<ContactReport>& queue) const;
+  void collectReports(std::vector<ContactReport>& queue);
 
  private:
   void restSleepers();
@@ -67,9 +69,10 @@ class EngineWorld {
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::unique_ptr<btBoxShape> groundShape_;
   std::unique_ptr<btCollisionObject> ground_;
+  std::vector<std::pair<std::uint64_t, std::size_t>> pairScratch_;  // pair key, place in the queue
 };
 
 // The report threshold of one collider.
-double reportThreshold(const btCollisionObject& collider);
+double reportThreshold(ColliderHandle collider);
 
 }  // namespace molvar
