@@ -1,6 +1,7 @@
 #include "render/material_library.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace molvar {
 namespace {
@@ -18,6 +19,10 @@ void setSampling(float anisotropy) {
 }  // namespace
 
 float maxTextureAnisotropy() {
+  // Mesa's software rasteriser can stall for minutes in anisotropic lookups at grazing angles (seen with
+  // llvmpipe of Mesa 22.3 on the endless floor), so software GL filters without it.
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"))) return 1;
   if (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
       !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
     return 1;

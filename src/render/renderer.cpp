@@ -419,6 +419,15 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   }
   setFrameUniforms(camera, lighting, lightViewProjection);
   drawBatches(batches(std::move(opaque), false, camera.position), stats);
+  // See-through items (floor paint, signs, decals) lie on opaque surfaces, so they go before the copy
+  // that transmissive surfaces look through.
+  if (!seeThrough.empty()) {
+    glEnable(GL_BLEND);
+    // Colour blends by opacity; the destination's alpha (its fog coverage) stays.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    drawBatches(batches(std::move(seeThrough), true, camera.position), stats);
+    glDisable(GL_BLEND);
+  }
   if (!transmissive.empty()) {
     copySceneColor();
     ++stats.drawCalls;
@@ -426,13 +435,6 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
     glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);
-  }
-  if (!seeThrough.empty()) {
-    glEnable(GL_BLEND);
-    // Colour blends by opacity; the destination's alpha (its fog coverage) stays.
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    drawBatches(batches(std::move(seeThrough), true, camera.position), stats);
-    glDisable(GL_BLEND);
   }
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());

@@ -61,7 +61,7 @@ std::string annotateShaderLog(std::string_view log, std::string_view source) {
     start = end + 1;
   }
   // Mesa writes "0:12(3): error", others "ERROR: 0:12: ..." or "0(12) : error".
-  static const std::regex kLineReference(R"((?:^|\s)\d+[:(](\d+)[):])");
+  static const std::regex kLineReference(R"((?:^|\s)\d+[:(](\d+)[):(])");
   std::set<int> named;
   const std::string text(log);
   for (auto it = std::sregex_iterator(text.begin(), text.end(), kLineReference); it != std::sregex_iterator();

@@ -161,10 +161,11 @@ struct Surface {
   float clearcoatAlpha;
 };
 
-// Light arriving from direction l with radiance `light` (already times the cosine-free intensity).
-vec3 shade(Surface s, vec3 l, vec3 light) {
+// Light arriving from direction l with radiance `light`; diffuse and specular parts kept apart because
+// transmission replaces the diffuse part only.
+void shade(Surface s, vec3 l, vec3 light, inout vec3 diffuseSum, inout vec3 specularSum) {
   float nl = clamp(dot(s.n, l), 0.0, 1.0);
-  if (nl <= 0.0) return vec3(0.0);
+  if (nl <= 0.0) return;
   vec3 h = normalize(l + s.v);
   float nv = clamp(abs(dot(s.n, s.v)), 1e-4, 1.0);
   float nh = clamp(dot(s.n, h), 0.0, 1.0);
@@ -178,18 +179,20 @@ vec3 shade(Surface s, vec3 l, vec3 light) {
   } else {
     d = ggx(nh, s.alpha);
   }
-  vec3 specular = f * d * smithVisibility(nl, nv, s.alpha);
-  vec3 diffuse = (1.0 - f) * s.diffuse / PI;
-  vec3 result = (diffuse + specular) * light * nl;
+  vec3 specular = f * d * smithVisibility(nl, nv, s.alpha) * light * nl;
+  vec3 diffuse = (1.0 - f) * s.diffuse / PI * light * nl;
   if (s.clearcoat > 0.0) {
     float cnl = clamp(dot(s.geometricNormal, l), 0.0, 1.0);
     float cnv = clamp(abs(dot(s.geometricNormal, s.v)), 1e-4, 1.0);
     float cnh = clamp(dot(s.geometricNormal, h), 0.0, 1.0);
     float fc = 0.04 + 0.96 * pow(1.0 - vh, 5.0);
     float coat = fc * s.clearcoat * ggx(cnh, s.clearcoatAlpha) * smithVisibility(cnl, cnv, s.clearcoatAlpha);
-    result = result * (1.0 - s.clearcoat * fc) + coat * light * cnl;
+    float under = 1.0 - s.clearcoat * fc;
+    diffuse *= under;
+    specular = specular * under + coat * light * cnl;
   }
-  return result;
+  diffuseSum += diffuse;
+  specularSum += specular;
 }
 
 vec3 lampLight(int i, out vec3 l) {
@@ -210,7 +213,6 @@ vec3 sampleScene(vec3 point, float roughness) {
 void main() {
   vec4 base = vec4(uBaseColor, 1.0);
   if (uHasColorMap) base *= texture(uColorMap, vUv);
-  vec3 fogTerm = vec3(0.0);
   float viewDistance = length(uCameraPosition - vWorld);
   float fog = 1.0 - exp(-pow(uFogDensity * viewDistance, 2.0));
   if (uUnlit) {
@@ -263,14 +265,15 @@ void main() {
   s.clearcoat = uClearcoat;
   s.clearcoatAlpha = max(uClearcoatRoughness * uClearcoatRoughness, 0.002);
 
-  vec3 color = vec3(0.0);
-  color += shade(s, normalize(uKeyDirection), uKeyColor) * shadowFactor(geometric);
-  color += shade(s, normalize(uBounceDirection), uBounceColor);
+  vec3 diffuseLight = vec3(0.0);
+  vec3 specularLight = vec3(0.0);
+  shade(s, normalize(uKeyDirection), uKeyColor * shadowFactor(geometric), diffuseLight, specularLight);
+  shade(s, normalize(uBounceDirection), uBounceColor, diffuseLight, specularLight);
   for (int i = 0; i < MAX_LAMPS; ++i) {
     if (i >= uLampCount) break;
     vec3 l;
     vec3 light = lampLight(i, l);
-    color += shade(s, l, light);
+    shade(s, l, light, diffuseLight, specularLight);
   }
 
   // Indirect light: hemisphere fill and the environment map.
@@ -293,16 +296,17 @@ void main() {
     vec3 r = reflect(-v, reflectNormal);
     indirectSpecular = textureLod(uPrefiltered, r, roughness * uPrefilteredMips).rgb * uIblIntensity;
   }
-  vec3 diffuseColor = s.diffuse;
-  vec3 indirect = (diffuseColor * indirectDiffuse * (1.0 - specularWeight)) * ao + indirectSpecular * specularWeight * ao;
+  diffuseLight += s.diffuse * indirectDiffuse * (1.0 - specularWeight) * ao;
+  specularLight += indirectSpecular * specularWeight * ao;
   if (uClearcoat > 0.0 && uIblOn) {
     float cnv = clamp(abs(dot(geometric, v)), 1e-4, 1.0);
     float fc = 0.04 + 0.96 * pow(1.0 - cnv, 5.0);
     vec3 coat = textureLod(uPrefiltered, reflect(-v, geometric), uClearcoatRoughness * uPrefilteredMips).rgb;
-    indirect = indirect * (1.0 - uClearcoat * fc) + coat * uIblIntensity * fc * uClearcoat;
+    diffuseLight *= 1.0 - uClearcoat * fc;
+    specularLight = specularLight * (1.0 - uClearcoat * fc) + coat * uIblIntensity * fc * uClearcoat;
   }
-  color += indirect;
 
+  vec3 color = diffuseLight + specularLight;
   if (uTransmission > 0.0) {
     vec3 ray = refract(-v, n, 1.0 / uIor) * uThickness;
     vec3 behind = sampleScene(vWorld + ray, roughness);
@@ -311,10 +315,9 @@ void main() {
       vec3 coefficient = -log(max(uAttenuationColor, vec3(1e-4))) / uAttenuationDistance;
       transmittance = exp(-coefficient * length(ray));
     }
-    vec3 f = fresnel(s.f0, nv);
-    vec3 transmitted = (1.0 - f) * behind * base.rgb * transmittance;
-    // Transmission replaces the diffuse part: light passes through instead of scattering back.
-    color = mix(color, color - diffuseColor * (indirectDiffuse * ao) + transmitted, uTransmission);
+    vec3 transmitted = (1.0 - specularWeight) * behind * base.rgb * transmittance;
+    // Light passing through takes the place of light scattered back from inside.
+    color = specularLight + mix(diffuseLight, transmitted, uTransmission);
   }
 
   float alpha = uOpacity < 1.0 ? uOpacity * base.a : 1.0 - fog;

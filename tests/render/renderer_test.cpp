@@ -1,0 +1,92 @@
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "gl_test_support.h"
+#include "render/scene_renderer.h"
+#include "render/shaders.h"
+#include "scene/builders/scenarios.h"
+
+namespace molvar {
+namespace {
+
+TEST(ShaderProgram, ReportsTheFailingStageWithItsLines) {
+  MOLVAR_REQUIRE_GL();
+  ShaderProgram program;
+  const std::string error =
+      program.build({"broken",
+                     shaders::kDepthVertex,
+                     "out vec4 color;\nvoid main() {\n  color = vec4(undefinedName);\n}\n",
+                     {}});
+  EXPECT_FALSE(program.valid());
+  EXPECT_NE(error.find("'broken'"), std::string::npos) << error;
+  EXPECT_NE(error.find("fragment"), std::string::npos) << error;
+  // Line 4 of the compiled text: the version line comes first.
+  EXPECT_NE(error.find("> 4 |   color = vec4(undefinedName);"), std::string::npos) << error;
+  EXPECT_TRUE(program.build({"depth", shaders::kDepthVertex, shaders::kDepthFragment, {}}).empty());
+  EXPECT_TRUE(program.valid());
+}
+
+TEST(ShaderProgram, AnnotatesTheLinesThatLogsName) {
+  const std::string source = "one\ntwo\nthree\nfour\n";
+  const std::string mesa = annotateShaderLog("0:3(5): error: oops", source);
+  EXPECT_NE(mesa.find("> 3 | three"), std::string::npos) << mesa;
+  EXPECT_NE(mesa.find("  2 | two"), std::string::npos) << mesa;
+  const std::string other = annotateShaderLog("ERROR: 0:2: 'x' : undeclared", source);
+  EXPECT_NE(other.find("> 2 | two"), std::string::npos) << other;
+  EXPECT_EQ(annotateShaderLog("no line here", source), "no line here");
+}
+
+TEST(ClampDrawingBuffer, KeepsTheAspectWithinLimitsAndBudget) {
+  struct Case {
+    const char* name;
+    TargetSize requested;
+    int maxSide;
+    TargetSize expected;
+  };
+  const Case cases[] = {
+      {"within", {1920, 1080}, 16384, {1920, 1080}},
+      {"side limit", {8000, 4000}, 4000, {4000, 2000}},
+      {"ultra on 4K", {8448, 4752}, 16384, {5656, 3181}},
+      {"degenerate", {0, 0}, 16384, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TargetSize got = clampDrawingBuffer(c.requested, c.maxSide, Renderer::kPixelBudget);
+    EXPECT_EQ(got.width, c.expected.width);
+    EXPECT_EQ(got.height, c.expected.height);
+    EXPECT_LE(static_cast<long long>(got.width) * got.height, Renderer::kPixelBudget);
+  }
+}
+
+TEST(SceneRenderer, DrawsIntroWithinItsDrawCallBudget) {
+  MOLVAR_REQUIRE_GL();
+  const DirectoryAssetSource assets(test::assetsFolder());
+  std::string error;
+  const auto scene = SceneRenderer::create(assets, error);
+  ASSERT_TRUE(scene) << error;
+  scene->setQuality(Quality::balanced, 1);
+  scene->load(makeScene(Scenario::intro, "Intro"));
+  const FrameStats stats = scene->draw(0, {64, 48});
+  EXPECT_GT(stats.drawCalls, 5);
+  EXPECT_LE(stats.drawCalls, 80);
+  EXPECT_GE(stats.instances, static_cast<int>(makeScene(Scenario::intro, "Intro").pieces.size()));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
+  MOLVAR_REQUIRE_GL();
+  NoAssets none;
+  std::string error;
+  const auto scene = SceneRenderer::create(none, error);
+  ASSERT_TRUE(scene) << error;
+  EXPECT_FALSE(scene->usesStoredEnvironmentMap());
+  scene->load(makeScene(Scenario::empty, "Empty"));
+  scene->renderer().releaseGpu();
+  EXPECT_EQ(scene->draw(0, {32, 32}).drawCalls, 0);
+  ASSERT_EQ(scene->renderer().initialise(nullptr), "");
+  EXPECT_GT(scene->draw(0, {32, 32}).drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace molvar
