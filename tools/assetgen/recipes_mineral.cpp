@@ -81,10 +81,11 @@ SurfaceMaps concreteSurface(int width, int height) {
     const float bloom = smoothstep(0.35f, 0.8f, fbm(s, t, {5, 5, 3, 0.5f, seed + 12}));
 
     const float cloud = fbm(s, t, {5, 5, 4, 0.6f, seed + 13});
-    float tone = 0.8f + 0.08f * macro + 0.06f * mid + 0.05f * cloud + 0.035f * fine + boardTone +
-                 0.02f * grain + 0.05f * bloom;
+    const float mottle = fbm(s, t, {24, 24, 3, 0.5f, seed + 14});
+    float tone = 0.8f + 0.08f * macro + 0.06f * mid + 0.05f * cloud + 0.035f * fine + 0.035f * mottle +
+                 boardTone + 0.02f * grain + 0.05f * bloom;
     tone *= 1.0f - 0.09f * streak;
-    tone *= 1.0f - 0.3f * pore;
+    tone *= 1.0f - 0.22f * pore;
     tone *= 1.0f - 0.12f * fin - 0.12f * joint;
     out.red = tone * (1.0f - 0.1f * stain);
     out.green = tone * (1.0f - 0.115f * stain);
