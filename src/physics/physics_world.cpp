@@ -29,8 +29,14 @@ constexpr double kSweptSphereShare = 0.6;
 // What `overlaps` shrinks a piece to, so that pieces which merely touch do not count.
 constexpr double kOverlapScale = 0.965;
 
-// A position inside the stage box and a unit rotation, whatever the caller handed in.
+// Smaller extents (metres) would give Bullet a shape without volume to collide with.
+constexpr double kLeastExtent = 0.001;
+
+// A position inside the stage box, a unit rotation and a solid size, whatever the caller handed in.
 void keepOnStage(Piece& piece) {
+  for (double* extent : {&piece.size.x, &piece.size.y, &piece.size.z}) {
+    if (!std::isfinite(*extent) || *extent < kLeastExtent) *extent = kLeastExtent;
+  }
   for (double* axis : {&piece.position.x, &piece.position.y, &piece.position.z}) {
     *axis = std::isfinite(*axis) ? clamp(*axis, -kStageLimit, kStageLimit) : 0;
   }

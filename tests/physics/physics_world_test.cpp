@@ -1,6 +1,7 @@
 #include "physics/physics_world.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -64,6 +65,20 @@ TEST(PhysicsWorldAdd, KeepsPositionsOnTheStage) {
   ASSERT_NE(far, nullptr);
   EXPECT_EQ(far->pose.pos, (Vec3{kStageLimit, 3, -kStageLimit}));
   EXPECT_EQ(world.read(*far).position, (Vec3{kStageLimit, 3, -kStageLimit}));
+}
+
+TEST(PhysicsWorldAdd, ABrokenRecordStillMakesASoundBody) {
+  PhysicsWorld world;
+  Piece broken = pieceAt(Shape::cube, {0, 2, 0}, "broken");
+  broken.size = {std::numeric_limits<double>::quiet_NaN(), -1, std::numeric_limits<double>::infinity()};
+  broken.rotation = {0, 0, 0, 0};
+  const BodyEntry* entry = world.add(broken);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->pose.rot, Quat{});
+  testing::stepTimes(world, 120);
+  const Piece now = world.read(*entry);
+  EXPECT_TRUE(std::isfinite(now.position.y));
+  EXPECT_NEAR(now.position.y, 0, 0.01);
 }
 
 TEST(PhysicsWorldAdd, MassFollowsVolumeAndDensity) {
