@@ -56,7 +56,7 @@ void PhysicsWorld::moveGrabAnchor() {}
 void PhysicsWorld::applyWind(BodyEntry&) {}
 
 void PhysicsWorld::sampleBodies() {
-  guard_.lost.clear();
+  lostVelocities_.clear();
   for (BodyEntry& entry : entries_) {
     entry.last = entry.pose;
     btRigidBody& body = *entry.body;
@@ -65,7 +65,7 @@ void PhysicsWorld::sampleBodies() {
     const bool linearLost = !finite(body.getLinearVelocity());
     const bool angularLost = !finite(body.getAngularVelocity());
     if (linearLost || angularLost) {
-      guard_.lost.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
+      lostVelocities_.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
     }
@@ -87,7 +87,7 @@ void PhysicsWorld::guardPoses() {
     } else if (!finite(rotation) || !onStage(origin)) {
       verdict = Verdict::stop;
     }
-    for (const auto& [id, byVelocity] : guard_.lost) {
+    for (const auto& [id, byVelocity] : lostVelocities_) {
       if (id == entry.data.id) verdict = std::max(verdict, byVelocity);
     }
     if (verdict == Verdict::keep) {

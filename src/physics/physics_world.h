@@ -145,21 +145,17 @@ class PhysicsWorld {
  private:
   // What the pose guard does with a body: keep its new pose, stop it at its last one, or drop it.
   enum class Verdict { keep, stop, drop };
-  struct GuardState {
-    std::vector<std::pair<std::string, Verdict>>
-        lost;  // bodies whose velocity stopped being finite this step
-  };
 
   void moveGrabAnchor();
   void sampleBodies();
   void applyWind(BodyEntry& entry);
   void guardPoses();
-  void restoreLostBody(const std::string& id, Verdict lost);
+  void restoreLostBody(const std::string& id, Verdict verdict);
   void processContacts();
   void releaseEngineObjects();
 
   ColliderHandle nextHandle_ = kGroundHandle + 1;
-  GuardState guard_;
+  std::vector<std::pair<std::string, Verdict>> lostVelocities_;  // bodies found with a non-finite velocity
   bool faulted_ = false;  // a fault was raised during the current `advance`
 };
 
