@@ -42,7 +42,7 @@ glm::vec3 toVec3(const Vec3& v) { return glm::vec3(v); }
 constexpr glm::vec3 kRayleighAir{5.8e-6f, 13.5e-6f, 33.1e-6f};
 constexpr glm::vec3 kMiePerTurbidity{4.2e-6f, 4.3e-6f, 4.4e-6f};
 // The sky's radiance in the units of the stage's lights.
-constexpr float kSkyScale = 1.6f;
+constexpr float kSkyScale = 0.9f;
 
 bool isTransmissive(const DrawItem& item) { return item.surface->spec.transmission > 0; }
 bool isSeeThrough(const DrawItem& item) { return item.surface->opacity < 1; }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -96,7 +97,14 @@ int renderScene(Arguments words, std::ostream& out) {
   static char name[] = "molvar-cli";
   static char* argv[] = {name, nullptr};
   std::unique_ptr<QGuiApplication> ownApplication;
-  if (!QGuiApplication::instance()) ownApplication = std::make_unique<QGuiApplication>(argc, argv);
+  if (!QGuiApplication::instance()) {
+    // With no display at all, Qt's default platform would abort; the offscreen one fails cleanly below
+    // unless it can make a context of its own.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ownApplication = std::make_unique<QGuiApplication>(argc, argv);
+  }
 
   std::string error;
   const auto context = OffscreenContext::create(error);

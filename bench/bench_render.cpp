@@ -1,0 +1,83 @@
+// What a user notices of the renderer: how long it takes to start (programs, image-based lighting,
+// textures) and how much CPU one frame of the intro scene costs to prepare and submit, with its draw
+// calls. Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "render/offscreen_context.h"
+#include "render/scene_renderer.h"
+#include "scene/builders/scenarios.h"
+
+namespace {
+
+constexpr molvar::TargetSize kFrame{1280, 720};
+
+molvar::OffscreenContext* benchContext() {
+  static int argc = 1;
+  static char name[] = "molvar-bench";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication application(argc, argv);
+  }
+  static std::string error;
+  static std::unique_ptr<molvar::OffscreenContext> context = molvar::OffscreenContext::create(error);
+  return context.get();
+}
+
+molvar::DirectoryAssetSource& benchAssets() {
+  static molvar::DirectoryAssetSource assets("assets");
+  return assets;
+}
+
+void BM_RendererStartup(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  const molvar::SceneDocument intro = molvar::makeScene(molvar::Scenario::intro, "Intro");
+  for (auto _ : state) {
+    std::string error;
+    auto scene = molvar::SceneRenderer::create(benchAssets(), error);
+    scene->load(intro);
+    glFinish();
+    benchmark::DoNotOptimize(scene.get());
+  }
+}
+BENCHMARK(BM_RendererStartup)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RenderIntroFrameBalanced(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  std::string error;
+  auto scene = molvar::SceneRenderer::create(benchAssets(), error);
+  scene->setQuality(molvar::Quality::balanced, molvar::defaultPreferences().shadows);
+  scene->load(molvar::makeScene(molvar::Scenario::intro, "Intro"));
+  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
+  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kFrame.width, kFrame.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  molvar::FrameStats stats = scene->draw(framebuffer.get(), kFrame);
+  glFinish();
+  for (auto _ : state) {
+    stats = scene->draw(framebuffer.get(), kFrame);
+    // The rasteriser's work (threads of their own under software GL) is not the frame's CPU cost.
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  state.counters["drawCalls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+}
+BENCHMARK(BM_RenderIntroFrameBalanced)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
