@@ -195,16 +195,16 @@ SurfaceMaps ceramicSurface(int width, int height) {
     const float warpT = 0.3f * gradientNoise(s, t, 14, 14, seed + 4) / 60.0f;
     const CellSample craze = cells(s + warpS, t + warpT, 60, 60, 0.85f, seed + 5);
     const CellSample fineCraze = cells(s + warpS, t + warpT, 110, 110, 0.85f, seed + 6);
-    const float zone = smoothstep(-0.35f, 0.35f, fbm(s, t, {3, 3, 3, 0.5f, seed + 7}));
+    const float zone = smoothstep(-0.1f, 0.45f, fbm(s, t, {3, 3, 3, 0.5f, seed + 7}));
     const float crack =
-        (1.0f - smoothstep(0.02f, 0.09f, craze.second - craze.nearest)) * (0.35f + 0.65f * zone);
+        (1.0f - smoothstep(0.012f, 0.06f, craze.second - craze.nearest)) * (0.15f + 0.85f * zone);
     const float fineCrack =
-        (1.0f - smoothstep(0.02f, 0.1f, fineCraze.second - fineCraze.nearest)) * zone * 0.4f;
+        (1.0f - smoothstep(0.01f, 0.06f, fineCraze.second - fineCraze.nearest)) * zone * 0.25f;
     const float crazing = std::max(crack, fineCrack) * shoulder;
     const float pooling = fbm(s, t, {10, 10, 4, 0.5f, seed + 8});
     const float peel = fbm(s, t, {48, 48, 3, 0.5f, seed + 9});
 
-    const float glaze = (0.95f + tileTone + 0.015f * pooling) * (1.0f - 0.2f * crazing);
+    const float glaze = (0.95f + tileTone + 0.015f * pooling) * (1.0f - 0.12f * crazing);
     out.red = mix(glaze, 0.6f, grout);
     out.green = mix(glaze * 0.99f, 0.58f, grout);
     out.blue = mix(glaze * 0.96f, 0.55f, grout);
