@@ -39,7 +39,8 @@ FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size) {
   items_.clear();
   stage_->appendItems(items_);
   pieces_->appendItems(items_);
-  return renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);
+  lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);
+  return lastFrame_;
 }
 
 QImage SceneRenderer::renderImage(TargetSize size) {

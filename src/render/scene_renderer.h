@@ -42,6 +42,7 @@ class SceneRenderer {
   MaterialLibrary& materials() { return *materials_; }
   bool usesStoredEnvironmentMap() const { return storedMap_; }
   const std::vector<DrawItem>& items() const { return items_; }
+  const FrameStats& lastFrame() const { return lastFrame_; }
 
  private:
   explicit SceneRenderer(const AssetSource& assets);
@@ -54,6 +55,7 @@ class SceneRenderer {
   CameraRig rig_;
   std::vector<DrawItem> items_;
   bool storedMap_ = false;
+  FrameStats lastFrame_;
 };
 
 }  // namespace molvar

@@ -67,7 +67,8 @@ TEST(SceneRenderer, DrawsIntroWithinItsDrawCallBudget) {
   ASSERT_TRUE(scene) << error;
   scene->setQuality(Quality::balanced, 1);
   scene->load(makeScene(Scenario::intro, "Intro"));
-  const FrameStats stats = scene->draw(0, {64, 48});
+  scene->renderImage({64, 48});
+  const FrameStats stats = scene->lastFrame();
   EXPECT_GT(stats.drawCalls, 5);
   EXPECT_LE(stats.drawCalls, 80);
   EXPECT_GE(stats.instances, static_cast<int>(makeScene(Scenario::intro, "Intro").pieces.size()));
@@ -83,9 +84,13 @@ TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
   EXPECT_FALSE(scene->usesStoredEnvironmentMap());
   scene->load(makeScene(Scenario::empty, "Empty"));
   scene->renderer().releaseGpu();
-  EXPECT_EQ(scene->draw(0, {32, 32}).drawCalls, 0);
+  scene->renderImage({32, 32});
+  EXPECT_EQ(scene->lastFrame().drawCalls, 0);
   ASSERT_EQ(scene->renderer().initialise(nullptr), "");
-  EXPECT_GT(scene->draw(0, {32, 32}).drawCalls, 0);
+  const QImage image = scene->renderImage({32, 32});
+  EXPECT_GT(scene->lastFrame().drawCalls, 0);
+  EXPECT_NE(image.pixel(16, 16), 0u);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
