@@ -111,7 +111,10 @@ SurfaceMaps stoneSurface(int width, int height) {
     const float tint = fbm(s, t, {4, 4, 3, 0.5f, seed + 3});
 
     // Granular rock: interlocking mineral grains about a centimetre across.
-    const CellSample grain = cells(s, t, 300, 300, 1.0f, seed + 4);
+    // Warped, so the grains are irregular rather than a mosaic of straight-edged cells.
+    const float grainWarpS = 0.4f * gradientNoise(s, t, 400, 400, seed + 10) / 200.0f;
+    const float grainWarpT = 0.4f * gradientNoise(s, t, 400, 400, seed + 11) / 200.0f;
+    const CellSample grain = cells(s + grainWarpS, t + grainWarpT, 200, 200, 1.0f, seed + 4);
     const float kind = idUnit(grain.id, 0);
     float grainTone = 1.0f, warmth = 0.0f, glint = 0.0f;
     if (kind < 0.2f) {
@@ -126,7 +129,7 @@ SurfaceMaps stoneSurface(int width, int height) {
       grainTone = 1.08f;  // glassy quartz
       glint = 0.2f;
     }
-    grainTone *= 0.94f + 0.12f * idUnit(grain.id, 8);
+    grainTone = mix(1.0f, grainTone * (0.94f + 0.12f * idUnit(grain.id, 8)), 0.7f) + 0.06f * fine;
     const float boundary = 1.0f - smoothstep(0.0f, 0.14f, grain.second - grain.nearest);
     const float grainDome = saturate(1.0f - grain.nearest / 0.85f);
 
@@ -139,7 +142,7 @@ SurfaceMaps stoneSurface(int width, int height) {
                                                        block.second - block.nearest));
     const float layer = fbm(s, t, {2, 9, 4, 0.5f, seed + 8});
     float tone = 0.74f * grainTone * (1.0f + 0.14f * big + 0.07f * layer + 0.04f * fine) *
-                 (1.0f - 0.1f * boundary) * (1.0f - 0.35f * crack);
+                 (1.0f - 0.05f * boundary) * (1.0f - 0.35f * crack);
     out.red = tone * (1.0f + warmth + 0.05f * rust);
     out.green = tone * (1.0f + 0.25f * warmth + 0.01f * rust);
     out.blue = tone * (1.0f - 0.5f * warmth - 0.05f * rust);
