@@ -1,7 +1,7 @@
 // Step cost of the physics world on the scenes a user notices: a falling domino chain and a field of
 // 320 stacked blocks, awake and asleep. Each figure is the mean step over 300 steps after a warm-up.
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -22,12 +22,13 @@ void stepFor(PhysicsWorld& world, int steps) {
   for (int i = 0; i < steps; ++i) world.step();
 }
 
-// Times kTimedSteps steps and reports their mean as the iteration's time.
+// Times kTimedSteps steps and reports their mean as the iteration's time. The time is the processor
+// time of this process (one thread), so other work on a busy machine does not count against the step.
 void timeSteps(benchmark::State& state, PhysicsWorld& world) {
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   stepFor(world, kTimedSteps);
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  state.SetIterationTime(elapsed.count() / kTimedSteps);
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  state.SetIterationTime(seconds / kTimedSteps);
 }
 
 // The first panel of the arc tipped towards the second, hard enough to bring the whole chain down.

@@ -39,9 +39,6 @@ EngineWorld::EngineWorld(double gravity)
           std::make_unique<btBoxShape>(btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
       ground_(std::make_unique<btCollisionObject>()) {
   installAveragingRules();
-  // A resting hull gets several contact points per step instead of gathering one per step, so shards
-  // and rocks settle without rocking.
-  configuration_->setConvexConvexMultipointIterations();
   // Sleeping bodies do not move, so their bounds need no refresh every step; whoever moves a body by hand
   // refreshes its bounds (updateSingleAabb).
   dynamics_->setForceUpdateAllAabbs(false);
