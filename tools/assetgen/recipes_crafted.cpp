@@ -135,8 +135,8 @@ SurfaceMaps metalSurface(int width, int height) {
                         0.3f * gradientNoise(s, t, 5, 300, seed + 1) +
                         0.2f * gradientNoise(s, t, 2, 150, seed + 2);
     const float scuff = smoothstep(0.15f, 0.7f, fbm(s, t, {4, 4, 4, 0.5f, seed + 3}));
-    const float grime = smoothstep(0.4f, 0.85f, fbm(s, t, {6, 6, 5, 0.55f, seed + 4}));
-    const float oxide = smoothstep(0.5f, 0.75f, fbm(s, t, {5, 5, 6, 0.6f, seed + 5})) *
+    const float grime = smoothstep(0.2f, 0.8f, fbm(s, t, {6, 6, 5, 0.55f, seed + 4}));
+    const float oxide = smoothstep(0.35f, 0.7f, fbm(s, t, {5, 5, 6, 0.6f, seed + 5})) *
                         smoothstep(0.0f, 0.45f, fbm(s, t, {40, 40, 3, 0.5f, seed + 6}));
     float dent = 0;
     for (int i = 0; i < 7; ++i) {
