@@ -32,6 +32,9 @@ constexpr double kOverlapScale = 0.965;
 // Smaller extents (metres) would give Bullet a shape without volume to collide with.
 constexpr double kLeastExtent = 0.001;
 
+// A rotation shorter than this has no direction left to normalise.
+constexpr double kLeastRotationLength = 1e-9;
+
 // A position inside the stage box, a unit rotation and a solid size, whatever the caller handed in.
 void keepOnStage(Piece& piece) {
   for (double* extent : {&piece.size.x, &piece.size.y, &piece.size.z}) {
@@ -42,7 +45,7 @@ void keepOnStage(Piece& piece) {
   }
   Quat& q = piece.rotation;
   const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  if (!std::isfinite(length) || length < 1e-9) {
+  if (!std::isfinite(length) || length < kLeastRotationLength) {
     q = Quat{};
   } else {
     q = {q.x / length, q.y / length, q.z / length, q.w / length};
