@@ -10,23 +10,32 @@ SceneRenderer::SceneRenderer(const AssetSource& assets) : assets_(assets) {}
 
 std::unique_ptr<SceneRenderer> SceneRenderer::create(const AssetSource& assets, std::string& error) {
   std::unique_ptr<SceneRenderer> made(new SceneRenderer(assets));
-  std::optional<HdrImage> map;
-  if (const auto bytes = assets.read(kEnvironmentMapPath)) map = readRgbe(*bytes).image;
-  made->storedMap_ = map.has_value();
-  error = made->renderer_.initialise(map ? &*map : nullptr);
+  made->shadowLevel_ = shadowLevel(Quality::high, 1);
+  error = made->build();
   if (!error.empty()) return nullptr;
-  made->materials_ = std::make_unique<MaterialLibrary>(assets, MaterialLibrary::kMaxAnisotropy);
-  made->stage_ = std::make_unique<StageEnvironment>(*made->materials_);
-  made->pieces_ = std::make_unique<PieceMeshes>(*made->materials_);
-  made->setQuality(Quality::high, 1);
   return made;
 }
 
+std::string SceneRenderer::build() {
+  std::optional<HdrImage> map;
+  if (const auto bytes = assets_.read(kEnvironmentMapPath)) map = readRgbe(*bytes).image;
+  storedMap_ = map.has_value();
+  if (std::string error = renderer_.initialise(map ? &*map : nullptr); !error.empty()) return error;
+  renderer_.setShadowLevel(shadowLevel_);
+  materials_ = std::make_unique<MaterialLibrary>(assets_, MaterialLibrary::kMaxAnisotropy);
+  stage_ = std::make_unique<StageEnvironment>(*materials_);
+  pieces_ = std::make_unique<PieceMeshes>(*materials_);
+  return {};
+}
+
 void SceneRenderer::setQuality(Quality quality, double shadows) {
-  renderer_.setShadowLevel(shadowLevel(quality, shadows));
+  shadowLevel_ = shadowLevel(quality, shadows);
+  renderer_.setShadowLevel(shadowLevel_);
 }
 
 void SceneRenderer::load(const SceneDocument& document, std::optional<Environment> environment) {
+  document_ = document;
+  environment_ = environment;
   stage_->setEnvironment(environment.value_or(document.environment));
   stage_->tune(document.light);
   pieces_->clear();
@@ -34,9 +43,29 @@ void SceneRenderer::load(const SceneDocument& document, std::optional<Environmen
   rig_.restore(document.camera);
 }
 
+void SceneRenderer::releaseGpu() {
+  items_.clear();
+  // Users of the library's textures go first, then the library, then the renderer's own objects.
+  pieces_.reset();
+  stage_.reset();
+  materials_.reset();
+  renderer_.releaseGpu();
+}
+
+std::string SceneRenderer::restoreGpu() {
+  const SceneCamera view = rig_.read();
+  if (std::string error = build(); !error.empty()) return error;
+  if (document_) {
+    load(*document_, environment_);
+    rig_.restore(view);
+  }
+  return {};
+}
+
 FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size) {
   rig_.setViewport(size.width, size.height);
   items_.clear();
+  if (!stage_) return lastFrame_ = {};
   stage_->appendItems(items_);
   pieces_->appendItems(items_);
   lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);

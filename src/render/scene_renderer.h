@@ -31,6 +31,11 @@ class SceneRenderer {
   void load(const SceneDocument& document, std::optional<Environment> environment = std::nullopt);
   void setQuality(Quality quality, double shadows);
 
+  // Drops every GL object while the old context is still current (before it goes away); restoreGpu
+  // rebuilds them on the current context and puts the last document back. An empty result is success.
+  void releaseGpu();
+  std::string restoreGpu();
+
   // Draws one frame into `framebuffer` (0: the default one).
   FrameStats draw(GLuint framebuffer, TargetSize size);
   // Draws one frame into an offscreen target and reads it back.
@@ -46,6 +51,7 @@ class SceneRenderer {
 
  private:
   explicit SceneRenderer(const AssetSource& assets);
+  std::string build();
 
   const AssetSource& assets_;
   Renderer renderer_;
@@ -55,6 +61,9 @@ class SceneRenderer {
   CameraRig rig_;
   std::vector<DrawItem> items_;
   bool storedMap_ = false;
+  int shadowLevel_ = 0;
+  std::optional<SceneDocument> document_;
+  std::optional<Environment> environment_;
   FrameStats lastFrame_;
 };
 

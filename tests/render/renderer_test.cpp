@@ -82,14 +82,16 @@ TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
   const auto scene = SceneRenderer::create(none, error);
   ASSERT_TRUE(scene) << error;
   EXPECT_FALSE(scene->usesStoredEnvironmentMap());
-  scene->load(makeScene(Scenario::empty, "Empty"));
-  scene->renderer().releaseGpu();
-  scene->renderImage({32, 32});
+  scene->load(makeScene(Scenario::intro, "Intro"));
+  const QImage before = scene->renderImage({48, 32});
+  const int drawCalls = scene->lastFrame().drawCalls;
+  scene->releaseGpu();
+  scene->renderImage({48, 32});
   EXPECT_EQ(scene->lastFrame().drawCalls, 0);
-  ASSERT_EQ(scene->renderer().initialise(nullptr), "");
-  const QImage image = scene->renderImage({32, 32});
-  EXPECT_GT(scene->lastFrame().drawCalls, 0);
-  EXPECT_NE(image.pixel(16, 16), 0u);
+  ASSERT_EQ(scene->restoreGpu(), "");
+  const QImage after = scene->renderImage({48, 32});
+  EXPECT_EQ(scene->lastFrame().drawCalls, drawCalls);
+  EXPECT_EQ(after, before);  // the same scene, the same view
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
