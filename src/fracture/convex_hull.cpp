@@ -8,15 +8,32 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
+
+#include "fracture/seeded_random.h"
 
 namespace molvar {
 namespace {
 
-// Relative to the sum of the largest absolute coordinates: far above the rounding of a plane
-// distance, far below any feature of a piece.
-constexpr double kRelativeTolerance = 1e-10;
+// A hull is accepted when no point stands above a face by more than this many tolerances (or shakes).
+constexpr double kEnclosingSlack = 10;
+
+// Points scattered about a plane by about the tolerance can leave the hull unsettled, which the
+// builder detects. It then tries coarser tolerances, which count such points as lying in the plane;
+// then shakes the points (seeded, so the same on every run) by far more than the tolerance, so that
+// no four lie nearly in one plane, keeping the shaken hull's triangles if they also bound the points
+// as given; and last the coarsest tolerances. Every attempt bounds the points more loosely than the
+// one before.
+// Tolerances are relative to the sum of the largest absolute coordinates; the finest is far above the
+// rounding of a plane distance and far below any feature of a piece.
+struct Attempt {
+  double tolerance;  // relative to the coordinates' scale
+  double shake;      // likewise; zero for none
+};
+constexpr Attempt kAttempts[] = {{1e-10, 0},    {1e-9, 0}, {1e-8, 0}, {1e-10, 1e-7},
+                                 {1e-10, 1e-6}, {1e-7, 0}, {1e-6, 0}};
 constexpr int kNoFace = -1;
 
 struct Face {
@@ -39,21 +56,20 @@ struct HorizonEdge {
 
 class HullBuilder {
  public:
-  explicit HullBuilder(const std::vector<Vec3>& points) : points_(points) {
-    Vec3 extent{0, 0, 0};
-    for (const Vec3& p : points_) extent = glm::max(extent, glm::abs(p));
-    tolerance_ = kRelativeTolerance * std::max(extent.x + extent.y + extent.z, 1e-300);
-  }
+  HullBuilder(const std::vector<Vec3>& points, double tolerance) : points_(points), tolerance_(tolerance) {}
 
-  std::vector<HullTriangle> build() {
-    if (points_.size() < 4 || !buildSimplex()) return {};
+  // Nothing when the hull could not be built soundly at this tolerance; no triangles when the points
+  // are flat within it.
+  std::optional<std::vector<HullTriangle>> build() {
+    if (points_.size() < 4 || !buildSimplex()) return std::vector<HullTriangle>{};
     startFaceOf_.assign(points_.size(), kNoFace);
     endFaceOf_.assign(points_.size(), kNoFace);
     for (int eye = 0;; ++eye) {
       const int face = faceWithOutsidePoints();
       if (face == kNoFace) break;
-      addPoint(face, farthestOutsidePoint(faces_[face]), eye);
+      if (!addPoint(face, farthestOutsidePoint(faces_[face]), eye)) return std::nullopt;
     }
+    if (!enclosesEveryPoint()) return std::nullopt;
     std::vector<HullTriangle> triangles;
     for (const Face& face : faces_) {
       if (face.alive) triangles.push_back(face.corners);
@@ -222,21 +238,28 @@ class HullBuilder {
     }
   }
 
-  void dropEye(int face, std::uint32_t eye) {
-    auto& outside = faces_[face].outside;
-    outside.erase(std::find(outside.begin(), outside.end(), eye));
-    for (int f : visible_) faces_[f].visible = false;
-    clearHorizonMarks();
+  // Points that the tolerance let go may stand a little above the faces that replaced the ones they
+  // were tested against, but never by much more than the tolerance.
+  bool enclosesEveryPoint() const {
+    for (const Face& face : faces_) {
+      if (!face.alive) continue;
+      for (std::uint32_t p = 0; p < points_.size(); ++p) {
+        if (distance(face, p) > kEnclosingSlack * tolerance_) return false;
+      }
+    }
+    return true;
   }
 
-  void addPoint(int start, std::uint32_t eye, int stamp) {
+  // False when the eye meets the hull in a way that the tolerance cannot settle: the faces it sees do
+  // not form one patch with a simple rim, or a new face would be a sliver.
+  bool addPoint(int start, std::uint32_t eye, int stamp) {
     collectVisible(start, eye, stamp);
-    if (!collectHorizon()) return dropEye(start, eye);
+    if (!collectHorizon()) return false;
     newFaces_.clear();
     for (const HorizonEdge& edge : horizon_) {
       Face face;
       face.corners = {edge.from, edge.to, eye};
-      if (!setPlane(face)) return dropEye(start, eye);
+      if (!setPlane(face)) return false;
       newFaces_.push_back(std::move(face));
     }
 
@@ -255,24 +278,31 @@ class HullBuilder {
     clearHorizonMarks();
     for (Face& face : newFaces_) faces_.push_back(std::move(face));
 
+    for (int f : visible_) faces_[f].alive = false;
     for (int f : visible_) {
-      faces_[f].alive = false;
       std::vector<std::uint32_t> outside = std::move(faces_[f].outside);
       faces_[f].outside.clear();
       for (std::uint32_t p : outside) {
-        if (p == eye) continue;
-        for (std::size_t n = first; n < faces_.size(); ++n) {
-          if (distance(faces_[n], p) > tolerance_) {
-            faces_[n].outside.push_back(p);
-            break;
-          }
-        }
+        if (p != eye) reassign(p, first);
       }
+    }
+    return true;
+  }
+
+  // A point of a removed face goes to a new face that it lies outside, or, when the tolerance has left
+  // it outside none of them, to any face it still lies outside; only a point inside every face is done.
+  void reassign(std::uint32_t point, std::size_t firstNewFace) {
+    for (std::size_t f = firstNewFace; f < faces_.size(); ++f) {
+      if (distance(faces_[f], point) > tolerance_) return faces_[f].outside.push_back(point);
+    }
+    for (std::size_t f = 0; f < firstNewFace; ++f) {
+      if (faces_[f].alive && distance(faces_[f], point) > tolerance_)
+        return faces_[f].outside.push_back(point);
     }
   }
 
   const std::vector<Vec3>& points_;
-  double tolerance_ = 0;
+  const double tolerance_;
   std::vector<Face> faces_;
   std::vector<int> visible_;
   std::vector<HorizonEdge> horizon_;
@@ -281,10 +311,46 @@ class HullBuilder {
   std::vector<int> endFaceOf_;    // per point: the horizon edge that ends there
 };
 
+// Whether every point lies below the plane of every triangle (through the points themselves) within
+// the slack.
+bool enclosesWithin(const std::vector<Vec3>& points, const std::vector<HullTriangle>& triangles,
+                    double slack) {
+  for (const HullTriangle& t : triangles) {
+    const Vec3& a = points[t[0]];
+    const Vec3 cross = glm::cross(points[t[1]] - a, points[t[2]] - a);
+    const double length = glm::length(cross);
+    if (!(length > 0)) return false;
+    const Vec3 normal = cross / length;
+    for (const Vec3& p : points) {
+      if (glm::dot(normal, p - a) > slack) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<HullTriangle> convexHullTriangles(const std::vector<Vec3>& points) {
-  return HullBuilder(points).build();
+  Vec3 extent{0, 0, 0};
+  for (const Vec3& p : points) extent = glm::max(extent, glm::abs(p));
+  const double scale = extent.x + extent.y + extent.z;
+  for (const Attempt& attempt : kAttempts) {
+    const double tolerance = attempt.tolerance * scale;
+    if (attempt.shake == 0) {
+      if (auto triangles = HullBuilder(points, tolerance).build()) return std::move(*triangles);
+      continue;
+    }
+    const double shake = attempt.shake * scale;
+    SeededRandom random("hull");
+    std::vector<Vec3> shaken = points;
+    for (Vec3& p : shaken)
+      p += Vec3{random.next() - 0.5, random.next() - 0.5, random.next() - 0.5} * (2 * shake);
+    const auto triangles = HullBuilder(shaken, tolerance).build();
+    if (triangles && !triangles->empty() && enclosesWithin(points, *triangles, kEnclosingSlack * shake)) {
+      return *triangles;
+    }
+  }
+  return {};
 }
 
 }  // namespace molvar

@@ -113,6 +113,40 @@ TEST(ConvexHull, EnclosesRandomClouds) {
   }
 }
 
+TEST(ConvexHull, SettlesPointsScatteredAboutItsFacesByAboutTheTolerance) {
+  // Points on the six faces of a cube, each pushed off its face by up to `noise`: near the hull's own
+  // tolerance, where telling coplanar from bent is hardest.
+  SeededRandom random("noisy faces");
+  for (double noise : {1e-11, 1e-10, 4e-10, 1e-9, 3e-9, 1e-8}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      SCOPED_TRACE(::testing::Message() << "noise " << noise << " #" << trial);
+      std::vector<Vec3> points;
+      for (int i = 0; i < 150; ++i) {
+        Vec3 p{random.next() - 0.5, random.next() - 0.5, random.next() - 0.5};
+        p[static_cast<int>(random.next() * 3)] = random.next() < 0.5 ? -0.5 : 0.5;
+        points.push_back(p + Vec3{random.next() - 0.5, random.next() - 0.5, random.next() - 0.5} * noise);
+      }
+      const auto triangles = convexHullTriangles(points);
+      ASSERT_FALSE(triangles.empty());
+      std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+      for (const HullTriangle& t : triangles) {
+        for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];
+      }
+      for (const auto& [edge, count] : edges) {
+        ASSERT_EQ(count, 1);
+        ASSERT_EQ(edges.count({edge.second, edge.first}), 1u);
+      }
+      for (const HullTriangle& t : triangles) {
+        const Vec3 normal =
+            glm::normalize(glm::cross(points[t[1]] - points[t[0]], points[t[2]] - points[t[0]]));
+        // Within ten millionths of the coordinates' scale (1.5 here), the loosest bound the builder
+        // accepts.
+        for (const Vec3& p : points) ASSERT_LE(glm::dot(normal, p - points[t[0]]), 1.5e-5);
+      }
+    }
+  }
+}
+
 TEST(ConvexHull, KeepsEveryCornerOfEachShapeOutline) {
   struct Case {
     Shape shape;
