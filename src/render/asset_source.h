@@ -13,7 +13,8 @@ namespace molvar {
 class AssetSource {
  public:
   virtual ~AssetSource() = default;
-  // The bytes of the asset at `path` (starting "/assets/"), or nothing when there is none.
+  // The bytes of the asset at `path` (starting "/assets/"), or nothing when there is none. Called from
+  // several threads at once while textures decode side by side.
   virtual std::optional<std::vector<std::uint8_t>> read(std::string_view path) const = 0;
 };
 

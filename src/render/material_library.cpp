@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 namespace molvar {
 namespace {
@@ -51,27 +52,49 @@ GLuint MaterialLibrary::upload(const QImage& image, bool srgb) {
   return name;
 }
 
-GLuint MaterialLibrary::map(const TextureKey& key) {
-  if (const auto it = textures_.find(key); it != textures_.end()) return it->second.get();
-  const std::string path = texturePath(key);
-  requested_.push_back(path);
+GLuint MaterialLibrary::store(const TextureKey& key, const QImage& image) {
   gl::Texture texture;
-  if (const auto bytes = assets_.read(path)) {
-    QImage image;
-    if (image.loadFromData(bytes->data(), static_cast<int>(bytes->size())) && !image.isNull()) {
-      const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
-      texture = gl::makeTexture();
-      glBindTexture(GL_TEXTURE_2D, texture.get());
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, isSrgbMap(key.map) ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(),
-                   rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
-      glGenerateMipmap(GL_TEXTURE_2D);
-      setSampling(anisotropy_);
-    }
+  if (!image.isNull()) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
+    texture = gl::makeTexture();
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, isSrgbMap(key.map) ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(),
+                 rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    setSampling(anisotropy_);
   }
   const GLuint name = texture.get();
   textures_.emplace(key, std::move(texture));
   return name;
+}
+
+GLuint MaterialLibrary::map(const TextureKey& key) {
+  if (const auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  prefetch(std::span(&key, 1));
+  return textures_.at(key).get();
+}
+
+void MaterialLibrary::prefetch(std::span<const TextureKey> keys) {
+  std::vector<TextureKey> missing;
+  for (const TextureKey& key : keys) {
+    if (!textures_.contains(key) && std::find(missing.begin(), missing.end(), key) == missing.end()) {
+      missing.push_back(key);
+    }
+  }
+  // Reading and decoding need no context, so they run side by side; the uploads stay on this thread.
+  std::vector<std::future<QImage>> decoded;
+  for (const TextureKey& key : missing) {
+    const std::string path = texturePath(key);
+    requested_.push_back(path);
+    decoded.push_back(std::async(std::launch::async, [this, path] {
+      QImage image;
+      if (const auto bytes = assets_.read(path))
+        image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
+      return image;
+    }));
+  }
+  for (std::size_t i = 0; i < missing.size(); ++i) store(missing[i], decoded[i].get());
 }
 
 GpuSurface MaterialLibrary::resolve(const SurfaceSpec& spec) {
@@ -90,6 +113,14 @@ std::shared_ptr<const GpuMaterialPair> MaterialLibrary::get(Material material, s
   const auto key = std::make_tuple(material, style ? static_cast<int>(*style) : kNoStyle, variant);
   if (const auto it = materials_.find(key); it != materials_.end()) return it->second;
   const MaterialPairSpec spec = materialPair(material, style, variant);
+  std::vector<TextureKey> keys;
+  for (const SurfaceSpec* surface : {&spec.outer, &spec.inner}) {
+    for (const auto* key :
+         {&surface->colorMap, &surface->normalMap, &surface->roughMap, &surface->metalMap, &surface->aoMap}) {
+      if (*key) keys.push_back(**key);
+    }
+  }
+  prefetch(keys);
   auto pair = std::make_shared<GpuMaterialPair>(GpuMaterialPair{resolve(spec.outer), resolve(spec.inner)});
   materials_.emplace(key, pair);
   return pair;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -40,6 +41,8 @@ class MaterialLibrary {
   MaterialLibrary(const AssetSource& assets, float anisotropy);
 
   GLuint map(const TextureKey& key);
+  // Loads the maps that are not cached yet, decoding their images side by side.
+  void prefetch(std::span<const TextureKey> keys);
   std::shared_ptr<const GpuMaterialPair> get(Material material, std::optional<Style> style, int variant = 0);
   GpuSurface resolve(const SurfaceSpec& spec);
 
@@ -52,6 +55,8 @@ class MaterialLibrary {
 
  private:
   const AssetSource& assets_;
+  GLuint store(const TextureKey& key, const QImage& image);
+
   float anisotropy_;
   std::map<TextureKey, gl::Texture> textures_;
   std::vector<gl::Texture> images_;

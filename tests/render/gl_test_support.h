@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "render/asset_source.h"
@@ -26,13 +27,17 @@ class CountingAssets : public AssetSource {
  public:
   explicit CountingAssets(const AssetSource& inner) : inner_(inner) {}
   std::optional<std::vector<std::uint8_t>> read(std::string_view path) const override {
-    ++reads[std::string(path)];
+    {
+      const std::lock_guard lock(mutex_);
+      ++reads[std::string(path)];
+    }
     return inner_.read(path);
   }
   mutable std::map<std::string, int> reads;
 
  private:
   const AssetSource& inner_;
+  mutable std::mutex mutex_;
 };
 
 }  // namespace molvar::test
