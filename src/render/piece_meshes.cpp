@@ -78,55 +78,50 @@ std::shared_ptr<const Mesh> PieceMeshes::shardGeometry(const Piece& piece) {
 }
 
 void PieceMeshes::add(const Piece& piece) {
-  Entry entry;
   std::shared_ptr<const Mesh> geometry = piece.fragment ? shardGeometry(piece) : nullptr;
-  entry.shard = geometry != nullptr;
+  const bool shard = geometry != nullptr;
   if (!geometry) geometry = shapeGeometry(piece.shape, piece.size);
   if (!geometry || geometry->indices.empty()) return;
-  entry.mesh = upload(geometry);
+  Entry entry;
   entry.pair = materials_.get(piece.material, piece.style, pieceVariant(piece.id, piece.style));
-  entry.transform = pieceTransform(piece.position, piece.rotation);
-  entry.castShadow = piece.material != Material::glass;
+  entry.node = &objects_.addChild();
+  entry.node->local = pieceTransform(piece.position, piece.rotation);
+  DrawItem item;
+  item.mesh = upload(geometry);
+  item.castShadow = piece.material != Material::glass;
+  item.surface = &entry.pair->outer;
+  entry.node->items.push_back(item);
+  // A shard shows its cut faces with the inner material; a whole piece is all outer surface.
+  if (shard && item.mesh->hasGroup(1)) {
+    item.group = 1;
+    item.surface = &entry.pair->inner;
+    entry.node->items.push_back(item);
+  }
   if (const auto placement = decalFor(piece)) {
-    auto decal = std::make_shared<Decal>();
-    decal->mesh = std::make_unique<GpuMesh>(rectangle(placement->width, placement->height));
+    entry.decalMesh = std::make_unique<GpuMesh>(rectangle(placement->width, placement->height));
     GLuint& image = decalImages_[placement->text];
     if (image == 0) image = materials_.upload(decalTexture(QString::fromStdString(placement->text)), true);
     SurfaceSpec spec;
     spec.unlit = true;
-    decal->surface = materials_.resolve(spec);
-    decal->surface.textures[0] = image;
-    decal->surface.opacity = kDecalOpacity;
-    decal->offset = glm::translate(glm::mat4(1), glm::vec3(placement->center));
-    entry.decal = std::move(decal);
+    entry.decalSurface = std::make_unique<GpuSurface>(materials_.resolve(spec));
+    entry.decalSurface->textures[0] = image;
+    entry.decalSurface->opacity = kDecalOpacity;
+    SceneNode& decal = entry.node->addChild();
+    decal.local = glm::translate(glm::mat4(1), glm::vec3(placement->center));
+    DrawItem mark;
+    mark.mesh = entry.decalMesh.get();
+    mark.surface = entry.decalSurface.get();
+    mark.castShadow = false;
+    mark.depthWrite = false;
+    mark.polygonOffset = kDecalPolygonOffset;
+    decal.items.push_back(mark);
   }
   pieces_.push_back(std::move(entry));
 }
 
-void PieceMeshes::appendItems(std::vector<DrawItem>& items) const {
-  for (const Entry& entry : pieces_) {
-    DrawItem item;
-    item.mesh = entry.mesh;
-    item.transform = entry.transform;
-    item.castShadow = entry.castShadow;
-    item.surface = &entry.pair->outer;
-    items.push_back(item);
-    if (entry.shard && entry.mesh->hasGroup(1)) {
-      item.group = 1;
-      item.surface = &entry.pair->inner;
-      items.push_back(item);
-    }
-    if (entry.decal) {
-      DrawItem decal;
-      decal.mesh = entry.decal->mesh.get();
-      decal.surface = &entry.decal->surface;
-      decal.transform = entry.transform * entry.decal->offset;
-      decal.castShadow = false;
-      decal.depthWrite = false;
-      decal.polygonOffset = kDecalPolygonOffset;
-      items.push_back(decal);
-    }
-  }
+void PieceMeshes::clear() {
+  for (const Entry& entry : pieces_) objects_.removeChild(entry.node);
+  pieces_.clear();
 }
 
 }  // namespace molvar

@@ -14,6 +14,7 @@
 #include "render/gpu_mesh.h"
 #include "render/material_library.h"
 #include "render/renderer.h"
+#include "render/scene_graph.h"
 #include "scene/document.h"
 
 namespace molvar {
@@ -29,34 +30,32 @@ std::optional<DecalPlacement> decalFor(const Piece& piece);
 
 glm::mat4 pieceTransform(const Vec3& position, const Quat& rotation);
 
+// Each piece is a node under `objects`, placed by its pose, drawing its surfaces, with its decal as a
+// child node.
 class PieceMeshes {
  public:
-  explicit PieceMeshes(MaterialLibrary& materials) : materials_(materials) {}
+  PieceMeshes(MaterialLibrary& materials, SceneNode& objects) : materials_(materials), objects_(objects) {}
+  ~PieceMeshes() { clear(); }
+  PieceMeshes(const PieceMeshes&) = delete;
+  PieceMeshes& operator=(const PieceMeshes&) = delete;
 
   void add(const Piece& piece);
-  void clear() { pieces_.clear(); }
-  void appendItems(std::vector<DrawItem>& items) const;
+  void clear();
   std::size_t size() const { return pieces_.size(); }
 
  private:
-  struct Decal {
-    std::unique_ptr<GpuMesh> mesh;
-    GpuSurface surface;
-    glm::mat4 offset{1};
-  };
   struct Entry {
-    const GpuMesh* mesh = nullptr;
+    SceneNode* node = nullptr;
     std::shared_ptr<const GpuMaterialPair> pair;
-    glm::mat4 transform{1};
-    bool shard = false;
-    bool castShadow = true;
-    std::shared_ptr<Decal> decal;
+    std::unique_ptr<GpuMesh> decalMesh;
+    std::unique_ptr<GpuSurface> decalSurface;
   };
 
   const GpuMesh* upload(const std::shared_ptr<const Mesh>& mesh);
   std::shared_ptr<const Mesh> shardGeometry(const Piece& piece);
 
   MaterialLibrary& materials_;
+  SceneNode& objects_;
   std::map<const Mesh*, std::pair<std::shared_ptr<const Mesh>, std::unique_ptr<GpuMesh>>> meshes_;
   std::map<std::string, std::vector<std::shared_ptr<const Mesh>>> shardCuts_;
   std::map<std::string, GLuint> decalImages_;

@@ -24,7 +24,7 @@ std::string SceneRenderer::build() {
   renderer_.setShadowLevel(shadowLevel_);
   materials_ = std::make_unique<MaterialLibrary>(assets_, MaterialLibrary::kMaxAnisotropy);
   stage_ = std::make_unique<StageEnvironment>(*materials_);
-  pieces_ = std::make_unique<PieceMeshes>(*materials_);
+  pieces_ = std::make_unique<PieceMeshes>(*materials_, objects_);
   return {};
 }
 
@@ -66,8 +66,8 @@ FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size) {
   rig_.setViewport(size.width, size.height);
   items_.clear();
   if (!stage_) return lastFrame_ = {};
-  stage_->appendItems(items_);
-  pieces_->appendItems(items_);
+  stage_->node().flatten(items_);
+  objects_.flatten(items_);
   lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);
   return lastFrame_;
 }

@@ -57,6 +57,7 @@ class SceneRenderer {
   Renderer renderer_;
   std::unique_ptr<MaterialLibrary> materials_;
   std::unique_ptr<StageEnvironment> stage_;
+  SceneNode objects_;  // every piece, one node each
   std::unique_ptr<PieceMeshes> pieces_;
   CameraRig rig_;
   std::vector<DrawItem> items_;

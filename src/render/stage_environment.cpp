@@ -44,6 +44,7 @@ StageEnvironment::StageEnvironment(MaterialLibrary& materials) : materials_(mate
   paintSurface_.textures[0] = materials_.upload(floorPaintTexture(), true);
   paintSurface_.opacity = kFloorPaintOpacity;
   paintMesh_ = std::make_unique<GpuMesh>(planeMesh(kFloorPaintSide, 1));
+  rebuildNode();
 }
 
 void StageEnvironment::setEnvironment(Environment environment) {
@@ -71,11 +72,14 @@ void StageEnvironment::setEnvironment(Environment environment) {
     signSurface_.opacity = layout_.sign->opacity;
     signMesh_ = std::make_unique<GpuMesh>(signRectangle(layout_.sign->width, layout_.sign->height));
   }
+  rebuildNode();
 }
 
 void StageEnvironment::tune(const SceneLight& light) { tuneLights(lights_, light); }
 
-void StageEnvironment::appendItems(std::vector<DrawItem>& items) const {
+void StageEnvironment::rebuildNode() {
+  std::vector<DrawItem>& items = node_.items;
+  items.clear();
   DrawItem floor;
   floor.mesh = floorMesh_.get();
   floor.surface = &floorSurface_;

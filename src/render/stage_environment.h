@@ -11,6 +11,7 @@
 #include "render/logic/stage_layout.h"
 #include "render/material_library.h"
 #include "render/renderer.h"
+#include "render/scene_graph.h"
 
 namespace molvar {
 
@@ -26,7 +27,8 @@ class StageEnvironment {
   bool built() const { return built_; }
   const StageLayout& layout() const { return layout_; }
 
-  void appendItems(std::vector<DrawItem>& items) const;
+  // Floor, floor paint, props and sign, rebuilt by every setEnvironment.
+  const SceneNode& node() const { return node_; }
   FrameLighting lighting() const;
 
  private:
@@ -35,7 +37,10 @@ class StageEnvironment {
     GpuSurface surface;
   };
 
+  void rebuildNode();
+
   MaterialLibrary& materials_;
+  SceneNode node_;
   StageLights lights_ = initialStageLights();
   std::unique_ptr<GpuMesh> floorMesh_;
   GpuSurface floorSurface_;
