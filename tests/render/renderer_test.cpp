@@ -6,6 +6,7 @@
 #include "render/scene_renderer.h"
 #include "render/shaders.h"
 #include "scene/builders/scenarios.h"
+#include "scene/pieces.h"
 
 namespace molvar {
 namespace {
@@ -93,6 +94,33 @@ TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
   EXPECT_EQ(scene->lastFrame().drawCalls, drawCalls);
   EXPECT_EQ(after, before);  // the same scene, the same view
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(SceneRenderer, DrawsShardsWithTheirCutFacesInTheInnerMaterial) {
+  MOLVAR_REQUIRE_GL();
+  NoAssets none;
+  std::string error;
+  const auto scene = SceneRenderer::create(none, error);
+  ASSERT_TRUE(scene) << error;
+  SceneDocument document = makeScene(Scenario::empty, "Shards");
+  Piece shard = makePiece(Shape::block, {0, 0.5, 0});
+  shard.material = Material::brick;
+  shard.fragment = Fragment{"source-piece", 0, Shape::block, {1.45, 0.55, 0.83}};
+  document.pieces.push_back(shard);
+  Piece glass = makePiece(Shape::glass, {2, 1, 0});
+  document.pieces.push_back(glass);
+  scene->load(document);
+  scene->renderImage({32, 32});
+  std::vector<const DrawItem*> pieces;
+  for (const DrawItem& item : scene->items()) {
+    if (item.castShadow || item.surface->spec.transmission > 0) pieces.push_back(&item);
+  }
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0]->group, 0);
+  EXPECT_EQ(pieces[1]->group, 1);
+  EXPECT_EQ(pieces[1]->surface->spec.baseColor, linearFromHex("#c97350").value());
+  EXPECT_FALSE(pieces[2]->castShadow);  // glass lets the light through
+  EXPECT_TRUE(pieces[2]->receiveShadow);
 }
 
 }  // namespace
