@@ -261,6 +261,24 @@ TEST_F(CameraRigTest, WheelDolliesByTheSensitivityPower) {
   EXPECT_NEAR(after / before, std::pow(0.95, 0.8), 1e-9);
 }
 
+TEST_F(CameraRigTest, TouchRotatesWithOneFingerAndPinchesWithTwo) {
+  const double before = glm::length(rig.camera().position - rig.orbit().target);
+  rig.touchPinch(2, 0, 0);  // fingers twice as far apart
+  rig.frame(kFrame);
+  EXPECT_NEAR(glm::length(rig.camera().position - rig.orbit().target) / before, std::pow(0.5, 0.8), 1e-9);
+  const Vec3 offset = rig.camera().position - rig.orbit().target;
+  rig.touchRotate(60, 0);
+  for (int i = 0; i < 120; ++i) rig.frame(kFrame);
+  const Vec3 turned = rig.camera().position - rig.orbit().target;
+  EXPECT_LT(std::atan2(turned.x, turned.z), std::atan2(offset.x, offset.z) - 0.4);
+  rig.setNavigation(false);
+  const Vec3 position = rig.camera().position;
+  rig.touchPinch(0.5, 30, 30);
+  rig.touchRotate(50, 50);
+  rig.frame(kFrame);
+  expectNear(rig.camera().position, position);
+}
+
 TEST_F(CameraRigTest, QAndETurnTheOrbitAtASteadyRate) {
   rig.keyDown("KeyE");
   for (int i = 0; i < 300; ++i) rig.frame(kFrame);

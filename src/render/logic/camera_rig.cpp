@@ -116,11 +116,26 @@ void CameraRig::pointerMove(double dx, double dy) {
   }
   if (!orbit_.enabled) return;
   if (orbitDrag_ == OrbitDrag::rotate) {
-    orbit_.rotateAzimuth(-kTwoPi * sensitivity * dx / viewportHeight_);
-    orbit_.rotatePolar(-kTwoPi * sensitivity * dy / viewportHeight_);
+    rotateBy(dx, dy);
   } else if (orbitDrag_ == OrbitDrag::pan) {
     panBy(dx, dy);
   }
+}
+
+void CameraRig::rotateBy(double dx, double dy) {
+  orbit_.rotateAzimuth(-kTwoPi * sensitivity * dx / viewportHeight_);
+  orbit_.rotatePolar(-kTwoPi * sensitivity * dy / viewportHeight_);
+}
+
+void CameraRig::touchRotate(double dx, double dy) {
+  if (orbit_.enabled) rotateBy(dx, dy);
+}
+
+void CameraRig::touchPinch(double spreadRatio, double dx, double dy) {
+  if (!orbit_.enabled || !(spreadRatio > 0)) return;
+  // Fingers moving apart bring the camera nearer, as a pinch zoom does.
+  orbit_.dolly(std::pow(1 / spreadRatio, sensitivity));
+  panBy(dx, dy);
 }
 
 void CameraRig::panBy(double dx, double dy) {

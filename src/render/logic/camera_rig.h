@@ -61,6 +61,10 @@ class CameraRig {
   void pointerMove(double dx, double dy);  // interface pixels since the previous move
   // Wheel movement, positive when turned towards the user; one notch is about 100.
   void wheel(double delta);
+  // Touch: one finger rotates; two fingers dolly by the change of their spread (new / old, above 1 when
+  // they move apart) and pan by the movement of their midpoint.
+  void touchRotate(double dx, double dy);
+  void touchPinch(double spreadRatio, double dx, double dy);
   void setViewport(double width, double height);  // interface pixels; sets the aspect
 
   void setNavigation(bool navigating);
@@ -99,6 +103,7 @@ class CameraRig {
   void followAndCircle(double dt, double k, const std::optional<Vec3>& follow);
   void orbitFrame(double dt);
   void panBy(double dx, double dy);
+  void rotateBy(double dx, double dy);
 
   PerspectiveCamera camera_;
   OrbitControl orbit_;
