@@ -25,6 +25,7 @@ constexpr double kSeedSpread = 0.71;
 // Cuts the body down to the cell of seeds[index], alternating between two work sets.
 const PolygonSet& cutCell(const PolygonSet& body, std::span<const Vec3> seeds, std::size_t index,
                           const Vec3& weights, std::array<PolygonSet, 2>& work, ClipScratch& scratch) {
+  scratch.tolerated = false;
   const PolygonSet* current = &body;
   int next = 0;
   const Vec3& own = seeds[index];
@@ -56,6 +57,7 @@ struct CellCorners {
   };
   std::vector<Seen> seen;
   std::uint32_t stamp = 0;
+  bool merged = false;  // some point was merged into a distinct corner that it is not identical to
 };
 
 std::size_t exactHash(const Vec3& p) {
@@ -81,6 +83,7 @@ std::uint32_t nearCorner(const std::vector<Vec3>& distinct, const Vec3& p) {
 void collectCorners(const PolygonSet& cell, CellCorners& corners) {
   corners.distinct.clear();
   corners.which.clear();
+  corners.merged = false;
   std::size_t slots = 64;
   while (slots < 2 * cell.points.size()) slots *= 2;
   if (corners.seen.size() < slots) corners.seen.assign(slots, {});
@@ -96,7 +99,11 @@ void collectCorners(const PolygonSet& cell, CellCorners& corners) {
     CellCorners::Seen& entry = corners.seen[slot];
     if (entry.stamp != corners.stamp) {
       const std::uint32_t found = nearCorner(corners.distinct, p);
-      if (found == corners.distinct.size()) corners.distinct.push_back(p);
+      if (found == corners.distinct.size()) {
+        corners.distinct.push_back(p);
+      } else {
+        corners.merged = true;
+      }
       entry = {p, found, corners.stamp};
     }
     corners.which.push_back(entry.corner);
@@ -235,8 +242,9 @@ struct ShardScratch {
   std::vector<std::uint8_t> walked;
 };
 
-std::optional<Shard> makeShard(const PolygonSet& cell, const PolygonSet& body, const Vec3& sourceSize,
-                               Shape shape, ShardScratch& scratch) {
+// `tolerated`: whether the cuts that made the cell used the point tolerance (see ClipScratch).
+std::optional<Shard> makeShard(const PolygonSet& cell, bool tolerated, const PolygonSet& body,
+                               const Vec3& sourceSize, Shape shape, ShardScratch& scratch) {
   CellCorners& corners = scratch.corners;
   collectCorners(cell, corners);
   if (corners.distinct.size() < 4) return std::nullopt;
@@ -256,8 +264,10 @@ std::optional<Shard> makeShard(const PolygonSet& cell, const PolygonSet& body, c
   }
   PolygonSet& snapped = scratch.snapped;
   snapToCorners(cell, corners, snapped, scratch.ids);
+  // A cell cut without the tolerance is convex to rounding; only one made with it needs the check.
+  const bool mayStray = tolerated || corners.merged;
   if (!isClosed(snapped, scratch.ids, corners.distinct.size(), scratch.walked) ||
-      !isConvex(snapped, corners.distinct)) {
+      (mayStray && !isConvex(snapped, corners.distinct))) {
     snapped = rebuildAsHull(corners.distinct, facePlanes(body));
   }
   if (!(volumeOf(snapped, shard.center) > 0)) return std::nullopt;
@@ -321,7 +331,8 @@ std::vector<Shard> fractureShards(std::string_view seed, Shape shape, Vec3 size,
   shards.reserve(seeds.size());
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     const PolygonSet& cell = cutCell(body, seeds, i, pattern.weights, work, scratch);
-    if (auto shard = makeShard(cell, body, size, shape, shardScratch)) shards.push_back(std::move(*shard));
+    if (auto shard = makeShard(cell, scratch.tolerated, body, size, shape, shardScratch))
+      shards.push_back(std::move(*shard));
   }
   return shards;
 }

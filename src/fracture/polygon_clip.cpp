@@ -22,6 +22,19 @@ Vec3 crossing(const Vec3& inside, double insideDistance, const Vec3& outside, do
   return inside + (outside - inside) * t;
 }
 
+// addUniquePoint into the cap, noting when a point is merged into another that it is not identical to.
+void addCapPoint(ClipScratch& scratch, const Vec3& point) {
+  constexpr double kToleranceSquared = kPointTolerance * kPointTolerance;
+  for (const Vec3& p : scratch.cap) {
+    const Vec3 d = p - point;
+    if (glm::dot(d, d) < kToleranceSquared) {
+      if (p != point) scratch.tolerated = true;
+      return;
+    }
+  }
+  scratch.cap.push_back(point);
+}
+
 // Orders the cap corners counter-clockwise about the normal, seen from the side it points to.
 void appendCap(PolygonSet& out, const Vec3& normal, ClipScratch& scratch) {
   const std::vector<Vec3>& cap = scratch.cap;
@@ -77,13 +90,14 @@ bool clipPolygonSet(const PolygonSet& in, const Vec3& normal, double offset, Pol
       if (da < -eps && db > eps) {
         const Vec3 x = crossing(in.points[a], da, in.points[b], db);
         out.points.push_back(x);
-        addUniquePoint(scratch.cap, x);
+        addCapPoint(scratch, x);
       } else if (da > eps && db < -eps) {
         const Vec3 x = crossing(in.points[b], db, in.points[a], da);
         out.points.push_back(x);
-        addUniquePoint(scratch.cap, x);
+        addCapPoint(scratch, x);
       } else if (std::abs(da) <= eps) {
-        addUniquePoint(scratch.cap, in.points[a]);
+        scratch.tolerated = true;
+        addCapPoint(scratch, in.points[a]);
       }
     }
     const auto kept = static_cast<std::uint32_t>(out.points.size()) - start;

@@ -34,6 +34,9 @@ std::vector<FacePolygon> toFacePolygons(const PolygonSet& set);
 
 // Storage that clipping reuses between calls.
 struct ClipScratch {
+  // Set when a cut met a corner within kPointTolerance of its plane or merged two distinct points:
+  // only then can the result stray from convex by about that tolerance.
+  bool tolerated = false;
   std::vector<double> distances;
   std::vector<Vec3> cap;
   std::vector<std::pair<double, std::uint32_t>> capOrder;
