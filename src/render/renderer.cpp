@@ -378,8 +378,31 @@ void Renderer::copySceneColor() {
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
 }
 
+void Renderer::runPasses(std::span<const FramePass> passes, const PerspectiveCamera& camera,
+                         FrameStats& stats) {
+  if (passes.empty()) return;
+  std::vector<const FramePass*> ordered;
+  for (const FramePass& pass : passes) {
+    if (pass.draw) ordered.push_back(&pass);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const FramePass* a, const FramePass* b) { return a->renderOrder < b->renderOrder; });
+  const PassContext context{glm::mat4(camera.viewMatrix()), glm::mat4(camera.projectionMatrix()),
+                            camera.position, size_};
+  for (const FramePass* pass : ordered) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+    glViewport(0, 0, size_.width, size_.height);
+    pass->draw(context);
+    ++stats.drawCalls;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
 FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
-                            const FrameLighting& lighting, GLuint framebuffer, TargetSize size) {
+                            const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
+                            std::span<const FramePass> passes) {
   FrameStats stats;
   if (!initialised_ || size.width <= 0 || size.height <= 0) return stats;
   GLint maxRenderbuffer = 0;
@@ -436,6 +459,8 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
     glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);
   }
+
+  runPasses(passes, camera, stats);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());

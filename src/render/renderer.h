@@ -7,6 +7,7 @@
 // (for a context that is about to go), and the next `initialise` rebuilds them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -58,6 +59,22 @@ struct TargetSize {
 // aspect ratio is kept and each side stays at least 1.
 TargetSize clampDrawingBuffer(TargetSize requested, int maxSide, long long pixelBudget);
 
+// What a custom pass (dust sprites, debug lines) needs to draw into the linear HDR target, whose
+// multisampled colour and depth are bound when it runs.
+struct PassContext {
+  glm::mat4 view{1};
+  glm::mat4 projection{1};
+  Vec3 eye{0, 0, 0};
+  TargetSize size;  // of the HDR target, in pixels
+};
+
+// Runs after the scene's surfaces, in render order; it may change any GL state except the bound
+// framebuffer and viewport, and should write alpha 1 where it covers the fog.
+struct FramePass {
+  int renderOrder = 0;
+  std::function<void(const PassContext&)> draw;
+};
+
 struct FrameStats {
   int drawCalls = 0;
   int instances = 0;
@@ -81,7 +98,8 @@ class Renderer {
 
   // Draws into `framebuffer` (0: the context's default) of the given size.
   FrameStats render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
-                    const FrameLighting& lighting, GLuint framebuffer, TargetSize size);
+                    const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
+                    std::span<const FramePass> passes = {});
 
   TargetSize drawingSize() const { return size_; }
   double startupMilliseconds() const { return startupMs_; }
@@ -102,6 +120,7 @@ class Renderer {
   void bindSurface(const GpuSurface& surface, const DrawItem& item);
   void drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats);
   void copySceneColor();
+  void runPasses(std::span<const FramePass> passes, const PerspectiveCamera& camera, FrameStats& stats);
 
   bool initialised_ = false;
   double startupMs_ = 0;

@@ -62,24 +62,24 @@ std::string SceneRenderer::restoreGpu() {
   return {};
 }
 
-FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size) {
+FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size, std::span<const FramePass> passes) {
   rig_.setViewport(size.width, size.height);
   items_.clear();
   if (!stage_) return lastFrame_ = {};
   stage_->node().flatten(items_);
   objects_.flatten(items_);
-  lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size);
+  lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size, passes);
   return lastFrame_;
 }
 
-QImage SceneRenderer::renderImage(TargetSize size) {
+QImage SceneRenderer::renderImage(TargetSize size, std::span<const FramePass> passes) {
   gl::Framebuffer framebuffer = gl::makeFramebuffer();
   gl::Renderbuffer color = gl::makeRenderbuffer();
   glBindRenderbuffer(GL_RENDERBUFFER, color.get());
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  draw(framebuffer.get(), size);
+  draw(framebuffer.get(), size, passes);
   QImage image(size.width, size.height, QImage::Format_RGBA8888);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

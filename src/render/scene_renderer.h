@@ -36,10 +36,10 @@ class SceneRenderer {
   void releaseGpu();
   std::string restoreGpu();
 
-  // Draws one frame into `framebuffer` (0: the default one).
-  FrameStats draw(GLuint framebuffer, TargetSize size);
+  // Draws one frame into `framebuffer` (0: the default one), with custom passes such as the dust.
+  FrameStats draw(GLuint framebuffer, TargetSize size, std::span<const FramePass> passes = {});
   // Draws one frame into an offscreen target and reads it back.
-  QImage renderImage(TargetSize size);
+  QImage renderImage(TargetSize size, std::span<const FramePass> passes = {});
 
   CameraRig& camera() { return rig_; }
   StageEnvironment& stage() { return *stage_; }

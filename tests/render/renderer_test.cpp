@@ -96,6 +96,33 @@ TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST(SceneRenderer, RunsCustomPassesInRenderOrderIntoTheHdrTarget) {
+  MOLVAR_REQUIRE_GL();
+  NoAssets none;
+  std::string error;
+  const auto scene = SceneRenderer::create(none, error);
+  ASSERT_TRUE(scene) << error;
+  scene->load(makeScene(Scenario::empty, "Empty"));
+  std::vector<int> order;
+  auto fill = [&](int tag, float red) {
+    return [&order, tag, red](const PassContext& context) {
+      order.push_back(tag);
+      EXPECT_EQ(context.size.width, 40);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, context.size.width / 2, context.size.height);
+      glClearColor(red, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    };
+  };
+  const FramePass passes[] = {{9, fill(9, 1.0f)}, {4, fill(4, 0.0f)}};
+  const QImage image = scene->renderImage({40, 20}, passes);
+  EXPECT_EQ(order, (std::vector<int>{4, 9}));
+  // The later pass wins: its linear red comes out tone-mapped, red still.
+  EXPECT_GT(qRed(image.pixel(5, 10)), qGreen(image.pixel(5, 10)) + 100);
+  EXPECT_NE(image.pixel(35, 10), image.pixel(5, 10));
+}
+
 TEST(SceneRenderer, DrawsShardsWithTheirCutFacesInTheInnerMaterial) {
   MOLVAR_REQUIRE_GL();
   NoAssets none;
