@@ -49,12 +49,6 @@ void PhysicsWorld::step() {
   processContacts();
 }
 
-// The grab anchor moves towards its target here, before the bodies are sampled.
-void PhysicsWorld::moveGrabAnchor() {}
-
-// Wind pushes each dynamic body here, once its pose and speed of this step are recorded.
-void PhysicsWorld::applyWind(BodyEntry&) {}
-
 void PhysicsWorld::sampleBodies() {
   lostVelocities_.clear();
   for (BodyEntry& entry : entries_) {

@@ -243,7 +243,7 @@ void PhysicsWorld::remove(const std::string& id) {
   if (!entry) return;
   const std::string removedId = id;  // `id` may be the entry's own
   if (grab_ && grab_->entry == entry) endGrab();
-  // The piece's bonds are released here, all of them, once bonds exist.
+  releaseBonds(removedId);
   colliders_.erase(entry->handle);
   std::unique_ptr<BodyEntry> taken = entries_.take(removedId);
   world_->dynamics().removeRigidBody(taken->body.get());

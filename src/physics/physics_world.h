@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,15 @@ inline constexpr double kDefaultGravity = 9.81;
 inline constexpr double kLeastGravity = -24;
 inline constexpr double kGreatestGravity = 30;
 
+// Bonds and applied forces.
+inline constexpr double kUnlimitedPower = std::numeric_limits<double>::infinity();  // releases every bond
+// The grab spring per unit of the held piece's mass: stiffness (1/s²) and damping (1/s), so that light and
+// heavy pieces follow alike.
+inline constexpr double kGrabStiffness = 95;
+inline constexpr double kGrabDamping = 16;
+inline constexpr double kGrabTravelPerStep = 0.24;  // metres the anchor moves at most per step (14.4 m/s)
+inline constexpr double kWindFloor = 0.01;          // squared wind (m/s²)² at or below which wind does nothing
+
 class PhysicsWorld {
  public:
   PhysicsWorld();
@@ -92,6 +102,35 @@ class PhysicsWorld {
   // by which drawing interpolates from `last` to `pose`, or 1 when paused. Stops at once after a fault.
   double advance(double dt);
   void step();
+
+  // --- Bonds ------------------------------------------------------------------------------------------
+  // A bond holds its two pieces in the relative pose they had when it was made; contacts between them are
+  // off while it lives. The engine never breaks it: only releaseBonds, disconnect and removal do.
+  //
+  // Bonds two live pieces as they lie now; false (nothing changed) when either is missing, both are one
+  // piece, or the pair is already bonded in either order.
+  bool connect(const Bond& bond);
+  // Releases the piece's bonds whose threshold is at most `power`; the others keep their order.
+  void releaseBonds(const std::string& id, double power = kUnlimitedPower);
+  // Releases every bond of every listed piece.
+  template <typename Ids>
+  void disconnect(const Ids& ids) {
+    for (const std::string& id : ids) releaseBonds(id);
+  }
+  std::vector<Bond> bonds() const;  // the live bonds, in the order they were made
+
+  // --- Grab and applied forces ------------------------------------------------------------------------
+  // Only dynamic pieces respond. A grab drags the picked point of a piece after a collider-less anchor
+  // body on a spring scaled by the piece's mass; the anchor chases `moveGrab`'s target at a bounded speed.
+  //
+  // False (and any grab held goes on) for a piece that is not dynamic; otherwise ends any grab held and
+  // takes hold of the piece at `point` (world coordinates, picked on its latest pose).
+  bool startGrab(BodyEntry& entry, const Vec3& point);
+  void moveGrab(const Vec3& target);  // nothing without a grab
+  // Changes the piece's velocity by `strength` m/s along `direction`, at `point` when given (which also
+  // sets it spinning) or at its centre of mass; nothing for a zero direction or a piece that is not dynamic.
+  void impulse(BodyEntry& entry, const Vec3& direction, double strength,
+               const std::optional<Vec3>& point = std::nullopt);
 
   void endGrab();
   void dispose();  // releases the engine; the world is not used afterwards

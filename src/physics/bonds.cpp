@@ -1,0 +1,94 @@
+// Bonds: fixed joints that hold two pieces in the relative pose of the moment they were bonded.
+#include <algorithm>
+
+#include "physics/physics_world.h"
+
+namespace molvar {
+namespace {
+
+// A row of bonded pieces is one long chain for the sequential-impulse solver, which the world's own
+// iteration count leaves sagging: bond joints get more passes of their own. Contacts keep the world's.
+constexpr int kBondSolverIterations = 24;
+// The share of a joint's remaining error corrected per step; Bullet's default of 0.2 lets a loaded bond
+// creep visibly before it is pulled back.
+constexpr btScalar kBondErrorReduction = 0.8f;
+constexpr int kJointAxes = 6;
+
+std::unique_ptr<btTypedConstraint> makeBondJoint(btRigidBody& a, btRigidBody& b) {
+  // The joint's frame on A is A's own; on B it is that same frame as B sees it now, so the joint holds the
+  // present relative pose and pulls nothing anywhere.
+  const btTransform inA = btTransform::getIdentity();
+  const btTransform inB = b.getWorldTransform().inverse() * a.getWorldTransform();
+  auto joint = std::make_unique<btFixedConstraint>(a, b, inA, inB);
+  joint->setOverrideNumSolverIterations(kBondSolverIterations);
+  for (int axis = 0; axis < kJointAxes; ++axis)
+    joint->setParam(BT_CONSTRAINT_STOP_ERP, kBondErrorReduction, axis);
+  return joint;
+}
+
+void wake(btRigidBody& body) {
+  if (!body.isStaticOrKinematicObject()) body.activate(true);
+}
+
+// Contact points the pair gathered before it was bonded would otherwise go on being solved, since the
+// near phase stops refreshing a pair whose collisions are off.
+void forgetContacts(btDiscreteDynamicsWorld& dynamics, btRigidBody& a, btRigidBody& b) {
+  btBroadphasePair* pair =
+      dynamics.getPairCache()->findPair(a.getBroadphaseHandle(), b.getBroadphaseHandle());
+  if (!pair || !pair->m_algorithm) return;
+  btManifoldArray manifolds;
+  pair->m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
+bool joins(const Bond& bond, const std::string& a, const std::string& b) {
+  return (bond.a == a && bond.b == b) || (bond.a == b && bond.b == a);
+}
+
+}  // namespace
+
+bool PhysicsWorld::connect(const Bond& bond) {
+  BodyEntry* a = entries_.find(bond.a);
+  BodyEntry* b = entries_.find(bond.b);
+  if (!a || !b || a == b) return false;
+  if (std::any_of(connections_.begin(), connections_.end(),
+                  [&](const Connection& c) { return joins(c.spec, bond.a, bond.b); })) {
+    return false;
+  }
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  std::unique_ptr<btTypedConstraint> joint = makeBondJoint(*a->body, *b->body);
+  // Bullet marks each body to ignore the other for as long as the joint is in the world; removing the
+  // joint takes the mark away again.
+  constexpr bool kNoContactsBetween = true;
+  dynamics.addConstraint(joint.get(), kNoContactsBetween);
+  forgetContacts(dynamics, *a->body, *b->body);
+  wake(*a->body);
+  wake(*b->body);
+  connections_.push_back({bond, std::move(joint)});
+  return true;
+}
+
+void PhysicsWorld::releaseBonds(const std::string& id, double power) {
+  const std::string piece = id;  // `id` may name a bond that is about to go
+  // A threshold that is not a number compares false: such a bond goes at any power rather than never.
+  const auto releases = [&](const Connection& c) {
+    return (c.spec.a == piece || c.spec.b == piece) && !(c.spec.threshold > power);
+  };
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  for (Connection& connection : connections_) {
+    if (!releases(connection)) continue;
+    dynamics.removeConstraint(connection.joint.get());
+    wake(connection.joint->getRigidBodyA());
+    wake(connection.joint->getRigidBodyB());
+  }
+  std::erase_if(connections_, releases);
+}
+
+std::vector<Bond> PhysicsWorld::bonds() const {
+  std::vector<Bond> result;
+  result.reserve(connections_.size());
+  for (const Connection& connection : connections_) result.push_back(connection.spec);
+  return result;
+}
+
+}  // namespace molvar

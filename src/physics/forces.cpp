@@ -1,0 +1,130 @@
+// The interaction tools' forces: the grab spring and its anchor, impulses, and wind.
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <glm/geometric.hpp>
+
+#include "physics/bullet_convert.h"
+#include "physics/physics_world.h"
+#include "scene/catalogue.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+// How strongly wind takes a body: 2.2 / ∛(3 × density + mass), kept between a tenth and one and a half,
+// so light, low-density pieces fly and heavy dense ones barely lean.
+constexpr double kWindResponseScale = 2.2;
+constexpr double kWindDensityWeight = 3;
+constexpr double kLeastWindResponse = 0.1;
+constexpr double kGreatestWindResponse = 1.5;
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+double massOf(const btRigidBody& body) { return 1 / static_cast<double>(body.getInvMass()); }
+
+// The anchor touches nothing, so one shape without extent serves every anchor of every world.
+btCollisionShape& anchorShape() {
+  static btEmptyShape shape;
+  return shape;
+}
+
+// A kinematic body that the grab moves by hand; it belongs to no collision group, so it meets nothing.
+std::unique_ptr<btRigidBody> makeAnchor(const Vec3& point) {
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &anchorShape());
+  info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), toBullet(point));
+  auto anchor = std::make_unique<btRigidBody>(info);
+  anchor->setCollisionFlags(anchor->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT |
+                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  anchor->forceActivationState(DISABLE_DEACTIVATION);
+  return anchor;
+}
+
+// A zero-length spring from the anchor's origin to the picked point, free in rotation, so the piece
+// hangs and swings from where it was taken.
+std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBody& piece,
+                                                  const btVector3& local) {
+  const btTransform inAnchor = btTransform::getIdentity();
+  const btTransform inPiece(btQuaternion::getIdentity(), local);
+  auto spring = std::make_unique<btGeneric6DofSpring2Constraint>(anchor, piece, inAnchor, inPiece);
+  // A lower limit above the upper one leaves an axis free.
+  spring->setLinearLowerLimit(btVector3(1, 1, 1));
+  spring->setLinearUpperLimit(btVector3(-1, -1, -1));
+  spring->setAngularLowerLimit(btVector3(1, 1, 1));
+  spring->setAngularUpperLimit(btVector3(-1, -1, -1));
+  const double mass = massOf(piece);
+  for (int axis = 0; axis < 3; ++axis) {
+    spring->enableSpring(axis, true);
+    spring->setStiffness(axis, static_cast<btScalar>(kGrabStiffness * mass));
+    spring->setDamping(axis, static_cast<btScalar>(kGrabDamping * mass));
+    spring->setEquilibriumPoint(axis, 0);
+  }
+  return spring;
+}
+
+}  // namespace
+
+bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& point) {
+  if (!entry.dynamic() || !finite(point)) return false;
+  endGrab();
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  GrabState grab;
+  grab.entry = &entry;
+  grab.anchor = makeAnchor(point);
+  constexpr int kNoGroup = 0;
+  dynamics.addRigidBody(grab.anchor.get(), kNoGroup, kNoGroup);
+  // The picked point in the piece's own frame, as drawn after the latest step.
+  const btTransform pose(toBullet(entry.pose.rot), toBullet(entry.pose.pos));
+  const btVector3 local = pose.invXform(toBullet(point));
+  grab.joint = makeGrabSpring(*grab.anchor, *entry.body, local);
+  constexpr bool kContactsStay = false;  // the anchor has none anyway
+  dynamics.addConstraint(grab.joint.get(), kContactsStay);
+  entry.body->activate(true);
+  grab.target = point;
+  grab_ = std::move(grab);
+  return true;
+}
+
+void PhysicsWorld::moveGrab(const Vec3& target) {
+  // A target that is not a number would carry the anchor, and with it the piece, out of the world.
+  if (grab_ && finite(target)) grab_->target = target;
+}
+
+// Bullet takes the kinematic anchor's velocity for this step from how far it was moved since the last.
+void PhysicsWorld::moveGrabAnchor() {
+  if (!grab_) return;
+  btTransform& transform = grab_->anchor->getWorldTransform();
+  const Vec3 from = fromBullet(transform.getOrigin());
+  Vec3 delta = grab_->target - from;
+  const double length = glm::length(delta);
+  if (length > kGrabTravelPerStep) delta *= kGrabTravelPerStep / length;
+  transform.setOrigin(toBullet(from + delta));
+}
+
+void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double strength,
+                           const std::optional<Vec3>& point) {
+  const double length = glm::length(direction);
+  if (!entry.dynamic() || !(length > 0) || !std::isfinite(length) || !std::isfinite(strength)) return;
+  btRigidBody& body = *entry.body;
+  const btVector3 kick = toBullet(direction / length * strength * massOf(body));
+  if (point && finite(*point)) {
+    body.applyImpulse(kick, toBullet(*point) - body.getCenterOfMassPosition());
+  } else {
+    body.applyCentralImpulse(kick);
+  }
+  body.activate(true);
+}
+
+void PhysicsWorld::applyWind(BodyEntry& entry) {
+  const double strength = glm::dot(wind, wind);
+  if (!entry.dynamic() || !(strength > kWindFloor) || !std::isfinite(strength)) return;
+  btRigidBody& body = *entry.body;
+  const double mass = massOf(body);
+  const double density = materialTable(entry.data.material).density;
+  const double response = clamp(kWindResponseScale / std::cbrt(kWindDensityWeight * density + mass),
+                                kLeastWindResponse, kGreatestWindResponse);
+  body.applyCentralImpulse(toBullet(wind * response * kStepLength * mass));
+  body.activate(true);
+}
+
+}  // namespace molvar

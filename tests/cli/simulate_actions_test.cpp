@@ -1,0 +1,113 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+
+namespace molvar {
+namespace {
+
+using nlohmann::json;
+using testing::runCli;
+
+// A scenario's scene file in the test's own temporary folder, removed with the fixture.
+class CliSimulateActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        std::filesystem::temp_directory_path() /
+        ("molvar-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  // The scenario's file and its document.
+  std::string scenarioFile(const std::string& scenario, json* document = nullptr) {
+    const auto run = runCli({"scenario", scenario});
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (document) *document = json::parse(run.out);
+    const std::filesystem::path path = folder_ / (scenario + ".molvar.json");
+    std::ofstream(path, std::ios::binary) << run.out;
+    return path.string();
+  }
+
+  static json simulate(const std::string& file, const std::string& seconds,
+                       const std::vector<std::string>& actions) {
+    std::vector<std::string> arguments{"simulate", file, "--seconds", seconds};
+    for (const std::string& action : actions) {
+      arguments.push_back("--act");
+      arguments.push_back(action);
+    }
+    const auto run = runCli(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.status == 0 ? json::parse(run.out) : json();
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+const json* pieceIn(const json& output, const std::string& id) {
+  for (const json& piece : output["pieces"]) {
+    if (piece["id"] == id) return &piece;
+  }
+  return nullptr;
+}
+
+TEST_F(CliSimulateActions, RefusesABadActionWithOneLineAndStatusTwo) {
+  struct Case {
+    const char* name;
+    std::string action;
+  };
+  json document;
+  const std::string file = scenarioFile("intro", &document);
+  const std::string id = document["pieces"][0]["id"];
+  const Case cases[] = {
+      {"no verb", "1"},
+      {"time not a number", "soon wind 1 0 0"},
+      {"negative time", "-1 wind 1 0 0"},
+      {"time after the end", "3 wind 1 0 0"},
+      {"unknown verb", "1 explode " + id},
+      {"too few operands", "1 impulse " + id + " 1 0"},
+      {"operands between the two forms", "1 impulse " + id + " 1 0 0 2"},
+      {"operand not a number", "1 grab " + id + " 0 x 0"},
+      {"release with operands", "1 release now"},
+      {"missing piece", "0.5 impulse no-such-piece 0 3 0"},
+      {"missing piece to unbond", "0 unbond no-such-piece"},
+      {"missing piece to grab", "1 grab no-such-piece 0 1 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = runCli({"simulate", file, "--seconds", "1", "--act", c.action});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty());
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+  const auto dangling = runCli({"simulate", file, "--seconds", "1", "--act"});
+  EXPECT_EQ(dangling.status, 2);
+  EXPECT_TRUE(dangling.out.empty());
+}
+
+TEST_F(CliSimulateActions, AnImpulseActsAtItsTimeAndNotBefore) {
+  json document;
+  const std::string file = scenarioFile("intro", &document);
+  const std::string id = document["pieces"].back()["id"];  // a loose piece on the ground
+  const std::string kick = "0.5 impulse " + id + " 0 4 0";
+  const json before = simulate(file, "0.5", {});
+  const json at = simulate(file, "0.5", {kick});  // acts after the last step
+  const json after = simulate(file, "0.6", {kick});
+  ASSERT_NE(pieceIn(at, id), nullptr);
+  EXPECT_EQ((*pieceIn(at, id))["position"], (*pieceIn(before, id))["position"]);
+  EXPECT_NEAR((*pieceIn(at, id))["linear"][1].get<double>(), 4, 0.05);
+  EXPECT_GT((*pieceIn(after, id))["position"][1].get<double>(),
+            (*pieceIn(before, id))["position"][1].get<double>() + 0.1);
+}
+
+}  // namespace
+}  // namespace molvar
