@@ -109,7 +109,7 @@ int renderScene(Arguments words, std::ostream& out) {
   std::string error;
   const auto context = OffscreenContext::create(error);
   if (!context) {
-    std::cerr << "molvar-cli render: " << error << " (under no display, run it with xvfb-run -a)\n";
+    std::cerr << "molvar-cli render: " << error << " (try xvfb-run -a)\n";
     return kUsageStatus;
   }
   const DirectoryAssetSource assets(args.assets);
@@ -135,7 +135,8 @@ int renderScene(Arguments words, std::ostream& out) {
 const CommandRegistration renderCommand{{
     "render",
     std::string(kUsage),
-    "draw a scenario or scene file from its camera on its stage into a PNG (needs OpenGL 3.3; xvfb-run -a)",
+    "draw a scenario or scene file from its camera on its stage into a PNG (OpenGL 3.3 on a display, Xvfb or "
+    "Mesa's surfaceless EGL)",
     renderScene,
 }};
 
