@@ -395,8 +395,12 @@ void Renderer::runPasses(std::span<const FramePass> passes, const PerspectiveCam
     pass->draw(context);
     ++stats.drawCalls;
   }
+  // The resolve and tone-mapping steps below expect plain state whatever the passes left.
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
 }
 

@@ -111,8 +111,7 @@ TEST(SceneRenderer, RunsCustomPassesInRenderOrderIntoTheHdrTarget) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(0, 0, context.size.width / 2, context.size.height);
       glClearColor(red, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT);
-      glDisable(GL_SCISSOR_TEST);
+      glClear(GL_COLOR_BUFFER_BIT);  // and the scissor stays on: the renderer must not mind
     };
   };
   const FramePass passes[] = {{9, fill(9, 1.0f)}, {4, fill(4, 0.0f)}};
