@@ -103,6 +103,9 @@ void Renderer::releaseGpu() {
   resolveColor_.reset();
   sceneFramebuffer_.reset();
   sceneColor_.reset();
+  displayFramebuffer_.reset();
+  displayColor_.reset();
+  displayDepth_.reset();
   shadowFramebuffer_.reset();
   shadowMap_.reset();
   size_ = {};
@@ -123,6 +126,9 @@ void Renderer::setShadowLevel(int level) {
 void Renderer::ensureTargets(TargetSize size) {
   if (size.width == size_.width && size.height == size_.height && msaaFramebuffer_) return;
   size_ = size;
+  displayFramebuffer_.reset();
+  displayColor_.reset();
+  displayDepth_.reset();
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   samples_ = std::clamp(maxSamples, 1, kMaxSamples);
@@ -378,19 +384,19 @@ void Renderer::copySceneColor() {
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
 }
 
-void Renderer::runPasses(std::span<const FramePass> passes, const PerspectiveCamera& camera,
-                         FrameStats& stats) {
-  if (passes.empty()) return;
+void Renderer::runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
+                         GLuint framebuffer, FrameStats& stats) {
   std::vector<const FramePass*> ordered;
   for (const FramePass& pass : passes) {
-    if (pass.draw) ordered.push_back(&pass);
+    if (pass.draw && pass.toneMapped == toneMapped) ordered.push_back(&pass);
   }
+  if (ordered.empty()) return;
   std::stable_sort(ordered.begin(), ordered.end(),
                    [](const FramePass* a, const FramePass* b) { return a->renderOrder < b->renderOrder; });
   const PassContext context{glm::mat4(camera.viewMatrix()), glm::mat4(camera.projectionMatrix()),
                             camera.position, size_};
   for (const FramePass* pass : ordered) {
-    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, size_.width, size_.height);
     pass->draw(context);
     ++stats.drawCalls;
@@ -464,13 +470,53 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);
   }
 
-  runPasses(passes, camera, stats);
+  runPasses(passes, true, camera, msaaFramebuffer_.get(), stats);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
 
+  const bool exactPasses = std::any_of(passes.begin(), passes.end(),
+                                       [](const FramePass& pass) { return pass.draw && !pass.toneMapped; });
+  if (!exactPasses) {
+    toneMap(lighting, framebuffer, size, stats);
+    return stats;
+  }
+  // Exact-colour passes need the tone-mapped frame and the scene's depth together.
+  ensureDisplayTarget();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, displayFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  toneMap(lighting, displayFramebuffer_.get(), size_, stats);
+  glEnable(GL_DEPTH_TEST);
+  runPasses(passes, false, camera, displayFramebuffer_.get(), stats);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, displayFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return stats;
+}
+
+void Renderer::ensureDisplayTarget() {
+  if (displayFramebuffer_) return;
+  displayColor_ = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, displayColor_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.width, size_.height);
+  displayDepth_ = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, displayDepth_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size_.width, size_.height);
+  displayFramebuffer_ = gl::makeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, displayColor_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, displayDepth_.get());
+}
+
+void Renderer::toneMap(const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
+                       FrameStats& stats) {
+  const LinearColor& back = lighting.background;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_DEPTH_TEST);
@@ -487,7 +533,6 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glBindVertexArray(0);
   ++stats.drawCalls;
   glEnable(GL_DEPTH_TEST);
-  return stats;
 }
 
 }  // namespace molvar

@@ -69,10 +69,13 @@ struct PassContext {
 };
 
 // Runs after the scene's surfaces, in render order; it may change any GL state except the bound
-// framebuffer and viewport, and should write alpha 1 where it covers the fog.
+// framebuffer and viewport. A tone-mapped pass draws linear light into the HDR target and should write
+// alpha 1 where it covers the fog; one that is not draws exact sRGB colours over the tone-mapped frame
+// (the build grid, the force arrow), depth-tested against the scene.
 struct FramePass {
   int renderOrder = 0;
   std::function<void(const PassContext&)> draw;
+  bool toneMapped = true;
 };
 
 struct FrameStats {
@@ -120,7 +123,10 @@ class Renderer {
   void bindSurface(const GpuSurface& surface, const DrawItem& item);
   void drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats);
   void copySceneColor();
-  void runPasses(std::span<const FramePass> passes, const PerspectiveCamera& camera, FrameStats& stats);
+  void runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
+                 GLuint framebuffer, FrameStats& stats);
+  void toneMap(const FrameLighting& lighting, GLuint framebuffer, TargetSize size, FrameStats& stats);
+  void ensureDisplayTarget();
 
   bool initialised_ = false;
   double startupMs_ = 0;
@@ -138,6 +144,9 @@ class Renderer {
   gl::Renderbuffer msaaDepth_;
   gl::Framebuffer resolveFramebuffer_;
   gl::Texture resolveColor_;
+  gl::Framebuffer displayFramebuffer_;  // tone-mapped frame with the scene's depth, for exact-colour passes
+  gl::Renderbuffer displayColor_;
+  gl::Renderbuffer displayDepth_;
   gl::Framebuffer sceneFramebuffer_;
   gl::Texture sceneColor_;  // the opaque scene, mipmapped, for transmission
   int sceneMips_ = 1;

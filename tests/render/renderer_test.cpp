@@ -122,6 +122,43 @@ TEST(SceneRenderer, RunsCustomPassesInRenderOrderIntoTheHdrTarget) {
   EXPECT_NE(image.pixel(35, 10), image.pixel(5, 10));
 }
 
+TEST(SceneRenderer, DrawsExactColourPassesOverTheToneMappedFrameBehindTheScene) {
+  MOLVAR_REQUIRE_GL();
+  NoAssets none;
+  std::string error;
+  const auto scene = SceneRenderer::create(none, error);
+  ASSERT_TRUE(scene) << error;
+  SceneDocument document = makeScene(Scenario::empty, "Overlay");
+  document.pieces.push_back(makePiece(Shape::cube, {0, 2.42, 0}));  // in the middle of the default view
+  scene->load(document);
+  // A full-frame quad just beyond the near plane would cover everything; one at the far plane only
+  // shows where nothing nearer was drawn.
+  ShaderProgram flat;
+  ASSERT_EQ(flat.build({"flat",
+                        shaders::kFullscreenVertex,
+                        "out vec4 color;\nuniform float uDepth;\nvoid main() {\n"
+                        "  gl_FragDepth = uDepth;\n  color = vec4(0.2, 0.6, 1.0, 1.0);\n}\n",
+                        {}}),
+            "");
+  const gl::VertexArray vertexArray = gl::makeVertexArray();
+  auto overlay = [&](float depth) {
+    return [&, depth](const PassContext&) {
+      flat.use();
+      flat.set("uDepth", depth);
+      glDepthFunc(GL_LESS);
+      glBindVertexArray(vertexArray.get());
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    };
+  };
+  const FramePass near[] = {{0, overlay(0.0f), false}};
+  const QImage covered = scene->renderImage({48, 32}, near);
+  EXPECT_EQ(covered.pixel(24, 16), qRgb(51, 153, 255));  // exactly as given, not tone-mapped
+  EXPECT_EQ(covered.pixel(2, 2), qRgb(51, 153, 255));
+  const FramePass far[] = {{0, overlay(0.99999f), false}};
+  const QImage behind = scene->renderImage({48, 32}, far);
+  EXPECT_NE(behind.pixel(24, 16), qRgb(51, 153, 255));  // the cube hides it
+}
+
 TEST(SceneRenderer, DrawsShardsWithTheirCutFacesInTheInnerMaterial) {
   MOLVAR_REQUIRE_GL();
   NoAssets none;
