@@ -1,5 +1,5 @@
 // Index: clampDrawingBuffer · initialise/release · targets and shadow map · batching · passes (shadow,
-// sky, surfaces, transmission copy, tone mapping) · render.
+// sky, surfaces, transmission copy) · custom passes · render · display target and tone mapping.
 #include "render/renderer.h"
 
 #include <algorithm>
