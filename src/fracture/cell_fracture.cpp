@@ -71,10 +71,11 @@ std::size_t exactHash(const Vec3& p) {
 std::uint32_t nearCorner(const std::vector<Vec3>& distinct, const Vec3& p) {
   constexpr double kToleranceSquared = kPointTolerance * kPointTolerance;
   std::uint32_t found = 0;
-  while (found < distinct.size()) {
+  for (; found < distinct.size(); ++found) {
+    // Most corners are far apart along x already; the full distance is needed only for the rest.
+    if (!(std::abs(distinct[found].x - p.x) < kPointTolerance)) continue;
     const Vec3 d = distinct[found] - p;
     if (glm::dot(d, d) < kToleranceSquared) break;
-    ++found;
   }
   return found;
 }

@@ -26,6 +26,8 @@ Vec3 crossing(const Vec3& inside, double insideDistance, const Vec3& outside, do
 void addCapPoint(ClipScratch& scratch, const Vec3& point) {
   constexpr double kToleranceSquared = kPointTolerance * kPointTolerance;
   for (const Vec3& p : scratch.cap) {
+    // Most points are far apart along x already; the full distance is needed only for the rest.
+    if (!(std::abs(p.x - point.x) < kPointTolerance)) continue;
     const Vec3 d = p - point;
     if (glm::dot(d, d) < kToleranceSquared) {
       if (p != point) scratch.tolerated = true;
