@@ -89,10 +89,12 @@ constexpr double kDegenerateAreaRatio = 1e-12;
 // Below this share of the polygon's area, its first three corners are (nearly) in line.
 constexpr double kCollinearRatio = 1e-9;
 
-// Texture density of the planar projection, and the offsets that keep neighbouring faces from showing
-// the same patch.
+// Texture units per metre of the planar projection; each projection axis has offsets of its own.
 constexpr double kTexelsPerMetre = 0.46;
 
+// The face direction decides the projection: a brick's outer faces map the texture once per face
+// (box projection), every other face at a fixed density. Comparisons are strict, so a tie falls to the
+// later branch.
 std::array<float, 2> textureCoordinates(const Vec3& p, const Vec3& direction, const Vec3& sourceSize,
                                         bool boxProjection) {
   const double ax = std::abs(direction.x), ay = std::abs(direction.y), az = std::abs(direction.z);
