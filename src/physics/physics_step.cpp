@@ -114,8 +114,4 @@ void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
   fault();
 }
 
-// The contact-force reports of the step are turned into bond releases, splits and impacts here; until
-// then they are dropped, so the queue never carries a report into the next step.
-void PhysicsWorld::processContacts() { queue_.clear(); }
-
 }  // namespace molvar

@@ -23,6 +23,7 @@
 #include "physics/body_entry.h"
 #include "physics/collider.h"
 #include "physics/engine_world.h"
+#include "physics/impact_rules.h"
 #include "scene/document.h"
 
 namespace molvar {
@@ -132,6 +133,16 @@ class PhysicsWorld {
   void impulse(BodyEntry& entry, const Vec3& direction, double strength,
                const std::optional<Vec3>& point = std::nullopt);
 
+  // Impacts, damage and splitting. Contact processing at the end of every step turns the engine's
+  // reports into bond releases, splits and ImpactEvents; the impact tool strikes through `hit`.
+  //
+  // Replaces the piece by its shards, scattered outwards and along `direction`; false (nothing changed)
+  // when it may not split at this power or the world lacks room for its shards.
+  bool split(BodyEntry& entry, double power, const Vec3& direction, const Vec3& point);
+  // The impact tool's strike at `point`, with an intensity from 0 to 1: the piece splits, or its bonds
+  // are tested and it is pushed along `direction`. Raises exactly one event either way.
+  void hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point);
+
   void endGrab();
   void dispose();  // releases the engine; the world is not used afterwards
 
@@ -191,6 +202,11 @@ class PhysicsWorld {
   void guardPoses();
   void restoreLostBody(const std::string& id, Verdict verdict);
   void processContacts();
+  // Impacts, damage and splitting: the parts of contact processing.
+  void judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates);
+  void handleCandidate(const std::string& id, const ImpactCandidate& candidate);
+  Vec3 contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const;
+  const btCollisionObject* colliderObject(ColliderHandle handle) const;
   void releaseEngineObjects();
 
   ColliderHandle nextHandle_ = kGroundHandle + 1;

@@ -119,6 +119,19 @@ const std::vector<ActionVerb>& actionVerbs() {
            target.world().disconnect(std::vector<std::string>{id});
          };
        }},
+      // The impact tool's strike (intensity 0 to 1) along a direction, at a point or else the piece's centre.
+      {"hit",
+       "ID INTENSITY DX DY DZ [PX PY PZ]",
+       {5, 8},
+       [](Operands words) -> ActionRun {
+         const double intensity = parseNumber(words[1], "hit intensity");
+         const Vec3 direction = parseVec3(words, 2, "hit direction");
+         const std::optional<Vec3> point = optionalPoint(words, 5, "hit point");
+         return [id = words[0], intensity, direction, point](ActionTarget& target) {
+           BodyEntry& struck = target.piece(id);
+           target.world().hit(struck, direction, intensity, point.value_or(struck.pose.pos));
+         };
+       }},
   };
   return verbs;
 }
@@ -194,6 +207,18 @@ OrderedJson pieceState(const Piece& piece) {
   return json;
 }
 
+// An ImpactEvent and the number of steps taken when it was raised; `movement` is null for an impact.
+OrderedJson eventState(long long step, const ImpactEvent& event) {
+  OrderedJson json = OrderedJson::object();
+  json["step"] = step;
+  json["position"] = toJson(event.position);
+  json["power"] = event.power;
+  json["material"] = std::string(keyOf(event.material));
+  json["broken"] = event.broken;
+  json["movement"] = event.movement ? OrderedJson(std::string(keyOf(*event.movement))) : OrderedJson(nullptr);
+  return json;
+}
+
 int simulate(Arguments args, std::ostream& out) {
   const SimulateOptions options = parseOptions(args);
   std::vector<Action> actions;
@@ -210,6 +235,8 @@ int simulate(Arguments args, std::ostream& out) {
   world.replaceWorld(document->pieces, document->bonds, document->gravity);
   world.playing = true;
   world.fault = [&world] { world.playing = false; };  // as the sandbox does: a lost body pauses the run
+  OrderedJson events = OrderedJson::array();
+  world.impact = [&](const ImpactEvent& event) { events.push_back(eventState(world.steps(), event)); };
   std::size_t next = 0;
   const auto actDue = [&] {
     for (; next < actions.size() && actions[next].time <= world.time() + kTimeSlack; ++next) {
@@ -231,6 +258,7 @@ int simulate(Arguments args, std::ostream& out) {
   for (const Piece& piece : world.snapshot()) json["pieces"].push_back(pieceState(piece));
   json["bonds"] = OrderedJson::array();
   for (const Bond& bond : world.bonds()) json["bonds"].push_back(toJson(bond));
+  json["events"] = std::move(events);
   out << json.dump(2) << '\n';
   return 0;
 }
@@ -239,8 +267,9 @@ const CommandRegistration simulateCommand{{
     "simulate",
     kUsage,
     "load a scene file, play it for S simulated seconds in whole 1/60 s steps, acting at time T as each "
-    "--act says (impulse ID X Y Z [PX PY PZ], wind X Y Z, grab ID X Y Z, move X Y Z, release, unbond ID), "
-    "and print every piece's pose, velocities and sleep and the live bonds as JSON",
+    "--act says (impulse ID X Y Z [PX PY PZ], wind X Y Z, grab ID X Y Z, move X Y Z, release, unbond ID, "
+    "hit ID INTENSITY DX DY DZ [PX PY PZ]), and print every piece's pose, velocities and sleep, the live "
+    "bonds and the impact events raised as JSON",
     simulate,
 }};
 

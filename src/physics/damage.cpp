@@ -1,0 +1,169 @@
+// Impacts, damage and splitting: the contact reports of a step judged body by body, the strongest
+// impacts handled (bonds snap, pieces split, events raised), and the impact tool's strike.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "physics/bullet_convert.h"
+#include "physics/physics_world.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+Vec3 unitOrZero(const Vec3& v) {
+  const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (!std::isfinite(length) || length <= 0) return {0, 0, 0};
+  return v / length;
+}
+
+double bodyMass(const BodyEntry& entry) {
+  if (!entry.dynamic()) return kNonDynamicMass;
+  const btScalar inverse = entry.body->getInvMass();
+  return inverse > 0 ? 1.0 / inverse : kNonDynamicMass;
+}
+
+// One shard piece of a broken piece: everything of the piece but what makes it a new, unbreakable cell.
+Piece shardPiece(const Piece& source, int index, const Shard& shard, const ShardLaunch& launch) {
+  Piece piece = source;
+  piece.id = newId();
+  piece.name = "";
+  piece.fragment = Fragment{source.id, index, source.shape, source.size};
+  piece.size = shard.size;
+  piece.position = launch.position;
+  piece.linear = launch.velocity;
+  piece.angular = source.angular;
+  piece.kind = BodyKind::dynamic;
+  piece.breakable = false;
+  piece.sleeping = false;
+  return piece;
+}
+
+}  // namespace
+
+void PhysicsWorld::processContacts() {
+  CandidateTable<BodyEntry*> candidates;
+  for (const ContactReport& report : queue_) judgeReport(report, candidates);
+  queue_.clear();
+  // The entries are named by id from here on: a split removes its piece, and callbacks run in between.
+  std::vector<std::pair<std::string, ImpactCandidate>> taken;
+  for (const auto& [entry, candidate] : candidates.strongest(kImpactsPerStep))
+    taken.emplace_back(entry->data.id, candidate);
+  for (const auto& [id, candidate] : taken) handleCandidate(id, candidate);
+}
+
+void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates) {
+  const auto entryOf = [this](ColliderHandle handle) -> BodyEntry* {
+    const auto found = colliders_.find(handle);
+    return found == colliders_.end() ? nullptr : found->second;
+  };
+  BodyEntry* first = entryOf(report.first);
+  BodyEntry* second = entryOf(report.second);
+  if (!first && !second) return;  // the ground against a body that has gone
+  const BodyEntry& reference = first ? *first : *second;
+  const Vec3 relative = (first ? first->speed : Vec3{0, 0, 0}) - (second ? second->speed : Vec3{0, 0, 0});
+  const double impulse = report.force * kStepLength;
+
+  std::optional<Vec3> point;
+  if (contacts_.size() < kContactPointLimit) {
+    point = contactPoint(report.first, report.second, reference.pose.pos);
+    contacts_.push_back(*point);
+  }
+
+  if (softContact(relative, impulse)) {
+    if (!movementDue(steps_, relative, impulse)) return;
+    for (const BodyEntry* moving : {first, second}) {
+      if (!moving) continue;
+      const std::optional<Movement> movement = movementOf(moving->data.material);
+      if (!movement) continue;
+      impact({moving->pose.pos, kMovementPower, moving->data.material, false, movement});
+      return;
+    }
+    return;
+  }
+
+  if (!point) point = contactPoint(report.first, report.second, reference.pose.pos);
+  for (BodyEntry* struck : {first, second}) {
+    if (!struck || struck->immunity > steps_) continue;
+    const ImpactCandidate candidate{impactPower(impulse, bodyMass(*struck)),
+                                    pushDirection(relative, struck == first), *point};
+    candidates.offer(struck, candidate);
+  }
+}
+
+void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate& candidate) {
+  releaseBonds(id, candidate.power);
+  BodyEntry* entry = entries_.find(id);
+  if (!entry) return;  // a callback took it away meanwhile
+  const Material material = entry->data.material;
+  if (split(*entry, candidate.power, candidate.dir, candidate.point)) return;
+  if (candidate.power > kEventFloor)
+    impact({candidate.point, candidate.power, material, false, std::nullopt});
+}
+
+bool PhysicsWorld::split(BodyEntry& entry, double power, const Vec3& direction, const Vec3& point) {
+  const Piece source = read(entry);
+  if (!canSplit(source, power, entries_.size())) return false;
+  std::vector<Shard> cut = fractureShards(source.id, source.shape, source.size, source.material);
+  if (cut.size() < 2) return false;
+
+  std::vector<Vec3> centers;
+  centers.reserve(cut.size());
+  for (const Shard& shard : cut) centers.push_back(shard.center);
+  const std::vector<ShardLaunch> launches = scatterShards(source, centers, power, direction);
+  std::vector<Piece> pieces;
+  pieces.reserve(cut.size());
+  for (std::size_t j = 0; j < cut.size(); ++j)
+    pieces.push_back(shardPiece(source, static_cast<int>(j), cut[j], launches[j]));
+
+  // The cut goes into the cache before the shards are added: each takes its cell from there.
+  shards_.insert_or_assign(source.id, std::move(cut));
+  remove(source.id);
+  for (Piece& piece : pieces) add(std::move(piece));
+  impact({point, power, source.material, true, std::nullopt});
+  return true;
+}
+
+void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point) {
+  const double power = hitPower(intensity);
+  const Vec3 along = unitOrZero(direction);
+  const Vec3 at = finite(point) ? point : entry.pose.pos;
+  if (split(entry, power, along, at)) return;
+  const std::string id = entry.data.id;
+  const Material material = entry.data.material;
+  releaseBonds(id, power);
+  if (BodyEntry* struck = entries_.find(id)) impulse(*struck, along, hitPush(power), at);
+  impact({at, power, material, false, std::nullopt});
+}
+
+const btCollisionObject* PhysicsWorld::colliderObject(ColliderHandle handle) const {
+  if (handle == kGroundHandle) return &world_->ground();
+  const auto found = colliders_.find(handle);
+  return found == colliders_.end() ? nullptr : found->second->body.get();
+}
+
+// The pair's latest solver contact: the first point of each of its manifolds, a later manifold taking
+// the place of an earlier one.
+Vec3 PhysicsWorld::contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const {
+  const btCollisionObject* a = colliderObject(first);
+  const btCollisionObject* b = colliderObject(second);
+  if (!a || !b) return fallback;
+  Vec3 point = fallback;
+  btDispatcher& dispatcher = *world_->dynamics().getDispatcher();
+  const int count = dispatcher.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    const bool samePair = (manifold->getBody0() == a && manifold->getBody1() == b) ||
+                          (manifold->getBody0() == b && manifold->getBody1() == a);
+    if (!samePair) continue;
+    const btManifoldPoint& contact = manifold->getContactPoint(0);
+    point = fromBullet((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * btScalar(0.5));
+  }
+  return point;
+}
+
+}  // namespace molvar
