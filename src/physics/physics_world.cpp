@@ -294,9 +294,8 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
   wind = {0, 0, 0};
   playing = false;
   for (const Piece& piece : pieces) add(piece);
-  // Each bond is connected here, in order, once bonds exist; until then a document's bonds are kept by
-  // the caller's document only.
-  static_cast<void>(bonds);
+  // A bond whose pieces were refused, or that repeats a pair, is skipped.
+  for (const Bond& bond : bonds) connect(bond);
 }
 
 void PhysicsWorld::endGrab() {

@@ -109,5 +109,50 @@ TEST_F(CliSimulateActions, AnImpulseActsAtItsTimeAndNotBefore) {
             (*pieceIn(before, id))["position"][1].get<double>() + 0.1);
 }
 
+TEST_F(CliSimulateActions, PrintsTheLiveBondsAndUnbondsAPiece) {
+  json document;
+  const std::string file = scenarioFile("intro", &document);
+  ASSERT_EQ(document["bonds"].size(), 3u);
+  const json standing = simulate(file, "1", {});
+  EXPECT_EQ(standing["bonds"], document["bonds"]);
+  const std::string lowest = document["bonds"][0]["a"];
+  const json unbonded = simulate(file, "1", {"0.5 unbond " + lowest});
+  ASSERT_EQ(unbonded["bonds"].size(), 2u);
+  EXPECT_EQ(unbonded["bonds"][0], document["bonds"][1]);
+  EXPECT_EQ(unbonded["bonds"][1], document["bonds"][2]);
+}
+
+// The heavy ball of the intro scene is taken, lifted and let go again; wind then pushes it along.
+TEST_F(CliSimulateActions, GrabMoveReleaseAndWindDriveAPiece) {
+  json document;
+  const std::string file = scenarioFile("intro", &document);
+  std::string ball;
+  json start;
+  for (const json& piece : document["pieces"]) {
+    if (piece["shape"] == "sphere") {
+      ball = piece["id"];
+      start = piece["position"];
+    }
+  }
+  ASSERT_FALSE(ball.empty());
+  const double x = start[0];
+  const double y = start[1];
+  const double z = start[2];
+  const auto at = [](double px, double py, double pz) {
+    return std::to_string(px) + " " + std::to_string(py) + " " + std::to_string(pz);
+  };
+  const std::vector<std::string> lift{"0 grab " + ball + " " + at(x, y, z), "0.1 move " + at(x, y + 3, z)};
+  const json held = simulate(file, "2", lift);
+  EXPECT_NEAR((*pieceIn(held, ball))["position"][1].get<double>(), y + 3, 0.2);
+
+  std::vector<std::string> dropped = lift;
+  dropped.push_back("2 release");
+  const json fallen = simulate(file, "4", dropped);
+  EXPECT_LT((*pieceIn(fallen, ball))["position"][1].get<double>(), y + 0.1);
+
+  const json blown = simulate(file, "2", {"0 wind 0 0 -3.8"});
+  EXPECT_LT((*pieceIn(blown, ball))["position"][2].get<double>(), z - 1);
+}
+
 }  // namespace
 }  // namespace molvar
