@@ -117,12 +117,15 @@ TEST(PhysicsWorldHit, PushesWhatDoesNotSplitAndRaisesOneEvent) {
   unbreakable.breakable = false;
   Piece fixed = pieceAt(Shape::block, {0, 3, 0});
   fixed.kind = BodyKind::fixed;
+  Piece crumb = pieceAt(Shape::block, {0, 3, 0});
+  crumb.size = {0.016, 0.016, 0.016};  // too small for two shards
   const Case cases[] = {
       {"metal at full strength", metal, 1, 18, 8.64},
       {"metal at none", metal, 0, 0, 1.8},
       {"stone at half strength", stone, 0.5, 9, 5.22},
       {"an unbreakable block", unbreakable, 1, 18, 8.64},
       {"a fixed block too gently to split", fixed, 0.4, 7.2, 0},
+      {"a crumb too small to cut", crumb, 1, 18, 8.64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
