@@ -152,6 +152,23 @@ TEST(PhysicsWorldHit, ABrokenPointStrikesThePieceCentre) {
   EXPECT_EQ(recorder.world.read(entry).linear, Vec3(0, 0, 0));  // no direction, no push
 }
 
+TEST(PhysicsWorldSplit, AFixedGlassPaneBreaksIntoDynamicShards) {
+  RecordingWorld recorder;
+  Piece pane = pieceAt(Shape::glass, {0, 0.8, 0}, "pane");
+  pane.kind = BodyKind::fixed;
+  recorder.world.hit(*recorder.world.add(pane), {0, 0, -1}, 0.2, {0, 1, 0.05});  // power 3.6 ≥ 2.6
+  const std::vector<Piece> shards = shardPieces(recorder.world);
+  EXPECT_GE(shards.size(), 2u);
+  EXPECT_LE(shards.size(), 9u);
+  for (const Piece& shard : shards) {
+    EXPECT_EQ(shard.kind, BodyKind::dynamic);
+    EXPECT_EQ(shard.material, Material::glass);
+  }
+  EXPECT_EQ(recorder.world.dynamicCount(), shards.size());
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_TRUE(recorder.events[0].broken);
+}
+
 TEST(PhysicsWorldSplit, BreaksTheSamePieceAlikeEveryTime) {
   std::vector<Piece> runs[2];
   for (auto& shards : runs) {
