@@ -6,6 +6,7 @@
 #include "fracture/cell_fracture.h"
 #include "fracture/shape_geometry.h"
 #include "render/logic/material_pairs.h"
+#include "render/logic/stage_layout.h"
 #include "render/procedural_images.h"
 
 namespace molvar {
@@ -22,19 +23,6 @@ constexpr double kDecalLeftShift = -0.27;
 constexpr double kDecalLift = 0.0013;  // off the face, against depth fighting
 constexpr double kDecalOpacity = 0.72;
 constexpr float kDecalPolygonOffset = -4;
-
-Mesh rectangle(double width, double height) {
-  const float w = static_cast<float>(width / 2);
-  const float h = static_cast<float>(height / 2);
-  Mesh mesh;
-  mesh.vertices = {{{-w, -h, 0}, {0, 0, 1}, {0, 0}},
-                   {{w, -h, 0}, {0, 0, 1}, {1, 0}},
-                   {{w, h, 0}, {0, 0, 1}, {1, 1}},
-                   {{-w, h, 0}, {0, 0, 1}, {0, 1}}};
-  mesh.indices = {0, 1, 2, 0, 2, 3};
-  mesh.groups[0] = {0, 6};
-  return mesh;
-}
 
 }  // namespace
 
@@ -98,7 +86,7 @@ void PieceMeshes::add(const Piece& piece) {
     entry.node->items.push_back(item);
   }
   if (const auto placement = decalFor(piece)) {
-    entry.decalMesh = std::make_unique<GpuMesh>(rectangle(placement->width, placement->height));
+    entry.decalMesh = std::make_unique<GpuMesh>(rectangleMesh(placement->width, placement->height));
     GLuint& image = decalImages_[placement->text];
     if (image == 0) image = materials_.upload(decalTexture(QString::fromStdString(placement->text)), true);
     SurfaceSpec spec;

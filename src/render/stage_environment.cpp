@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "render/logic/color.h"
+#include "render/logic/stage_layout.h"
 #include "render/procedural_images.h"
 
 namespace molvar {
@@ -10,20 +11,6 @@ namespace {
 
 constexpr std::string_view kInitialFloorColor = "#90877b";
 constexpr float kPaintPolygonOffset = -3;
-
-// A flat rectangle in the x-y plane facing +z, texture coordinates 0 to 1.
-Mesh signRectangle(double width, double height) {
-  const float w = static_cast<float>(width / 2);
-  const float h = static_cast<float>(height / 2);
-  Mesh mesh;
-  mesh.vertices = {{{-w, -h, 0}, {0, 0, 1}, {0, 0}},
-                   {{w, -h, 0}, {0, 0, 1}, {1, 0}},
-                   {{w, h, 0}, {0, 0, 1}, {1, 1}},
-                   {{-w, h, 0}, {0, 0, 1}, {0, 1}}};
-  mesh.indices = {0, 1, 2, 0, 2, 3};
-  mesh.groups[0] = {0, 6};
-  return mesh;
-}
 
 }  // namespace
 
@@ -70,7 +57,7 @@ void StageEnvironment::setEnvironment(Environment environment) {
     signSurface_ = materials_.resolve(sign);
     signSurface_.textures[0] = signImage_;
     signSurface_.opacity = layout_.sign->opacity;
-    signMesh_ = std::make_unique<GpuMesh>(signRectangle(layout_.sign->width, layout_.sign->height));
+    signMesh_ = std::make_unique<GpuMesh>(rectangleMesh(layout_.sign->width, layout_.sign->height));
   }
   rebuildNode();
 }

@@ -224,6 +224,19 @@ Mesh planeMesh(double side, double repeat) {
   return mesh;
 }
 
+Mesh rectangleMesh(double width, double height) {
+  const float w = static_cast<float>(width / 2);
+  const float h = static_cast<float>(height / 2);
+  Mesh mesh;
+  mesh.vertices = {{{-w, -h, 0}, {0, 0, 1}, {0, 0}},
+                   {{w, -h, 0}, {0, 0, 1}, {1, 0}},
+                   {{w, h, 0}, {0, 0, 1}, {1, 1}},
+                   {{-w, h, 0}, {0, 0, 1}, {0, 1}}};
+  mesh.indices = {0, 1, 2, 0, 2, 3};
+  mesh.groups[0] = {0, 6};
+  return mesh;
+}
+
 }  // namespace molvar
 
 namespace molvar {

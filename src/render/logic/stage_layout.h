@@ -83,6 +83,9 @@ TextureScale wallTextureScale(const Vec3& size);
 // A square plane of side `side` in y = 0 facing up, texture coordinates 0 to `repeat`.
 Mesh planeMesh(double side, double repeat);
 
+// A flat rectangle in the x-y plane facing +z, texture coordinates 0 to 1: signs and decals.
+Mesh rectangleMesh(double width, double height);
+
 // The endless floor: 500 m with the concrete repeating 115 times; the painted test area on it.
 inline constexpr double kFloorSide = 500;
 inline constexpr double kFloorRepeat = 115;
