@@ -20,18 +20,18 @@ const std::array<MaterialProperties, 7> kMaterialTable{{
 
 // Indexed by Shape in declaration order.
 const std::array<ShapeDefaults, 12> kShapeDefaults{{
-    {{1.45, 0.55, 0.83}, Material::concrete},   // block
-    {{0.9, 0.9, 0.9}, Material::concrete},      // cube
-    {{2.4, 0.26, 0.36}, Material::wood},        // beam
-    {{0.9, 0.9, 0.9}, Material::metal},         // sphere
-    {{0.76, 1.04, 0.76}, Material::concrete},   // cylinder
-    {{1.2, 1, 0.22}, Material::wood},           // panel
-    {{1.8, 0.65, 1.2}, Material::concrete},     // ramp
-    {{0.78, 0.32, 0.46}, Material::brick},      // brick
-    {{1.35, 1.55, 0.095}, Material::glass},     // glass
-    {{1, 0.45, 0.65}, Material::metal},         // metal
-    {{1, 0.75, 0.95}, Material::stone},         // rock
-    {{0.92, 0.78, 0.92}, Material::ceramic},    // module
+    {{1.45, 0.55, 0.83}, Material::concrete},  // block
+    {{0.9, 0.9, 0.9}, Material::concrete},     // cube
+    {{2.4, 0.26, 0.36}, Material::wood},       // beam
+    {{0.9, 0.9, 0.9}, Material::metal},        // sphere
+    {{0.76, 1.04, 0.76}, Material::concrete},  // cylinder
+    {{1.2, 1, 0.22}, Material::wood},          // panel
+    {{1.8, 0.65, 1.2}, Material::concrete},    // ramp
+    {{0.78, 0.32, 0.46}, Material::brick},     // brick
+    {{1.35, 1.55, 0.095}, Material::glass},    // glass
+    {{1, 0.45, 0.65}, Material::metal},        // metal
+    {{1, 0.75, 0.95}, Material::stone},        // rock
+    {{0.92, 0.78, 0.92}, Material::ceramic},   // module
 }};
 
 }  // namespace

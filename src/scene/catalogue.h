@@ -9,12 +9,12 @@
 namespace molvar {
 
 struct MaterialProperties {
-  double density;    // mass per cubic metre of collider volume
-  double friction;   // combined with the other collider's by their average
-  double rebound;    // restitution, combined likewise
+  double density;                   // mass per cubic metre of collider volume
+  double friction;                  // combined with the other collider's by their average
+  double rebound;                   // restitution, combined likewise
   std::optional<double> threshold;  // least impact power that splits a breakable piece; metal never splits
-  std::string_view dust;  // sRGB colour of the dust impacts raise
-  std::string_view tint;  // sRGB base colour of the surface
+  std::string_view dust;            // sRGB colour of the dust impacts raise
+  std::string_view tint;            // sRGB base colour of the surface
 
   LinearColor dustColor() const;
   LinearColor tintColor() const;

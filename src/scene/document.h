@@ -12,8 +12,8 @@
 namespace molvar {
 
 inline constexpr int kSceneVersion = 1;
-inline constexpr std::size_t pieceLimit = 320;  // live pieces in the world and in a stored document
-inline constexpr std::size_t bondLimit = 640;   // bonds in a stored document
+inline constexpr std::size_t pieceLimit = 320;    // live pieces in the world and in a stored document
+inline constexpr std::size_t bondLimit = 640;     // bonds in a stored document
 inline constexpr std::size_t kMaxShardIndex = 8;  // a cut yields at most nine shards
 
 // Where a shard piece came from; its exact geometry is rebuilt from this on every load.
@@ -59,10 +59,10 @@ struct SceneCamera {
 };
 
 struct SceneLight {
-  double key = 3.15;           // key light intensity
-  double ambient = 0.72;       // fill and environment light intensity
-  double temperature = 5300;   // key light colour temperature, kelvin
-  double angle = 42;           // key light bearing around the stage, degrees
+  double key = 3.15;          // key light intensity
+  double ambient = 0.72;      // fill and environment light intensity
+  double temperature = 5300;  // key light colour temperature, kelvin
+  double angle = 42;          // key light bearing around the stage, degrees
   friend bool operator==(const SceneLight&, const SceneLight&) = default;
 };
 

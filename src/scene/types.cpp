@@ -36,8 +36,9 @@ constexpr KeyTable<Environment, 4> kEnvironments{
     {Environment::industrial, Environment::outdoor, Environment::white, Environment::night},
     {"industrial", "outdoor", "white", "night"}};
 
-constexpr KeyTable<Quality, 4> kQualities{{Quality::economy, Quality::balanced, Quality::high, Quality::ultra},
-                                          {"economy", "balanced", "high", "ultra"}};
+constexpr KeyTable<Quality, 4> kQualities{
+    {Quality::economy, Quality::balanced, Quality::high, Quality::ultra},
+    {"economy", "balanced", "high", "ultra"}};
 
 constexpr KeyTable<BodyKind, 3> kBodyKinds{{BodyKind::dynamic, BodyKind::fixed, BodyKind::kinematic},
                                            {"dynamic", "fixed", "kinematic"}};

@@ -79,8 +79,8 @@ TEST(CliText, PrintsCatalogueTexts) {
   const auto turkish = runCli({"text", "saved"});
   EXPECT_EQ(turkish.status, 0);
   EXPECT_NE(turkish.out, english.out);
-  for (const std::vector<std::string>& bad : {std::vector<std::string>{"text", "noSuchKey"},
-                                              std::vector<std::string>{"text", "saved", "de"}}) {
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"text", "noSuchKey"}, std::vector<std::string>{"text", "saved", "de"}}) {
     const auto run = runCli(bad);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty());

@@ -66,8 +66,8 @@ double penetration(const Piece& a, const Piece& b) {
 TEST(Catalogues, ScenariosAndStructuresInLibraryOrder) {
   std::vector<std::string_view> scenarios;
   for (Scenario s : scenarioCatalogue()) scenarios.push_back(keyOf(s));
-  EXPECT_EQ(scenarios, (std::vector<std::string_view>{"intro", "domino", "collision", "gravity", "glass", "wood",
-                                                      "rubble", "empty"}));
+  EXPECT_EQ(scenarios, (std::vector<std::string_view>{"intro", "domino", "collision", "gravity", "glass",
+                                                      "wood", "rubble", "empty"}));
   std::vector<std::string_view> structures;
   for (Structure s : structureCatalogue()) structures.push_back(keyOf(s));
   EXPECT_EQ(structures, (std::vector<std::string_view>{"tower", "wall", "woodTower", "pavilion", "bridge",
@@ -83,9 +83,10 @@ TEST(Builders, PieceAndBondCounts) {
     Scenario scenario;
     std::size_t pieces, bonds;
   };
-  const Case scenarios[] = {{Scenario::intro, 35, 3},   {Scenario::domino, 50, 0}, {Scenario::collision, 7, 0},
-                            {Scenario::gravity, 14, 0}, {Scenario::glass, 12, 0},  {Scenario::wood, 39, 4},
-                            {Scenario::rubble, 32, 0},  {Scenario::empty, 0, 0}};
+  const Case scenarios[] = {{Scenario::intro, 35, 3},    {Scenario::domino, 50, 0},
+                            {Scenario::collision, 7, 0}, {Scenario::gravity, 14, 0},
+                            {Scenario::glass, 12, 0},    {Scenario::wood, 39, 4},
+                            {Scenario::rubble, 32, 0},   {Scenario::empty, 0, 0}};
   for (const Case& c : scenarios) {
     SCOPED_TRACE(keyOf(c.scenario));
     const SceneDocument document = makeScene(c.scenario, "Test");
@@ -96,11 +97,10 @@ TEST(Builders, PieceAndBondCounts) {
     Structure structure;
     std::size_t pieces, bonds;
   };
-  const StructureCase structures[] = {{Structure::tower, 30, 3},     {Structure::wall, 72, 0},
-                                      {Structure::woodTower, 39, 4}, {Structure::pavilion, 11, 0},
-                                      {Structure::bridge, 11, 0},    {Structure::dominoWall, 45, 0},
-                                      {Structure::sculpture, 9, 0},  {Structure::ceramics, 8, 0},
-                                      {Structure::balance, 9, 0}};
+  const StructureCase structures[] = {
+      {Structure::tower, 30, 3},    {Structure::wall, 72, 0},    {Structure::woodTower, 39, 4},
+      {Structure::pavilion, 11, 0}, {Structure::bridge, 11, 0},  {Structure::dominoWall, 45, 0},
+      {Structure::sculpture, 9, 0}, {Structure::ceramics, 8, 0}, {Structure::balance, 9, 0}};
   for (const StructureCase& c : structures) {
     SCOPED_TRACE(keyOf(c.structure));
     const StructureParts parts = makeStructure(c.structure);
@@ -197,7 +197,8 @@ TEST(Builders, BondsReferToTheirOwnPieces) {
     const StructureParts parts = makeStructure(structure);
     for (const Bond& bond : parts.bonds) {
       auto has = [&](const std::string& id) {
-        return std::any_of(parts.pieces.begin(), parts.pieces.end(), [&](const Piece& p) { return p.id == id; });
+        return std::any_of(parts.pieces.begin(), parts.pieces.end(),
+                           [&](const Piece& p) { return p.id == id; });
       };
       EXPECT_TRUE(has(bond.a));
       EXPECT_TRUE(has(bond.b));
@@ -232,9 +233,11 @@ TEST(Builders, NoPiecesStartInsideOneAnother) {
     SCOPED_TRACE(keyOf(scenario));
     const SceneDocument document = makeScene(scenario, "Overlap");
     for (std::size_t i = 0; i < document.pieces.size(); ++i) {
-      EXPECT_GE(document.pieces[i].position.y - document.pieces[i].size.y / 2, -kTouching) << "below ground " << i;
+      EXPECT_GE(document.pieces[i].position.y - document.pieces[i].size.y / 2, -kTouching)
+          << "below ground " << i;
       for (std::size_t j = i + 1; j < document.pieces.size(); ++j) {
-        EXPECT_LE(penetration(document.pieces[i], document.pieces[j]), kTouching) << "pieces " << i << " and " << j;
+        EXPECT_LE(penetration(document.pieces[i], document.pieces[j]), kTouching)
+            << "pieces " << i << " and " << j;
       }
     }
   }

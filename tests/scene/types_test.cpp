@@ -8,7 +8,8 @@ namespace molvar {
 namespace {
 
 TEST(Catalogues, KeysRoundTripInInterfaceOrder) {
-  const std::vector<std::string_view> materials{"concrete", "brick", "wood", "metal", "glass", "stone", "ceramic"};
+  const std::vector<std::string_view> materials{"concrete", "brick", "wood",   "metal",
+                                                "glass",    "stone", "ceramic"};
   ASSERT_EQ(materialCatalogue().size(), materials.size());
   for (std::size_t i = 0; i < materials.size(); ++i) {
     EXPECT_EQ(keyOf(materialCatalogue()[i]), materials[i]);

@@ -23,7 +23,8 @@ Structure parseStructureArgument(const std::string& text) {
 const CommandRegistration scenarioCommand{{
     "scenario",
     "KEY [NAME]",
-    "print a built-in scenario as a scene file (KEY: intro, domino, collision, gravity, glass, wood, rubble, empty)",
+    "print a built-in scenario as a scene file (KEY: intro, domino, collision, gravity, glass, wood, rubble, "
+    "empty)",
     [](Arguments args, std::ostream& out) {
       expectArgumentCount(args, 1, 2, "scenario", "KEY [NAME]");
       const Scenario scenario = parseScenarioArgument(args[0]);

@@ -15,19 +15,18 @@
 namespace molvar {
 namespace {
 
-constexpr std::array kScenarios{Scenario::intro,  Scenario::domino, Scenario::collision, Scenario::gravity,
-                                Scenario::glass,  Scenario::wood,   Scenario::rubble,    Scenario::empty};
+constexpr std::array kScenarios{Scenario::intro, Scenario::domino, Scenario::collision, Scenario::gravity,
+                                Scenario::glass, Scenario::wood,   Scenario::rubble,    Scenario::empty};
 constexpr std::array<std::string_view, 8> kScenarioKeys{"intro", "domino", "collision", "gravity",
                                                         "glass", "wood",   "rubble",    "empty"};
-constexpr std::array<std::string_view, 8> kScenarioNameKeys{"intro",      "domino",    "collision", "zeroGravity",
-                                                            "glassScene", "woodScene", "rubble",    "empty"};
+constexpr std::array<std::string_view, 8> kScenarioNameKeys{
+    "intro", "domino", "collision", "zeroGravity", "glassScene", "woodScene", "rubble", "empty"};
 
-constexpr std::array kStructures{Structure::tower,      Structure::wall,      Structure::woodTower,
-                                 Structure::pavilion,   Structure::bridge,    Structure::dominoWall,
-                                 Structure::sculpture,  Structure::ceramics,  Structure::balance};
-constexpr std::array<std::string_view, 9> kStructureKeys{"tower",      "wall",      "woodTower",
-                                                         "pavilion",   "bridge",    "dominoWall",
-                                                         "sculpture",  "ceramics",  "balance"};
+constexpr std::array kStructures{Structure::tower,     Structure::wall,     Structure::woodTower,
+                                 Structure::pavilion,  Structure::bridge,   Structure::dominoWall,
+                                 Structure::sculpture, Structure::ceramics, Structure::balance};
+constexpr std::array<std::string_view, 9> kStructureKeys{
+    "tower", "wall", "woodTower", "pavilion", "bridge", "dominoWall", "sculpture", "ceramics", "balance"};
 
 // Collects pieces in creation order and shifts each by the structure's offset.
 class PieceList {
@@ -93,8 +92,9 @@ StructureParts buildTower(const TowerRule& rule, Vec3 offset) {
   }
   // Every third course is tied by its middle piece to the middle piece of the course below.
   for (int course = 1; course < rule.courses; ++course) {
-    if (course % 3 == 1) list.bond(static_cast<std::size_t>((course - 1) * 3 + 1),
-                                   static_cast<std::size_t>(course * 3 + 1), rule.bondThreshold);
+    if (course % 3 == 1)
+      list.bond(static_cast<std::size_t>((course - 1) * 3 + 1), static_cast<std::size_t>(course * 3 + 1),
+                rule.bondThreshold);
   }
   return list.take();
 }
@@ -226,7 +226,8 @@ void addDominoArc(SceneDocument& document) {
   constexpr int kPanels = 50;
   for (int panel = 0; panel < kPanels; ++panel) {
     const double t = -0.4 + 4.35 * panel / (kPanels - 1);
-    PieceOverrides overrides = sized({0.63, 1.12, 0.16}, panel % 4 == 0 ? Material::wood : Material::concrete);
+    PieceOverrides overrides =
+        sized({0.63, 1.12, 0.16}, panel % 4 == 0 ? Material::wood : Material::concrete);
     overrides.rotation = yawRotation(-t);
     if (panel % 7 == 0) overrides.style = Style::accent;
     document.pieces.push_back(
@@ -267,10 +268,12 @@ bool boxesOverlap(const Piece& a, const Piece& b, double gap) {
   const double dz = b.position.z - a.position.z;
   for (const Piece* piece : {&a, &b}) {
     const double yaw = yawOf(*piece);
-    const std::array<std::array<double, 2>, 2> axes{{{std::cos(yaw), -std::sin(yaw)}, {std::sin(yaw), std::cos(yaw)}}};
+    const std::array<std::array<double, 2>, 2> axes{
+        {{std::cos(yaw), -std::sin(yaw)}, {std::sin(yaw), std::cos(yaw)}}};
     for (const auto& axis : axes) {
       const double apart = std::fabs(dx * axis[0] + dz * axis[1]);
-      if (apart >= footprintReach(a, axis[0], axis[1]) + footprintReach(b, axis[0], axis[1]) + gap) return false;
+      if (apart >= footprintReach(a, axis[0], axis[1]) + footprintReach(b, axis[0], axis[1]) + gap)
+        return false;
     }
   }
   return true;
@@ -292,8 +295,10 @@ void separateField(std::span<Piece> field, int rowLength) {
         // Slide outwards past the piece in the way, a gap beyond the one tested so that rounding cannot
         // leave the two touching. The slide only ever goes outwards, so each earlier piece stops the
         // piece at most once and the loop ends.
-        const double past = field[j].position.x + direction * (footprintReach(field[j], 1, 0) + reach + 2 * kGap);
-        field[i].position.x = direction > 0 ? std::max(field[i].position.x, past) : std::min(field[i].position.x, past);
+        const double past =
+            field[j].position.x + direction * (footprintReach(field[j], 1, 0) + reach + 2 * kGap);
+        field[i].position.x =
+            direction > 0 ? std::max(field[i].position.x, past) : std::min(field[i].position.x, past);
         moved = true;
       }
     }
