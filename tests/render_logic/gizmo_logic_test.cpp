@@ -173,6 +173,38 @@ TEST_F(GizmoDragTest, RefusesHandlesThePointerCannotHold) {
   EXPECT_FALSE(begin(GizmoMode::scale, GizmoHandle::y, pivot.position));  // grabbed at the pivot
 }
 
+TEST(GizmoGroupTest, TheSelectionFollowsThePivotAsOneGroup) {
+  const Vec3 center(2, 1, 0);
+  PivotPose pivot;
+  pivot.position = Vec3(3, 1, 0);  // moved 1 m along x
+  pivot.rotation = glm::angleAxis(std::numbers::pi / 2, Vec3(0, 1, 0));
+  pivot.scale = Vec3(2, 1, 1);
+  const glm::dquat own = glm::angleAxis(0.4, Vec3(1, 0, 0));
+  const PivotPose member = followPivot(pivot, center, center + Vec3(1, 0.5, 0), own);
+  // The offset (1, 0.5, 0) doubles along x to (2, 0.5, 0), then turns a quarter to (0, 0.5, -2).
+  expectNear(member.position, Vec3(3, 1.5, -2));
+  const glm::dquat expected = pivot.rotation * own;
+  EXPECT_NEAR(std::abs(glm::dot(member.rotation, expected)), 1, 1e-12);
+  expectNear(member.scale, pivot.scale);
+}
+
+TEST(GizmoGroupTest, ACommittedScaleKeepsEveryExtentWithinBounds) {
+  struct Case {
+    const char* name;
+    Vec3 scale;
+    Vec3 size;
+  };
+  const Case cases[] = {
+      {"within", {1.5, 1, 0.5}, {1.5, 0.8, 0.3}},
+      {"too large and too small", {20, 0.01, 1}, {12, 0.04, 0.6}},
+      {"not a number", {std::nan(""), 1, INFINITY}, {1, 0.8, 0.6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNear(committedSize(Vec3(1, 0.8, 0.6), c.scale), c.size, 1e-12);
+  }
+}
+
 TEST(GizmoHandleTest, KeepsOneSizeOnScreenAndPicksTheHandleUnderThePointer) {
   PerspectiveCamera camera;
   const Vec3 pivot(0, 1, 0);

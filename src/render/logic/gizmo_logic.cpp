@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "scene/pieces.h"
+
 namespace molvar {
 namespace {
 
@@ -252,6 +254,21 @@ std::optional<GizmoDrag> beginGizmoDrag(GizmoMode mode, GizmoHandle handle, cons
     drag.lastRadial = glm::normalize(radial);
   }
   return drag;
+}
+
+PivotPose followPivot(const PivotPose& pivot, const Vec3& center, const Vec3& position,
+                      const glm::dquat& rotation) {
+  return {pivot.position + pivot.rotation * ((position - center) * pivot.scale),
+          glm::normalize(pivot.rotation * rotation), pivot.scale};
+}
+
+Vec3 committedSize(const Vec3& size, const Vec3& scale) {
+  Vec3 result = size;
+  for (int i = 0; i < 3; ++i) {
+    const double scaled = size[i] * scale[i];
+    if (std::isfinite(scaled)) result[i] = clamp(scaled, kMinScaledExtent, kMaxScaledExtent);
+  }
+  return result;
 }
 
 std::optional<PivotPose> dragGizmo(GizmoDrag& drag, const Ray& pointer, const GizmoSnaps& snaps) {

@@ -77,4 +77,18 @@ std::optional<GizmoDrag> beginGizmoDrag(GizmoMode mode, GizmoHandle handle, cons
 // handle, in which case the pivot stays where the last move left it.
 std::optional<PivotPose> dragGizmo(GizmoDrag& drag, const Ray& pointer, const GizmoSnaps& snaps);
 
+// A piece's extent on any axis after a gizmo scale is kept within these bounds (metres).
+inline constexpr double kMinScaledExtent = 0.04;
+inline constexpr double kMaxScaledExtent = 12;
+
+// Where one selected piece's mesh shows while the selection follows the pivot as a group: its offset
+// from the drag's starting centre is scaled along the world axes and then turned with the pivot; the
+// mesh is turned by the pivot and scaled along its own axes.
+PivotPose followPivot(const PivotPose& pivot, const Vec3& center, const Vec3& position,
+                      const glm::dquat& rotation);
+
+// A piece's size once a drag that scaled its mesh is committed, each axis kept within the bounds; an
+// axis whose scale is not a finite number keeps its size.
+Vec3 committedSize(const Vec3& size, const Vec3& scale);
+
 }  // namespace molvar
