@@ -122,7 +122,7 @@ TEST(Builders, IntroTower) {
   EXPECT_EQ(first.size, Vec3(2.66, 0.48, 0.817));
   for (int row = 0; row < 3; ++row) {
     const Piece& top = intro.pieces[27 + row];
-    expectNear(top.position, {(row - 1) * 0.84, 4.641, 0});
+    expectNear(top.position, {(row - 1) * 0.84, 4.56, 0});
     EXPECT_NEAR(yawOf(top), std::numbers::pi / 2, 1e-12);
   }
   const int bonded[][2] = {{1, 4}, {10, 13}, {19, 22}};
@@ -140,9 +140,22 @@ TEST(Builders, IntroTower) {
   EXPECT_EQ(intro.pieces[34].material, Material::metal);
 }
 
+TEST(Builders, TowerCoursesRestOnOneAnother) {
+  // Bonds freeze the pose of the moment they are made, so bonded courses must already touch.
+  for (Structure structure : {Structure::tower, Structure::woodTower}) {
+    SCOPED_TRACE(keyOf(structure));
+    const StructureParts tower = makeStructure(structure);
+    for (std::size_t i = 3; i < tower.pieces.size(); ++i) {
+      const Piece& piece = tower.pieces[i];
+      const Piece& below = tower.pieces[i - 3];
+      EXPECT_NEAR(piece.position.y - piece.size.y / 2, below.position.y + below.size.y / 2, 1e-12);
+    }
+  }
+}
+
 TEST(Builders, WoodTowerTopCourse) {
   const SceneDocument wood = makeScene(Scenario::wood, "Wood");
-  expectNear(wood.pieces[36].position, {0, 3.483, -0.53});
+  expectNear(wood.pieces[36].position, {0, 3.375, -0.53});
   for (const Bond& bond : wood.bonds) EXPECT_EQ(bond.threshold, 7);
   for (const Piece& piece : wood.pieces) EXPECT_FALSE(piece.style);
 }

@@ -69,7 +69,11 @@ struct TowerRule {
   bool painted;
 };
 
-constexpr double kCourseGap = 0.009;  // 9 mm between courses
+// Courses rest directly on one another. A bond holds the relative pose its pieces had when it was made,
+// so a gap between courses would leave every bonded middle piece hanging above the course below: the
+// tower would rock until it found its feet and the courses would knock together, with sound and dust,
+// the moment the scene plays.
+constexpr double kCourseGap = 0;
 
 std::optional<Style> towerPaint(int course, int row) {
   if ((row == 2 && (course == 2 || course == 7)) || (row == 0 && course == 4)) return Style::accent;
