@@ -1,0 +1,248 @@
+// The RenderStage: everything the 3D viewport shows, over the current GL context.
+//
+//   Pieces      add, remove, matrix, sync, getMesh, select (outlines), the decal of painted concrete
+//   Overlays    buildMode (grid), preview (placement ghost), showArrow, showDebug (lines, contacts)
+//   Picking     rayAt, pick: exact, on the CPU meshes of the pieces alone
+//   Frames      settings, resize, advance, draw, render, image
+//   Context     contextLost, contextRestored, dispose
+//
+// It never decides anything about the simulation: it draws what the physics world and the controller
+// hand it. Pieces share their geometry (the shape cache, the shard cache) and their materials (one pair
+// per material, style and variant); outline segments are made once per geometry and live with it.
+//
+// The host owns the GL context and makes it current around every call. It tells the stage its size
+// through `HostSize` and which framebuffer to draw into through `target`.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "physics/body_entry.h"
+#include "render/asset_source.h"
+#include "render/dust_drawing.h"
+#include "render/gpu_mesh.h"
+#include "render/logic/camera_rig.h"
+#include "render/logic/crease_edges.h"
+#include "render/logic/picking.h"
+#include "render/material_library.h"
+#include "render/renderer.h"
+#include "render/scene_graph.h"
+#include "render/stage_environment.h"
+#include "render/stage_lines.h"
+#include "scene/document.h"
+
+// Qt defines `emit` as an empty word, which would turn DustParticles::emit into a nameless declaration
+// wherever a Qt header came first.
+#pragma push_macro("emit")
+#undef emit
+#include "render/dust/dust_particles.h"
+#pragma pop_macro("emit")
+
+class QImage;
+
+namespace molvar {
+
+// The host element's size in interface pixels and its display's device pixel ratio (0: unknown, 1).
+struct HostSize {
+  double width = 0;
+  double height = 0;
+  double devicePixelRatio = 1;
+};
+
+// What `add` needs of a body: its piece, its pose and, for a fragment, its shard.
+struct StageRecord {
+  const Piece& data;
+  Pose pose;
+  const std::optional<Shard>& shard;
+};
+
+// One piece's mesh: its geometry and materials, placed by `position` and `rotation` (and `scale`, which
+// only a gizmo drag changes), tagged with the piece id.
+struct StageMesh {
+  Piece piece;
+  std::shared_ptr<const Mesh> geometry;
+  bool shard = false;
+  Vec3 position{0, 0, 0};
+  Quat rotation;
+  Vec3 scale{1, 1, 1};
+  bool castShadow = true;
+  MeshBounds bounds;
+  SceneNode* node = nullptr;
+  std::shared_ptr<const GpuMaterialPair> pair;
+  std::unique_ptr<GpuMesh> decalMesh;
+  std::unique_ptr<GpuSurface> decalSurface;
+};
+
+// Display time of the force arrow after each showArrow.
+inline constexpr double kArrowSeconds = 1.28;
+
+class RenderStage {
+ public:
+  // Nothing (and `error` set) when the renderer cannot start on the current context.
+  static std::unique_ptr<RenderStage> create(const AssetSource& assets, std::function<HostSize()> host,
+                                             std::string& error);
+  ~RenderStage();
+  RenderStage(const RenderStage&) = delete;
+  RenderStage& operator=(const RenderStage&) = delete;
+
+  // --- Pieces -----------------------------------------------------------------------------------------
+  // A mesh must not exist for the id yet: callers remove the old one first (a second add is ignored).
+  void add(const StageRecord& record);
+  void add(const BodyEntry& entry) { add(StageRecord{entry.data, entry.pose, entry.shard}); }
+  void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) {
+    add(StageRecord{piece, pose, shard});
+  }
+  void remove(const std::string& id);
+  // Places the mesh at the pose interpolated from the entry's `last` to its `pose` by alpha.
+  void matrix(const BodyEntry& entry, double alpha);
+  void sync(const EntryMap& entries, double alpha);
+  StageMesh* getMesh(const std::string& id);
+  // Moves a mesh directly (gizmo drags, replay frames).
+  void place(StageMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale = {1, 1, 1});
+  // Outlines exactly the given pieces that have meshes.
+  void select(std::span<const std::string> ids);
+  bool selected(const std::string& id) const { return selections_.contains(id); }
+  std::size_t meshCount() const { return meshes_.size(); }
+
+  // --- Overlays ---------------------------------------------------------------------------------------
+  void buildMode(bool on);
+  void preview(const std::optional<Piece>& piece, bool blocked = false);
+  void showArrow(const Vec3& position, const Vec3& direction, double strength);
+  void showDebug(std::optional<std::span<const float>> vertices = std::nullopt,
+                 std::optional<std::span<const float>> colors = std::nullopt,
+                 std::span<const Vec3> contacts = {});
+  bool gridVisible() const { return gridVisible_; }
+  bool previewVisible() const { return ghostVisible_; }
+  bool arrowVisible() const { return arrowVisible_; }
+  double arrowTime() const { return arrowTime_; }
+  bool debugVisible() const { return debugVisible_; }
+  bool contactsVisible() const { return contactVisible_; }
+
+  // --- Picking ----------------------------------------------------------------------------------------
+  // Window pixels relative to the host's top left.
+  Ray rayAt(double x, double y);
+  std::optional<HitResult> pick(double x, double y);
+  std::optional<HitResult> pick(const Ray& ray) const;
+
+  // --- Frames -----------------------------------------------------------------------------------------
+  void settings(const Preferences& prefs);
+  void resize();
+  // The stage and its light; kept so that a restored context gets them back.
+  void setEnvironment(Environment environment);
+  void tune(const SceneLight& light);
+  // One frame's timers: the arrow and the camera on frame time, the dust on simulated time.
+  void advance(double frameDt, double simDt, double gravity, const Vec3& wind,
+               const std::optional<Vec3>& follow = std::nullopt);
+  // advance, then render with the camera shake applied. Nothing happens while the context is lost.
+  void draw(double frameDt, double simDt, double gravity, const Vec3& wind,
+            const std::optional<Vec3>& follow = std::nullopt);
+  FrameStats render();
+  // The current frame (with shake) rendered into an offscreen buffer of the drawing size and read back;
+  // a null image while the context is lost.
+  QImage image();
+
+  // --- Context ----------------------------------------------------------------------------------------
+  // With the old context still current: drops every GL object; `lost` until contextRestored.
+  void contextLost();
+  // On the new context: rebuilds every GL object and the meshes, outlines and overlays. An empty result
+  // is success.
+  std::string contextRestored();
+  // Releases everything; the stage is not used afterwards.
+  void dispose();
+
+  // The dust and chips of an impact (the caller leaves movement events out), with the Preferences last
+  // given to `settings`. Callable where Qt's `emit` keyword hides DustParticles::emit.
+  void emitDust(const ImpactEvent& event);
+
+  CameraRig& camera() { return camera_; }
+  DustParticles& particles() { return particles_; }
+  MaterialLibrary& materials() { return *materials_; }
+  StageEnvironment& lighting() { return *lighting_; }
+  Renderer& renderer() { return renderer_; }
+  bool lost() const { return lost_; }
+  TargetSize drawingSize() const { return buffer_; }
+  double pixelRatio() const { return pixelRatio_; }
+  const FrameStats& lastFrame() const { return lastFrame_; }
+  const std::vector<const StageMesh*>& picks() const { return picks_; }
+
+  GLuint target = 0;  // the framebuffer `draw` renders into
+  std::function<void(bool)> status = [](bool) {};
+
+ private:
+  RenderStage(const AssetSource& assets, std::function<HostSize()> host);
+  std::string build();
+  void releaseGpu();
+  void attach(StageMesh& mesh);
+  void addDecal(StageMesh& mesh);
+  const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
+  void dropUnusedGpuMeshes();
+  const LineGeometry* outline(const std::shared_ptr<const Mesh>& mesh);
+  void buildGrid();
+  void buildGhost();
+  void buildArrow();
+  std::vector<FramePass> passes();
+  void drawOverlayLines(const PassContext& context);
+  void drawExactLines(const PassContext& context);
+
+  const AssetSource& assets_;
+  std::function<HostSize()> host_;
+  Renderer renderer_;
+  CameraRig camera_;
+  std::unique_ptr<MaterialLibrary> materials_;
+  std::unique_ptr<StageEnvironment> lighting_;
+  DustParticles particles_;
+  DustDrawing dust_;
+  LineProgram lines_;
+  SceneNode objects_;
+  std::unordered_map<std::string, std::unique_ptr<StageMesh>> meshes_;
+  std::vector<const StageMesh*> picks_;  // in order of creation
+  std::map<std::string, const LineGeometry*> selections_;
+  CreaseEdgeCache edges_;
+  std::unordered_map<const Mesh*, std::pair<std::weak_ptr<const Mesh>, std::unique_ptr<GpuMesh>>> gpuMeshes_;
+  std::unordered_map<const std::vector<float>*,
+                     std::pair<std::weak_ptr<const std::vector<float>>, std::unique_ptr<LineGeometry>>>
+      outlines_;
+
+  std::map<std::string, GLuint> decals_;  // decal text → image, owned by the material library
+  std::unique_ptr<LineGeometry> grid_;
+  bool gridVisible_ = false;
+  std::optional<Piece> ghostPiece_;
+  bool ghostBlocked_ = false;
+  bool ghostVisible_ = false;
+  std::shared_ptr<const Mesh> ghostGeometry_;
+  GpuSurface ghostSurface_;
+  std::unique_ptr<LineGeometry> arrowLines_;
+  std::unique_ptr<LineGeometry> arrowHead_;
+  Vec3 arrowOrigin_{0, 0, 0};
+  Vec3 arrowDirection_{0, 1, 0};
+  double arrowLength_ = 0;
+  bool arrowVisible_ = false;
+  double arrowTime_ = 0;
+  std::vector<float> debugVertices_;
+  std::vector<float> debugColors_;
+  std::vector<float> contactPoints_;
+  std::unique_ptr<LineGeometry> debug_;
+  std::unique_ptr<LineGeometry> contact_;
+  bool debugVisible_ = false;
+  bool contactVisible_ = false;
+
+  std::optional<Preferences> prefs_;
+  Environment environment_ = Environment::industrial;
+  std::optional<SceneLight> light_;
+  int width_ = 0;
+  int height_ = 0;
+  double pixelRatio_ = 1;
+  TargetSize buffer_;
+  bool lost_ = false;
+  bool disposed_ = false;
+  FrameStats lastFrame_;
+  std::vector<DrawItem> items_;
+};
+
+}  // namespace molvar

@@ -1,0 +1,307 @@
+// The RenderStage's frames, settings, size and the life of its GL objects.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <QColorSpace>
+#include <QImage>
+
+#include "fracture/shape_geometry.h"
+#include "render/logic/color.h"
+#include "render/logic/lighting.h"
+#include "render/logic/rgbe_image.h"
+#include "render/piece_meshes.h"
+#include "render/render_stage.h"
+#include "render/scene_renderer.h"
+
+namespace molvar {
+namespace {
+
+constexpr std::string_view kLightEdgeColor = "#f69a58";
+constexpr float kLightEdgeOpacity = 0.85f;
+constexpr float kOutlineScale = 1.003f;
+constexpr int kOutlineRenderOrder = 3;
+constexpr int kDustRenderOrder = 4;
+constexpr int kDebugRenderOrder = 9;
+constexpr float kDebugOpacity = 0.65f;
+constexpr std::string_view kContactColor = "#ffd29a";
+constexpr double kContactPixels = 5;
+constexpr float kGridOpacity = 0.39f;
+constexpr std::string_view kArrowColor = "#f29557";
+
+glm::vec3 toVec3(const LinearColor& c) { return {c.r, c.g, c.b}; }
+
+glm::vec3 srgbComponents(std::string_view hex) {
+  const auto digit = [&](std::size_t at) {
+    return static_cast<float>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)) / 255.0f;
+  };
+  return {digit(1), digit(3), digit(5)};
+}
+
+}  // namespace
+
+RenderStage::RenderStage(const AssetSource& assets, std::function<HostSize()> host)
+    : assets_(assets), host_(std::move(host)) {}
+
+std::unique_ptr<RenderStage> RenderStage::create(const AssetSource& assets, std::function<HostSize()> host,
+                                                 std::string& error) {
+  std::unique_ptr<RenderStage> made(new RenderStage(assets, std::move(host)));
+  error = made->build();
+  if (!error.empty()) {
+    made->releaseGpu();
+    made->disposed_ = true;
+    return nullptr;
+  }
+  made->resize();
+  return made;
+}
+
+RenderStage::~RenderStage() { dispose(); }
+
+std::string RenderStage::build() {
+  std::optional<HdrImage> map;
+  if (const auto bytes = assets_.read(kEnvironmentMapPath)) map = readRgbe(*bytes).image;
+  if (std::string error = renderer_.initialise(map ? &*map : nullptr); !error.empty()) return error;
+  const Preferences prefs = prefs_.value_or(defaultPreferences());
+  renderer_.setShadowLevel(prefs_ ? shadowLevel(prefs.quality, prefs.shadows)
+                                  : shadowLevel(Quality::high, 1));
+  materials_ = std::make_unique<MaterialLibrary>(
+      assets_, std::min(MaterialLibrary::kMaxAnisotropy, maxTextureAnisotropy()));
+  lighting_ = std::make_unique<StageEnvironment>(*materials_);
+  if (std::string error = lines_.build(); !error.empty()) return error;
+  if (std::string error = dust_.build(); !error.empty()) return error;
+  buildGrid();
+  return {};
+}
+
+// Users of the library's textures go first, then the library, then the renderer's own objects.
+void RenderStage::releaseGpu() {
+  items_.clear();
+  for (auto& [id, mesh] : meshes_) {
+    if (mesh->node) objects_.removeChild(mesh->node);
+    mesh->node = nullptr;
+    mesh->pair.reset();
+    mesh->decalMesh.reset();
+    mesh->decalSurface.reset();
+  }
+  for (auto& [id, outline] : selections_) outline = nullptr;
+  outlines_.clear();
+  gpuMeshes_.clear();
+  decals_.clear();
+  grid_.reset();
+  ghostSurface_ = {};
+  arrowLines_.reset();
+  arrowHead_.reset();
+  debug_.reset();
+  contact_.reset();
+  dust_.release();
+  lines_.release();
+  lighting_.reset();
+  materials_.reset();
+  renderer_.releaseGpu();
+}
+
+void RenderStage::settings(const Preferences& prefs) {
+  prefs_ = prefs;
+  camera_.sensitivity = prefs.sensitivity;
+  camera_.shakeEnabled = prefs.shake;
+  camera_.reduced = prefs.reduced;
+  if (!lost_) renderer_.setShadowLevel(shadowLevel(prefs.quality, prefs.shadows));
+  resize();
+}
+
+void RenderStage::resize() {
+  if (!host_) return;
+  const HostSize size = host_();
+  if (!(size.width >= 1) || !(size.height >= 1)) return;
+  width_ = static_cast<int>(std::floor(size.width));
+  height_ = static_cast<int>(std::floor(size.height));
+  const double device = size.devicePixelRatio > 0 ? size.devicePixelRatio : 1;
+  pixelRatio_ = drawingPixelRatio(device, prefs_ ? prefs_->quality : Quality::high);
+  buffer_ = {std::max(1, static_cast<int>(std::floor(width_ * pixelRatio_))),
+             std::max(1, static_cast<int>(std::floor(height_ * pixelRatio_)))};
+  camera_.setViewport(width_, height_);
+}
+
+void RenderStage::setEnvironment(Environment environment) {
+  environment_ = environment;
+  if (!lost_) lighting_->setEnvironment(environment);
+}
+
+void RenderStage::tune(const SceneLight& light) {
+  light_ = light;
+  if (!lost_) lighting_->tune(light);
+}
+
+void RenderStage::emitDust(const ImpactEvent& event) {
+#pragma push_macro("emit")
+#undef emit
+  particles_.emit(event, prefs_.value_or(defaultPreferences()));
+#pragma pop_macro("emit")
+}
+
+void RenderStage::advance(double frameDt, double simDt, double gravity, const Vec3& wind,
+                          const std::optional<Vec3>& follow) {
+  if (lost_) return;
+  arrowTime_ -= frameDt;
+  if (arrowTime_ <= 0) arrowVisible_ = false;
+  camera_.frame(frameDt, follow);
+  particles_.update(simDt, gravity, wind, buffer_.height);
+  dust_.upload(particles_);
+}
+
+void RenderStage::draw(double frameDt, double simDt, double gravity, const Vec3& wind,
+                       const std::optional<Vec3>& follow) {
+  if (lost_) return;
+  advance(frameDt, simDt, gravity, wind, follow);
+  const ShakeScope shake(camera_);
+  render();
+}
+
+std::vector<FramePass> RenderStage::passes() {
+  std::vector<FramePass> out;
+  if (!selections_.empty()) {
+    out.push_back({kOutlineRenderOrder, [this](const PassContext& c) { drawOverlayLines(c); }, true});
+  }
+  if (particles_.pointCount() > 0 || particles_.instanceCount() > 0) {
+    out.push_back(
+        {kDustRenderOrder, [this](const PassContext& c) { dust_.draw(c, lighting_->lighting()); }, true});
+  }
+  if ((debugVisible_ && debug_) || (contactVisible_ && contact_)) {
+    out.push_back({kDebugRenderOrder,
+                   [this](const PassContext& c) {
+                     const glm::mat4 viewProjection = c.projection * c.view;
+                     LineStyle style;
+                     style.depthTest = false;
+                     if (debugVisible_ && debug_) {
+                       style.opacity = kDebugOpacity;
+                       lines_.draw(*debug_, GL_LINES, style, viewProjection);
+                     }
+                     if (contactVisible_ && contact_) {
+                       style.opacity = 1;
+                       style.tint = toVec3(linearHex(kContactColor));
+                       style.pointSize = static_cast<float>(kContactPixels * pixelRatio_);
+                       lines_.draw(*contact_, GL_POINTS, style, viewProjection);
+                     }
+                   },
+                   true});
+  }
+  if (gridVisible_ || (arrowVisible_ && arrowLines_)) {
+    out.push_back({0, [this](const PassContext& c) { drawExactLines(c); }, false});
+  }
+  return out;
+}
+
+void RenderStage::drawOverlayLines(const PassContext& context) {
+  const glm::mat4 viewProjection = context.projection * context.view;
+  LineStyle style;
+  style.tint = toVec3(linearHex(kLightEdgeColor));
+  style.opacity = kLightEdgeOpacity;
+  for (const auto& [id, geometry] : selections_) {
+    const StageMesh* mesh = getMesh(id);
+    if (!mesh || !mesh->node || !geometry) continue;
+    // Pieces are centred on their origin, so scaling the local frame scales about the piece centre.
+    style.model = glm::scale(mesh->node->local, glm::vec3(kOutlineScale));
+    lines_.draw(*geometry, GL_LINES, style, viewProjection);
+  }
+}
+
+void RenderStage::drawExactLines(const PassContext& context) {
+  const glm::mat4 viewProjection = context.projection * context.view;
+  LineStyle style;
+  if (gridVisible_ && grid_) {
+    style.opacity = kGridOpacity;
+    lines_.draw(*grid_, GL_LINES, style, viewProjection);
+  }
+  if (arrowVisible_ && arrowLines_) {
+    style.opacity = 1;
+    style.tint = srgbComponents(kArrowColor);
+    lines_.draw(*arrowLines_, GL_LINES, style, viewProjection);
+    lines_.draw(*arrowHead_, GL_TRIANGLES, style, viewProjection);
+  }
+}
+
+FrameStats RenderStage::render() {
+  if (lost_ || !lighting_) return lastFrame_ = {};
+  items_.clear();
+  lighting_->node().flatten(items_);
+  objects_.flatten(items_);
+  if (ghostVisible_ && ghostGeometry_ && ghostPiece_) {
+    DrawItem ghost;
+    ghost.mesh = gpuMesh(ghostGeometry_);
+    ghost.surface = &ghostSurface_;
+    ghost.transform = pieceTransform(ghostPiece_->position, ghostPiece_->rotation);
+    ghost.renderOrder = 2;
+    ghost.castShadow = false;
+    ghost.receiveShadow = false;
+    ghost.depthWrite = false;
+    items_.push_back(ghost);
+  }
+  const std::vector<FramePass> frame = passes();
+  lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame);
+  return lastFrame_;
+}
+
+QImage RenderStage::image() {
+  if (lost_ || buffer_.width <= 0) return {};
+  gl::Framebuffer framebuffer = gl::makeFramebuffer();
+  gl::Renderbuffer color = gl::makeRenderbuffer();
+  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, buffer_.width, buffer_.height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  const GLuint previous = std::exchange(target, framebuffer.get());
+  {
+    const ShakeScope shake(camera_);
+    render();
+  }
+  target = previous;
+  QImage out(buffer_.width, buffer_.height, QImage::Format_RGBA8888);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, buffer_.width, buffer_.height, GL_RGBA, GL_UNSIGNED_BYTE, out.bits());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  out = out.mirrored();  // GL rows run bottom-up
+  out.setColorSpace(QColorSpace::SRgb);
+  return out.convertToFormat(QImage::Format_RGB32);
+}
+
+void RenderStage::contextLost() {
+  if (lost_ || disposed_) return;
+  releaseGpu();
+  lost_ = true;
+  status(true);
+}
+
+std::string RenderStage::contextRestored() {
+  if (!lost_ || disposed_) return {};
+  if (std::string error = build(); !error.empty()) {
+    releaseGpu();
+    return error;
+  }
+  lost_ = false;
+  lighting_->setEnvironment(environment_);
+  if (light_) lighting_->tune(*light_);
+  for (const StageMesh* mesh : picks_) attach(*getMesh(mesh->piece.id));
+  for (auto& [id, outline] : selections_) outline = this->outline(getMesh(id)->geometry);
+  buildGhost();
+  buildArrow();
+  if (!debugVertices_.empty()) debug_ = std::make_unique<LineGeometry>(debugVertices_, debugColors_);
+  if (!contactPoints_.empty())
+    contact_ = std::make_unique<LineGeometry>(contactPoints_, std::span<const float>{});
+  resize();
+  status(false);
+  return {};
+}
+
+void RenderStage::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  host_ = nullptr;
+  std::vector<std::string> ids;
+  for (const StageMesh* mesh : picks_) ids.push_back(mesh->piece.id);
+  for (const std::string& id : ids) remove(id);
+  particles_.clear();
+  if (!lost_) releaseGpu();
+  clearShapeGeometry();
+}
+
+}  // namespace molvar

@@ -1,0 +1,348 @@
+// The RenderStage: its bookkeeping of meshes, outlines and overlays, and small pictures under software GL
+// checked for robust properties (an outline around the selected piece, dust after an impact).
+#include "render/render_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdlib>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "fracture/cell_fracture.h"
+#include "gl_test_support.h"
+#include "scene/pieces.h"
+
+namespace molvar {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+const Vec3 kEye{0, 2.2, 5.5};
+const Vec3 kAim{0, 0.5, 0};
+
+Piece block(const std::string& id, Vec3 position, Material material = Material::concrete) {
+  PieceOverrides overrides;
+  overrides.id = id;
+  Piece piece = makePiece(Shape::block, position, overrides);
+  piece.material = material;
+  piece.style.reset();
+  return piece;
+}
+
+Pose poseOf(const Piece& piece) { return {piece.position, piece.rotation}; }
+
+const std::optional<Shard> kNoShard;
+
+class RenderStageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MOLVAR_REQUIRE_GL();
+    std::string error;
+    stage = RenderStage::create(
+        assets, [this] { return host; }, error);
+    ASSERT_TRUE(stage) << error;
+    stage->status = [this](bool lost) { statuses.push_back(lost); };
+    stage->setEnvironment(Environment::white);
+    SceneCamera view;
+    view.position = kEye;
+    view.target = kAim;
+    stage->camera().restore(view);
+  }
+
+  void add(const Piece& piece) { stage->add(piece, poseOf(piece), kNoShard); }
+
+  QImage picture() {
+    QImage image = stage->image();
+    // MOLVAR_PICTURES=folder keeps every picture for a look.
+    if (const char* folder = std::getenv("MOLVAR_PICTURES")) {
+      const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+      image.save(QString("%1/stage-%2-%3.png").arg(folder).arg(test->name()).arg(pictures_++));
+    }
+    return image;
+  }
+
+  // The window pixel where a world point lands.
+  glm::dvec2 pixelOf(const Vec3& world) const {
+    const PerspectiveCamera& camera = stage->camera().camera();
+    const glm::dvec4 clip = camera.projectionMatrix() * camera.viewMatrix() * glm::dvec4(world, 1);
+    return {(clip.x / clip.w * 0.5 + 0.5) * kWidth, (0.5 - clip.y / clip.w * 0.5) * kHeight};
+  }
+
+  DirectoryAssetSource assets{test::assetsFolder()};
+  HostSize host{kWidth, kHeight, 1};
+  std::unique_ptr<RenderStage> stage;
+  std::vector<bool> statuses;
+  int pictures_ = 0;
+};
+
+// Pixels that differ between two pictures of one size by more than `threshold` in any channel.
+int changedPixels(
+    const QImage& a, const QImage& b, int threshold,
+    const std::function<bool(QRgb)>& accept = [](QRgb) { return true; }) {
+  int changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      const int most = std::max(
+          {std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      if (most > threshold && accept(q)) ++changed;
+    }
+  }
+  return changed;
+}
+
+TEST_F(RenderStageTest, LikePiecesShareOneGeometryAndAGlassPieceCastsNoShadow) {
+  add(block("a", {-1, 0.5, 0}));
+  add(block("b", {1, 0.5, 0}));
+  add(block("pane", {0, 0.5, -2}, Material::glass));
+  ASSERT_EQ(stage->meshCount(), 3u);
+  const StageMesh* a = stage->getMesh("a");
+  const StageMesh* b = stage->getMesh("b");
+  const StageMesh* pane = stage->getMesh("pane");
+  ASSERT_TRUE(a && b && pane);
+  EXPECT_EQ(a->geometry, b->geometry);
+  ASSERT_EQ(a->node->items.size(), 1u);  // a whole piece is all outer surface
+  EXPECT_EQ(a->node->items[0].mesh, b->node->items[0].mesh);
+  EXPECT_TRUE(a->node->items[0].castShadow);
+  EXPECT_FALSE(pane->node->items[0].castShadow);
+  EXPECT_TRUE(pane->node->items[0].receiveShadow);
+  EXPECT_EQ(stage->picks().size(), 3u);
+}
+
+TEST_F(RenderStageTest, AShardDrawsItsCutFacesWithTheInnerMaterial) {
+  const Vec3 size{1.45, 0.55, 0.83};
+  const std::vector<Shard> shards = fractureShards("source", Shape::block, size, Material::concrete);
+  ASSERT_GE(shards.size(), 2u);
+  Piece piece = block("source:0", shards[0].center);
+  piece.size = shards[0].size;
+  piece.fragment = Fragment{"source", 0, Shape::block, size};
+  const std::optional<Shard> shard = shards[0];
+  stage->add(piece, poseOf(piece), shard);
+  const StageMesh* mesh = stage->getMesh("source:0");
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->geometry, shards[0].geometry);
+  ASSERT_EQ(mesh->node->items.size(), 2u);
+  EXPECT_EQ(mesh->node->items[0].surface, &mesh->pair->outer);
+  EXPECT_EQ(mesh->node->items[1].group, 1);
+  EXPECT_EQ(mesh->node->items[1].surface, &mesh->pair->inner);
+  EXPECT_EQ(mesh->node->children().size(), 0u);  // shards never carry a decal
+}
+
+TEST_F(RenderStageTest, AnAccentConcreteBlockCarriesItsDecalAndLosesItWithItsMesh) {
+  Piece painted = block("painted", {0, 0.5, 0});
+  painted.style = Style::accent;
+  painted.size = {1.45, 0.55, 0.83};
+  add(painted);
+  const StageMesh* mesh = stage->getMesh("painted");
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->node->children().size(), 1u);
+  EXPECT_FALSE(mesh->node->children()[0]->items[0].depthWrite);
+  stage->remove("painted");
+  EXPECT_EQ(stage->getMesh("painted"), nullptr);
+  EXPECT_TRUE(stage->picks().empty());
+  stage->remove("painted");  // no mesh: nothing
+}
+
+TEST_F(RenderStageTest, ASecondAddForALiveIdKeepsTheFirstMesh) {
+  add(block("a", {0, 0.5, 0}));
+  const StageMesh* first = stage->getMesh("a");
+  add(block("a", {3, 0.5, 0}));
+  EXPECT_EQ(stage->getMesh("a"), first);
+  EXPECT_EQ(stage->meshCount(), 1u);
+  EXPECT_EQ(first->position, Vec3(0, 0.5, 0));
+}
+
+TEST_F(RenderStageTest, MatrixInterpolatesFromTheLastPoseToTheCurrentOne) {
+  BodyEntry entry;
+  entry.data = block("a", {0, 0.5, 0});
+  entry.last = {{0, 0.5, 0}, Quat{}};
+  const glm::dquat quarter = glm::angleAxis(M_PI / 2, glm::dvec3(0, 1, 0));
+  entry.pose = {{2, 1.5, 0}, Quat{quarter.x, quarter.y, quarter.z, quarter.w}};
+  add(entry.data);
+  stage->matrix(entry, 0.25);
+  const StageMesh* mesh = stage->getMesh("a");
+  EXPECT_NEAR(mesh->position.x, 0.5, 1e-12);
+  EXPECT_NEAR(mesh->position.y, 0.75, 1e-12);
+  const glm::dquat eighth = glm::angleAxis(M_PI / 8, glm::dvec3(0, 1, 0));
+  EXPECT_NEAR(mesh->rotation.y, eighth.y, 1e-9);
+  EXPECT_NEAR(mesh->rotation.w, eighth.w, 1e-9);
+  BodyEntry stranger;
+  stranger.data = block("nobody", {0, 0, 0});
+  stage->matrix(stranger, 1);  // no mesh: nothing
+}
+
+TEST_F(RenderStageTest, SelectOutlinesExactlyTheGivenPiecesThatHaveMeshes) {
+  add(block("a", {-1, 0.5, 0}));
+  add(block("b", {1, 0.5, 0}));
+  const std::vector<std::string> both{"a", "b", "ghost"};
+  stage->select(both);
+  stage->select(both);
+  EXPECT_TRUE(stage->selected("a"));
+  EXPECT_TRUE(stage->selected("b"));
+  EXPECT_FALSE(stage->selected("ghost"));
+  const std::vector<std::string> onlyB{"b"};
+  stage->select(onlyB);
+  EXPECT_FALSE(stage->selected("a"));
+  stage->remove("b");
+  EXPECT_FALSE(stage->selected("b"));
+}
+
+TEST_F(RenderStageTest, ShowDebugShowsLinesAndPointsExactlyWhenGiven) {
+  const std::vector<float> vertices{0, 0, 0, 1, 1, 1};
+  const std::vector<float> colors{1, 0, 0, 1, 0, 1, 0, 1};
+  const std::vector<Vec3> contacts{{0, 0, 0}};
+  stage->showDebug(std::span<const float>(vertices), std::span<const float>(colors), contacts);
+  EXPECT_TRUE(stage->debugVisible());
+  EXPECT_TRUE(stage->contactsVisible());
+  stage->showDebug(std::span<const float>(vertices), std::span<const float>(colors));
+  EXPECT_TRUE(stage->debugVisible());
+  EXPECT_FALSE(stage->contactsVisible());
+  stage->showDebug();
+  EXPECT_FALSE(stage->debugVisible());
+  EXPECT_FALSE(stage->contactsVisible());
+}
+
+TEST_F(RenderStageTest, TheArrowLastsForItsFrameTimeAndWaitsWhileTheContextIsLost) {
+  stage->showArrow({0, 1, 0}, {0, 0, -3}, 0.5);
+  EXPECT_TRUE(stage->arrowVisible());
+  stage->advance(1.0, 0, 9.81, {0, 0, 0});
+  EXPECT_TRUE(stage->arrowVisible());
+  stage->contextLost();
+  stage->draw(1.0, 0, 9.81, {0, 0, 0});
+  EXPECT_NEAR(stage->arrowTime(), kArrowSeconds - 1.0, 1e-12);
+  ASSERT_TRUE(stage->contextRestored().empty());
+  stage->advance(0.2, 0, 9.81, {0, 0, 0});
+  EXPECT_TRUE(stage->arrowVisible());
+  stage->advance(0.1, 0, 9.81, {0, 0, 0});
+  EXPECT_FALSE(stage->arrowVisible());
+}
+
+TEST_F(RenderStageTest, BuildModeShowsTheGridAndLeavingItHidesThePreview) {
+  stage->buildMode(true);
+  stage->preview(block("candidate", {0, 0.5, 0}), true);
+  EXPECT_TRUE(stage->gridVisible());
+  EXPECT_TRUE(stage->previewVisible());
+  stage->buildMode(false);
+  EXPECT_FALSE(stage->gridVisible());
+  EXPECT_FALSE(stage->previewVisible());
+}
+
+TEST_F(RenderStageTest, TheDrawingBufferFollowsTheDisplayRatioAndTheQuality) {
+  struct Case {
+    const char* name;
+    double deviceRatio;
+    Quality quality;
+    double pixelRatio;
+  };
+  const Case cases[] = {
+      {"ultra at ratio 2 stops at 2.2", 2, Quality::ultra, 2.2},
+      {"high at ratio 3 counts the ratio as 2", 3, Quality::high, 2},
+      {"economy at ratio 1", 1, Quality::economy, 0.65},
+      {"an unknown ratio counts as 1", 0, Quality::balanced, 0.93},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.devicePixelRatio = c.deviceRatio;
+    Preferences prefs = defaultPreferences();
+    prefs.quality = c.quality;
+    stage->settings(prefs);
+    EXPECT_NEAR(stage->pixelRatio(), c.pixelRatio, 1e-12);
+    EXPECT_EQ(stage->drawingSize().width, static_cast<int>(std::floor(kWidth * c.pixelRatio)));
+  }
+  const TargetSize before = stage->drawingSize();
+  host.width = 0;  // a collapsed host keeps the last size
+  stage->resize();
+  EXPECT_EQ(stage->drawingSize().width, before.width);
+  EXPECT_EQ(stage->drawingSize().height, before.height);
+}
+
+TEST_F(RenderStageTest, TheSelectedPieceHasAnOutline) {
+  add(block("a", kAim));
+  const QImage plain = picture();
+  const std::vector<std::string> ids{"a"};
+  stage->select(ids);
+  const QImage outlined = picture();
+  // The outline's light orange: red above green above blue.
+  const int orange = changedPixels(
+      plain, outlined, 24, [](QRgb p) { return qRed(p) > qGreen(p) + 20 && qGreen(p) > qBlue(p) + 10; });
+  EXPECT_GT(orange, 40);
+  stage->select({});
+  EXPECT_LT(changedPixels(plain, picture(), 24), 5);
+}
+
+TEST_F(RenderStageTest, APickedPointLiesOnThePieceAndItsNormalFacesTheCamera) {
+  const Piece piece = block("a", kAim);
+  add(piece);
+  add(block("far", {0, 0.5, -6}));  // behind the first one: never the nearest hit
+  const glm::dvec2 at = pixelOf(kAim + Vec3(0.2, 0.1, 0));
+  const auto hit = stage->pick(at.x, at.y);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->id, "a");
+  const Vec3 local = hit->point - piece.position;  // the block is not turned
+  const Vec3 half = piece.size / 2.0;
+  EXPECT_LE(std::abs(local.x), half.x + 1e-9);
+  EXPECT_LE(std::abs(local.y), half.y + 1e-9);
+  EXPECT_LE(std::abs(local.z), half.z + 1e-9);
+  const double onFace =
+      std::min({half.x - std::abs(local.x), half.y - std::abs(local.y), half.z - std::abs(local.z)});
+  EXPECT_NEAR(onFace, 0, 1e-6);
+  EXPECT_GT(glm::dot(hit->normal, kEye - hit->point), 0);
+
+  const glm::dvec2 floor = pixelOf({2.5, 0, 1.5});
+  EXPECT_FALSE(stage->pick(floor.x, floor.y));  // the floor is not a piece
+}
+
+TEST_F(RenderStageTest, DustAppearsAfterAnImpactAndIsGoneAfterItsLifetime) {
+  const QImage before = picture();
+  ImpactEvent event;
+  event.position = {0, 0.4, 0};
+  event.power = 25;
+  event.broken = true;
+  stage->emitDust(event);
+  stage->advance(0.3, 0.3, 9.81, {0, 0, 0});
+  EXPECT_GT(stage->particles().pointCount(), 0u);
+  const QImage dusty = picture();
+  EXPECT_GT(changedPixels(before, dusty, 6), 60);
+  // A paused simulation holds the dust where it is.
+  const std::size_t held = stage->particles().pointCount();
+  stage->advance(5, 0, 9.81, {0, 0, 0});
+  EXPECT_EQ(stage->particles().pointCount(), held);
+  for (int i = 0; i < 40; ++i) stage->advance(0.1, 0.1, 9.81, {0, 0, 0});
+  EXPECT_EQ(stage->particles().pointCount(), 0u);
+  EXPECT_EQ(stage->particles().instanceCount(), 0u);
+  EXPECT_LT(changedPixels(before, picture(), 6), 5);
+}
+
+TEST_F(RenderStageTest, ALostContextComesBackWithTheMeshesAndOutlines) {
+  add(block("a", kAim));
+  const std::vector<std::string> ids{"a"};
+  stage->select(ids);
+  const QImage before = picture();
+  stage->contextLost();
+  EXPECT_TRUE(stage->lost());
+  EXPECT_TRUE(picture().isNull());
+  add(block("late", {1.5, 0.5, 0}));  // arrives while lost
+  stage->remove("late");
+  ASSERT_TRUE(stage->contextRestored().empty());
+  EXPECT_FALSE(stage->lost());
+  EXPECT_EQ(statuses, (std::vector<bool>{true, false}));
+  ASSERT_TRUE(stage->getMesh("a")->node);
+  EXPECT_TRUE(stage->selected("a"));
+  EXPECT_LT(changedPixels(before, picture(), 24), 10);
+}
+
+TEST_F(RenderStageTest, DisposeRemovesEveryMesh) {
+  add(block("a", kAim));
+  add(block("b", {1, 0.5, 0}));
+  stage->dispose();
+  EXPECT_EQ(stage->meshCount(), 0u);
+  EXPECT_TRUE(stage->picks().empty());
+  stage->dispose();  // once is enough
+}
+
+}  // namespace
+}  // namespace molvar
