@@ -1,26 +1,39 @@
 // render: draws a scene (a built-in scenario or a scene file) from its camera, on its stage, into a PNG,
-// under an offscreen OpenGL context.
+// under an offscreen OpenGL context. With --seconds it first plays the scene in whole 1/60 s steps,
+// acting as each --act says (the script of simulate), so that a picture can show a strike: dust in the
+// air, shards scattered. --frames N --every T writes N pictures T simulated seconds apart from there.
 #include <QGuiApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "command.h"
+#include "command_actions.h"
+#include "physics/physics_world.h"
 #include "render/asset_source.h"
 #include "render/offscreen_context.h"
-#include "render/scene_renderer.h"
+#include "render/render_stage.h"
+#include "render/scenario_preview.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
+#include "webp_encode.h"
 
 namespace molvar::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "(--scenario KEY | FILE) --out PNG [--size W H] [--quality KEY] [--environment KEY] [--assets DIR]";
+    "(--scenario KEY | FILE) --out PNG [--size W H] [--quality KEY] [--environment KEY] [--assets DIR] "
+    "[--seconds S] [--act \"T VERB OPERANDS\"]... [--frames N --every T]";
+constexpr double kMostSeconds = 600;
+constexpr long long kMostFrames = 1000;
 constexpr long long kMaxSide = 4096;
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
@@ -33,6 +46,10 @@ struct RenderArguments {
   Quality quality = Quality::high;
   std::optional<Environment> environment;
   std::filesystem::path assets = "assets";
+  double seconds = 0;
+  std::vector<std::string> actions;
+  long long frames = 1;
+  double every = 0;
 };
 
 const std::string& valueAfter(Arguments args, std::size_t& i, std::string_view option) {
@@ -63,6 +80,18 @@ RenderArguments parseArguments(Arguments args) {
       parsed.environment = *environment;
     } else if (word == "--assets") {
       parsed.assets = valueAfter(args, i, word);
+    } else if (word == "--seconds") {
+      parsed.seconds = parseNumber(valueAfter(args, i, word), "seconds");
+      if (!(parsed.seconds >= 0 && parsed.seconds <= kMostSeconds))
+        throw UsageError("seconds must be from 0 to 600");
+    } else if (word == "--act") {
+      parsed.actions.push_back(valueAfter(args, i, word));
+    } else if (word == "--frames") {
+      parsed.frames = parseInteger(valueAfter(args, i, word), "frames", 1, kMostFrames);
+    } else if (word == "--every") {
+      parsed.every = parseNumber(valueAfter(args, i, word), "every");
+      if (!(parsed.every > 0 && parsed.every <= kMostSeconds))
+        throw UsageError("every must be above 0 and at most 600");
     } else if (word.starts_with("--")) {
       throw UsageError("unknown option '" + word + "'; usage: render " + std::string(kUsage));
     } else if (!parsed.file) {
@@ -75,6 +104,7 @@ RenderArguments parseArguments(Arguments args) {
     throw UsageError("give either --scenario KEY or a scene FILE; usage: render " + std::string(kUsage));
   }
   if (parsed.out.empty()) throw UsageError("--out PNG is required");
+  if (parsed.frames > 1 && parsed.every <= 0) throw UsageError("--frames needs --every T");
   return parsed;
 }
 
@@ -89,23 +119,25 @@ SceneDocument loadDocument(const RenderArguments& args) {
   return std::move(document).value();
 }
 
+// A QGuiApplication for the command's lifetime, unless one exists already (then nothing).
+std::unique_ptr<QGuiApplication> guiApplication() {
+  static int argc = 1;
+  static char name[] = "molvar-cli";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance()) return nullptr;
+  // With no display at all, Qt's default platform would abort; the offscreen one fails cleanly below
+  // unless it can make a context of its own.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
 int renderScene(Arguments words, std::ostream& out) {
   const RenderArguments args = parseArguments(words);
   const SceneDocument document = loadDocument(args);
 
-  static int argc = 1;
-  static char name[] = "molvar-cli";
-  static char* argv[] = {name, nullptr};
-  std::unique_ptr<QGuiApplication> ownApplication;
-  if (!QGuiApplication::instance()) {
-    // With no display at all, Qt's default platform would abort; the offscreen one fails cleanly below
-    // unless it can make a context of its own.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    ownApplication = std::make_unique<QGuiApplication>(argc, argv);
-  }
-
+  const auto application = guiApplication();
   std::string error;
   const auto context = OffscreenContext::create(error);
   if (!context) {
@@ -113,22 +145,75 @@ int renderScene(Arguments words, std::ostream& out) {
     return kUsageStatus;
   }
   const DirectoryAssetSource assets(args.assets);
-  const auto scene = SceneRenderer::create(assets, error);
-  if (!scene) {
+  const HostSize host{static_cast<double>(args.size.width), static_cast<double>(args.size.height), 1};
+  const auto stage = RenderStage::create(
+      assets, [host] { return host; }, error);
+  if (!stage) {
     std::cerr << "molvar-cli render: " << error << '\n';
     return kUsageStatus;
   }
-  scene->setQuality(args.quality, defaultPreferences().shadows);
-  scene->load(document, args.environment);
-  const QImage image = scene->renderImage(args.size);
-  if (!image.save(QString::fromStdString(args.out), "PNG")) {
-    std::cerr << "molvar-cli render: could not write '" << args.out << "'\n";
-    return kUsageStatus;
+  Preferences prefs = defaultPreferences();
+  prefs.quality = args.quality;
+  stage->settings(prefs);
+  stage->setEnvironment(args.environment.value_or(document.environment));
+  stage->tune(document.light);
+  stage->camera().restore(document.camera);
+
+  const double lastShot = args.seconds + static_cast<double>(args.frames - 1) * args.every;
+  std::vector<Action> actions;
+  for (const std::string& text : args.actions) actions.push_back(parseAction(text, lastShot));
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const Action& a, const Action& b) { return a.time < b.time; });
+
+  PhysicsWorld world;
+  world.added = [&](const BodyEntry& entry) { stage->add(entry); };
+  world.removed = [&](const std::string& id) { stage->remove(id); };
+  world.impact = [&](const ImpactEvent& event) {
+    if (event.movement) return;
+    stage->emitDust(event);
+    stage->camera().jolt(event.power);
+  };
+  world.fault = [&world] { world.playing = false; };
+  world.replaceWorld(document.pieces, document.bonds, document.gravity);
+  world.playing = true;
+  std::size_t next = 0;
+  const auto actDue = [&] {
+    for (; next < actions.size() && actions[next].time <= world.time() + kTimeSlack; ++next) {
+      ActionTarget target(world, actions[next].text);
+      actions[next].run(target);
+    }
+  };
+  // Every step is one drawn frame: the dust, the camera and the meshes follow the bodies step by step.
+  const auto playUntil = [&](double seconds) {
+    while (world.time() + kStepLength / 2 <= seconds + kTimeSlack && world.playing) {
+      actDue();
+      world.step();
+      stage->advance(kStepLength, kStepLength, world.gravity(), world.wind);
+      stage->sync(world.entries(), 1);
+    }
+    if (world.playing) actDue();
+  };
+
+  const std::filesystem::path outPath(args.out);
+  QImage image;
+  for (long long frame = 0; frame < args.frames; ++frame) {
+    playUntil(args.seconds + static_cast<double>(frame) * args.every);
+    image = stage->image();
+    std::filesystem::path name = outPath;
+    if (args.frames > 1) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, "-%03lld", frame);
+      name = outPath.parent_path() / (outPath.stem().string() + suffix + outPath.extension().string());
+    }
+    if (image.isNull() || !image.save(QString::fromStdString(name.string()), "PNG")) {
+      std::cerr << "molvar-cli render: could not write '" << name.string() << "'\n";
+      return kUsageStatus;
+    }
   }
-  out << args.out << ": " << image.width() << " x " << image.height() << ", " << document.pieces.size()
-      << " pieces, start-up " << static_cast<int>(scene->renderer().startupMilliseconds()) << " ms, "
-      << (scene->usesStoredEnvironmentMap() ? "stored" : "procedural") << " environment map, "
-      << context->description() << '\n';
+  out << args.out << ": " << image.width() << " x " << image.height() << ", " << stage->meshCount()
+      << " pieces, " << args.frames << (args.frames == 1 ? " picture" : " pictures") << ", start-up "
+      << static_cast<int>(stage->renderer().startupMilliseconds()) << " ms, " << stage->lastFrame().drawCalls
+      << " draw calls, " << context->description() << '\n';
   return 0;
 }
 
@@ -136,8 +221,66 @@ const CommandRegistration renderCommand{{
     "render",
     std::string(kUsage),
     "draw a scenario or scene file from its camera on its stage into a PNG (OpenGL 3.3 on a display, Xvfb or "
-    "Mesa's surfaceless EGL)",
+    "Mesa's surfaceless EGL); with --seconds, after playing it that long with the --act script of simulate; "
+    "--frames N --every T writes N pictures OUT-000.png… T simulated seconds apart",
     renderScene,
+}};
+
+// previews: the library's scenario thumbnails, drawn by the render stage and written as WebP.
+int writePreviews(Arguments args, std::ostream& out) {
+  if (args.size() != 1 && args.size() != 3) throw UsageError("usage: molvar-cli previews DIR [--assets DIR]");
+  if (args.size() == 3 && args[1] != "--assets") throw UsageError("unknown option '" + args[1] + "'");
+  const std::filesystem::path folder = args[0];
+  const DirectoryAssetSource assets(args.size() == 3 ? std::filesystem::path(args[2]) : "assets");
+  const auto application = guiApplication();
+  std::string error;
+  const auto context = OffscreenContext::create(error);
+  if (!context) {
+    std::cerr << "molvar-cli previews: " << error << " (try xvfb-run -a)\n";
+    return kUsageStatus;
+  }
+  const auto stage = RenderStage::create(
+      assets,
+      [] {
+        return HostSize{kPreviewWidth, kPreviewHeight, 1};
+      },
+      error);
+  if (!stage) {
+    std::cerr << "molvar-cli previews: " << error << '\n';
+    return kUsageStatus;
+  }
+  std::filesystem::create_directories(folder);
+  for (const Scenario scenario : scenarioCatalogue()) {
+    const std::string key(keyOf(scenario));
+    const QImage image =
+        renderPreview(*stage, makeScene(scenario, key)).convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* row = image.constScanLine(y);
+      rgb.insert(rgb.end(), row, row + 3 * image.width());
+    }
+    assetgen::WebpSettings settings;
+    settings.quality = kPreviewWebpQuality;
+    const auto bytes = assetgen::encodeWebp(rgb, image.width(), image.height(), settings);
+    const std::filesystem::path path = folder / (key + ".webp");
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) {
+      std::cerr << "molvar-cli previews: could not write '" << path.string() << "'\n";
+      return kUsageStatus;
+    }
+    out << path.string() << ": " << image.width() << " x " << image.height() << ", " << bytes.size()
+        << " bytes\n";
+  }
+  return 0;
+}
+
+const CommandRegistration previewsCommand{{
+    "previews",
+    "DIR [--assets DIR]",
+    "draw the eight scenario previews of the library with the render stage into DIR/KEY.webp (the committed "
+    "ones live in assets/previews)",
+    writePreviews,
 }};
 
 }  // namespace

@@ -1,0 +1,158 @@
+// What a user notices of the render stage: the CPU cost of one frame of the rubble scene after twenty
+// strikes (hundreds of shards, both dust pools full) with its draw calls, and how long a click takes to
+// find the piece under the pointer among 320 pieces. Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
+// Under software GL the driver validates and transforms on the calling thread, so part of the frame's
+// CPU time is Mesa's; the `ours` counter times the stage's own bookkeeping without submitting.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "physics/physics_world.h"
+#include "render/offscreen_context.h"
+#include "render/render_stage.h"
+#include "scene/builders/scenarios.h"
+#include "scene/pieces.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kStrikes = 20;
+constexpr int kPickPieces = 320;
+
+molvar::OffscreenContext* benchContext() {
+  static int argc = 1;
+  static char name[] = "molvar-bench";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication application(argc, argv);
+  }
+  static std::string error;
+  static std::unique_ptr<molvar::OffscreenContext> context = molvar::OffscreenContext::create(error);
+  return context.get();
+}
+
+molvar::DirectoryAssetSource& benchAssets() {
+  static molvar::DirectoryAssetSource assets("assets");
+  return assets;
+}
+
+std::unique_ptr<molvar::RenderStage> makeStage() {
+  std::string error;
+  return molvar::RenderStage::create(
+      benchAssets(),
+      [] {
+        return molvar::HostSize{kWidth, kHeight, 1};
+      },
+      error);
+}
+
+// An offscreen colour buffer of the frame's size for the stage to draw into.
+struct FrameTarget {
+  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
+  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
+  FrameTarget() {
+    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  }
+};
+
+void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  const molvar::SceneDocument rubble = molvar::makeScene(molvar::Scenario::rubble, "Rubble");
+  auto stage = makeStage();
+  stage->setEnvironment(rubble.environment);
+  stage->tune(rubble.light);
+  stage->camera().restore(rubble.camera);
+  molvar::PhysicsWorld world;
+  world.added = [&](const molvar::BodyEntry& entry) { stage->add(entry); };
+  world.removed = [&](const std::string& id) { stage->remove(id); };
+  world.impact = [&](const molvar::ImpactEvent& event) {
+    if (!event.movement) stage->emitDust(event);
+  };
+  world.replaceWorld(rubble.pieces, rubble.bonds, rubble.gravity);
+  world.playing = true;
+  // Strike whole pieces one after another, letting the shards fly between strikes.
+  int strikes = 0;
+  for (const std::string& id : world.entries().ids()) {
+    molvar::BodyEntry* entry = world.find(id);
+    if (strikes == kStrikes || !entry || entry->data.fragment || !entry->dynamic()) continue;
+    const std::size_t before = world.entries().size();
+    world.hit(*entry, {0, -1, 0}, 1, entry->pose.pos);
+    if (world.entries().size() > before) ++strikes;
+    for (int step = 0; step < 6; ++step) world.step();
+  }
+  // Fill both pools to the brim with heavy breaks.
+  molvar::ImpactEvent burst;
+  burst.power = 25;
+  burst.broken = true;
+  while (stage->particles().dust().size() < molvar::kDustCapacity ||
+         stage->particles().chips().size() < molvar::kChipCapacity) {
+    stage->emitDust(burst);
+  }
+  FrameTarget target;
+  stage->target = target.framebuffer.get();
+  stage->sync(world.entries(), 0.5);
+  stage->draw(1.0 / 60, 0, world.gravity(), world.wind);
+  glFinish();
+  double ours = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    stage->sync(world.entries(), 0.5);
+    // Dust frozen (no simulated time) so that the pools stay full; its arrays are rewritten all the same.
+    stage->advance(1.0 / 60, 0, world.gravity(), world.wind);
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stage->render();
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  state.counters["strikes"] = strikes;
+  state.counters["pieces"] = static_cast<double>(stage->meshCount());
+  state.counters["puffs"] = static_cast<double>(stage->particles().pointCount());
+  state.counters["chips"] = static_cast<double>(stage->particles().instanceCount());
+  state.counters["drawCalls"] = stage->lastFrame().drawCalls;
+  state.counters["oursMs"] = 1000 * ours / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RubbleFrameAfterTwentyHits)->Unit(benchmark::kMillisecond);
+
+void BM_PickAmongThreeHundredTwentyPieces(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  auto stage = makeStage();
+  constexpr int kSide = 16;  // 16 × 20 blocks on the floor
+  for (int i = 0; i < kPickPieces; ++i) {
+    molvar::PieceOverrides overrides;
+    overrides.id = "piece-" + std::to_string(i);
+    const molvar::Piece piece = molvar::makePiece(
+        molvar::Shape::block, {(i % kSide - kSide / 2) * 1.6, 0.3, (i / kSide - 10) * 1.0}, overrides);
+    stage->add(piece, {piece.position, piece.rotation}, std::nullopt);
+  }
+  molvar::SceneCamera view;
+  view.position = {0, 14, 16};
+  view.target = {0, 0, 0};
+  stage->camera().restore(view);
+  int hits = 0;
+  for (auto _ : state) {
+    const auto hit = stage->pick(kWidth / 2.0, kHeight / 2.0);
+    hits += hit ? 1 : 0;
+    benchmark::DoNotOptimize(hit);
+  }
+  state.counters["hit"] = hits > 0 ? 1 : 0;
+}
+BENCHMARK(BM_PickAmongThreeHundredTwentyPieces)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
