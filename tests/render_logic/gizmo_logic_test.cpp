@@ -241,6 +241,11 @@ TEST(GizmoHandleTest, KeepsOneSizeOnScreenAndPicksTheHandleUnderThePointer) {
         pickGizmoHandle(c.mode, rayThrough(camera.position, pivot + length * c.aim), pivot, length);
     EXPECT_EQ(handle, c.handle);
   }
+
+  // Seen from its own plane the y ring is a line on screen, and still takes the pointer.
+  const Vec3 level = pivot + Vec3(0, 0, 8);
+  const Vec3 onRing = pivot + length * Vec3(0.5, 0, std::sqrt(0.75));
+  EXPECT_EQ(pickGizmoHandle(GizmoMode::rotate, rayThrough(level, onRing), pivot, length), GizmoHandle::y);
 }
 
 }  // namespace

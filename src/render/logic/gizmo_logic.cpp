@@ -22,6 +22,8 @@ constexpr double kCentrePickShare = 0.14;  // the centre handle's radius
 constexpr double kPlaneInner = 0.15;       // the plane squares' span along both of their axes
 constexpr double kPlaneOuter = 0.45;
 constexpr double kViewRingShare = 1.2;  // the view-axis ring of the rotate gizmo
+// Points tested along a ring: close enough that no stretch between two escapes the pick distance.
+constexpr int kRingSamples = 96;
 // Share of the view's height at the pivot that one unit of gizmo size spans.
 constexpr double kHandleViewShare = 0.25;
 
@@ -104,12 +106,17 @@ void considerPlanes(std::optional<Candidate>& best, const Ray& pointer, const Ve
   }
 }
 
+// Rings are tested against points along them, so a ring seen edge-on (a line on screen) is still found.
 void considerRing(std::optional<Candidate>& best, GizmoHandle handle, const Ray& pointer, const Vec3& pivot,
                   const Vec3& normal, double radius, double tolerance) {
-  const auto distance = rayPlaneDistance(pointer, pivot, normal);
-  if (!distance) return;
-  if (std::abs(glm::distance(pointer.at(*distance), pivot) - radius) <= tolerance) {
-    consider(best, handle, *distance);
+  const Vec3 helper = std::abs(normal.x) < 0.9 ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+  const Vec3 u = glm::normalize(glm::cross(normal, helper));
+  const Vec3 v = glm::cross(normal, u);
+  for (int k = 0; k < kRingSamples; ++k) {
+    const double angle = k * 2 * std::numbers::pi / kRingSamples;
+    const Vec3 point = pivot + radius * (std::cos(angle) * u + std::sin(angle) * v);
+    const double along = glm::dot(point - pointer.origin, pointer.direction);
+    if (along > 0 && distanceToRay(pointer, point) <= tolerance) consider(best, handle, along);
   }
 }
 
