@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "fracture/cell_fracture.h"
 #include "fracture/shape_geometry.h"
 
 namespace molvar {
@@ -122,6 +123,22 @@ TEST(CreaseEdgesTest, IgnoresDegenerateTrianglesAndIndicesOutOfRange) {
   box.indices.insert(box.indices.end(), {0, 0, 1, 0, 1, 999});
   EXPECT_EQ(creaseEdges(box).size(), 12u * 6);
   EXPECT_TRUE(creaseEdges(Mesh{}).empty());
+}
+
+// With no fold large enough, only open borders remain: a closed body has none.
+constexpr double kOnlyOpenBorders = 180;
+
+TEST(CreaseEdgesTest, ShapesAndShardsAreClosedOnceCornersAreMerged) {
+  for (Shape shape : shapeCatalogue()) {
+    SCOPED_TRACE(keyOf(shape));
+    EXPECT_TRUE(creaseEdges(*shapeGeometry(shape, Vec3(1.2, 0.7, 0.9)), kOnlyOpenBorders).empty());
+  }
+  const auto shards = fractureShards("outline", Shape::block, Vec3(1.45, 0.55, 0.83), Material::concrete);
+  ASSERT_FALSE(shards.empty());
+  for (const Shard& shard : shards) {
+    EXPECT_TRUE(creaseEdges(*shard.geometry, kOnlyOpenBorders).empty());
+    EXPECT_FALSE(creaseEdges(*shard.geometry).empty());
+  }
 }
 
 TEST(CreaseEdgeCacheTest, BuildsOncePerGeometryAndForgetsGeometryThatIsGone) {
