@@ -91,17 +91,20 @@ void RenderStage::attach(StageMesh& mesh) {
   mesh.pair = materials_->get(piece.material, piece.style, pieceVariant(piece.id, piece.style));
   mesh.node = &objects_.addChild();
   mesh.node->local = pieceTransform(mesh.position, mesh.rotation);
+  if (mesh.shard) {
+    ShardBatch& batch = shardBatches_[mesh.pair.get()];
+    batch.pair = mesh.pair;
+    batch.members.push_back(&mesh);
+    batch.castShadow = mesh.castShadow;
+    batch.dirty = true;
+    mesh.batched = true;
+    return;
+  }
   DrawItem item;
   item.mesh = gpuMesh(mesh.geometry);
   item.castShadow = mesh.castShadow;
   item.surface = &mesh.pair->outer;
   mesh.node->items.push_back(item);
-  // A shard shows its cut faces with the inner material; a whole piece is all outer surface.
-  if (mesh.shard && item.mesh->hasGroup(1)) {
-    item.group = 1;
-    item.surface = &mesh.pair->inner;
-    mesh.node->items.push_back(item);
-  }
   addDecal(mesh);
 }
 
@@ -133,12 +136,25 @@ void RenderStage::remove(const std::string& id) {
   selections_.erase(id);
   StageMesh* mesh = it->second.get();
   if (mesh->node) objects_.removeChild(mesh->node);
+  if (mesh->batched) {
+    const auto batch = shardBatches_.find(mesh->pair.get());
+    if (batch != shardBatches_.end()) {
+      std::erase(batch->second.members, mesh);
+      batch->second.dirty = true;
+      if (batch->second.members.empty()) shardBatches_.erase(batch);
+    }
+  }
   std::erase(picks_, mesh);
   meshes_.erase(it);
   dropUnusedGpuMeshes();
 }
 
 void RenderStage::place(StageMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale) {
+  if (mesh.position == position && mesh.rotation == rotation && mesh.scale == scale) return;
+  if (mesh.batched) {
+    const auto batch = shardBatches_.find(mesh.pair.get());
+    if (batch != shardBatches_.end()) batch->second.dirty = true;
+  }
   mesh.position = position;
   mesh.rotation = rotation;
   mesh.scale = scale;
@@ -162,6 +178,51 @@ void RenderStage::sync(const EntryMap& entries, double alpha) {
 StageMesh* RenderStage::getMesh(const std::string& id) {
   const auto it = meshes_.find(id);
   return it == meshes_.end() ? nullptr : it->second.get();
+}
+
+void RenderStage::rebuildBatch(ShardBatch& batch) {
+  Mesh merged;
+  std::vector<std::uint32_t> inner;
+  for (const StageMesh* member : batch.members) {
+    const Mesh& geometry = *member->geometry;
+    const glm::mat4 model = member->node ? member->node->local : glm::mat4(1);
+    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
+    const auto base = static_cast<std::uint32_t>(merged.vertices.size());
+    for (const MeshVertex& v : geometry.vertices) {
+      const glm::vec3 p(model * glm::vec4(v.position[0], v.position[1], v.position[2], 1));
+      const glm::vec3 n = glm::normalize(normals * glm::vec3(v.normal[0], v.normal[1], v.normal[2]));
+      merged.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, v.uv});
+    }
+    const auto copy = [&](const DrawGroup& group, std::vector<std::uint32_t>& out) {
+      for (std::uint32_t i = group.start; i < group.start + group.count; ++i)
+        out.push_back(base + geometry.indices[i]);
+    };
+    copy(geometry.groups[0], merged.indices);
+    copy(geometry.groups[1], inner);
+  }
+  const auto outerCount = static_cast<std::uint32_t>(merged.indices.size());
+  merged.groups[0] = {0, outerCount};
+  merged.groups[1] = {outerCount, static_cast<std::uint32_t>(inner.size())};
+  merged.indices.insert(merged.indices.end(), inner.begin(), inner.end());
+  batch.mesh = merged.indices.empty() ? nullptr : std::make_unique<GpuMesh>(merged);
+  batch.dirty = false;
+}
+
+void RenderStage::appendShardBatches() {
+  for (auto& [key, batch] : shardBatches_) {
+    if (batch.dirty) rebuildBatch(batch);
+    if (!batch.mesh) continue;
+    DrawItem item;
+    item.mesh = batch.mesh.get();
+    item.castShadow = batch.castShadow;
+    item.surface = &batch.pair->outer;
+    items_.push_back(item);
+    if (batch.mesh->hasGroup(1)) {
+      item.group = 1;
+      item.surface = &batch.pair->inner;
+      items_.push_back(item);
+    }
+  }
 }
 
 const LineGeometry* RenderStage::outline(const std::shared_ptr<const Mesh>& mesh) {

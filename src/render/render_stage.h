@@ -72,6 +72,7 @@ struct StageMesh {
   Quat rotation;
   Vec3 scale{1, 1, 1};
   bool castShadow = true;
+  bool batched = false;  // a shard, drawn within its material pair's batch rather than by its node
   MeshBounds bounds;
   SceneNode* node = nullptr;
   std::shared_ptr<const GpuMaterialPair> pair;
@@ -170,6 +171,7 @@ class RenderStage {
   double pixelRatio() const { return pixelRatio_; }
   const FrameStats& lastFrame() const { return lastFrame_; }
   const std::vector<const StageMesh*>& picks() const { return picks_; }
+  const std::vector<DrawItem>& items() const { return items_; }  // of the last render
 
   GLuint target = 0;  // the framebuffer `draw` renders into
   std::function<void(bool)> status = [](bool) {};
@@ -183,6 +185,18 @@ class RenderStage {
   const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
   void dropUnusedGpuMeshes();
   const LineGeometry* outline(const std::shared_ptr<const Mesh>& mesh);
+  // Shards share a material pair but never a geometry, so drawing each alone would cost a few calls per
+  // shard. Each pair's shards are drawn as one mesh instead, put together in world space on the CPU
+  // whenever one of them moved, came or went.
+  struct ShardBatch {
+    std::shared_ptr<const GpuMaterialPair> pair;
+    std::vector<StageMesh*> members;
+    std::unique_ptr<GpuMesh> mesh;
+    bool dirty = true;
+    bool castShadow = true;
+  };
+  void rebuildBatch(ShardBatch& batch);
+  void appendShardBatches();
   void buildGrid();
   void buildGhost();
   void buildArrow();
@@ -204,6 +218,7 @@ class RenderStage {
   std::vector<const StageMesh*> picks_;  // in order of creation
   std::map<std::string, const LineGeometry*> selections_;
   CreaseEdgeCache edges_;
+  std::map<const GpuMaterialPair*, ShardBatch> shardBatches_;
   std::unordered_map<const Mesh*, std::pair<std::weak_ptr<const Mesh>, std::unique_ptr<GpuMesh>>> gpuMeshes_;
   std::unordered_map<const std::vector<float>*,
                      std::pair<std::weak_ptr<const std::vector<float>>, std::unique_ptr<LineGeometry>>>

@@ -78,11 +78,13 @@ void RenderStage::releaseGpu() {
   for (auto& [id, mesh] : meshes_) {
     if (mesh->node) objects_.removeChild(mesh->node);
     mesh->node = nullptr;
+    mesh->batched = false;
     mesh->pair.reset();
     mesh->decalMesh.reset();
     mesh->decalSurface.reset();
   }
   for (auto& [id, outline] : selections_) outline = nullptr;
+  shardBatches_.clear();
   outlines_.clear();
   gpuMeshes_.clear();
   decals_.clear();
@@ -224,6 +226,7 @@ FrameStats RenderStage::render() {
   items_.clear();
   lighting_->node().flatten(items_);
   objects_.flatten(items_);
+  appendShardBatches();
   if (ghostVisible_ && ghostGeometry_ && ghostPiece_) {
     DrawItem ghost;
     ghost.mesh = gpuMesh(ghostGeometry_);

@@ -120,15 +120,30 @@ TEST_F(RenderStageTest, AShardDrawsItsCutFacesWithTheInnerMaterial) {
   Piece piece = block("source:0", shards[0].center);
   piece.size = shards[0].size;
   piece.fragment = Fragment{"source", 0, Shape::block, size};
+  piece.style = Style::charcoal;  // styled: both shards take the same material pair
   const std::optional<Shard> shard = shards[0];
   stage->add(piece, poseOf(piece), shard);
   const StageMesh* mesh = stage->getMesh("source:0");
   ASSERT_TRUE(mesh);
   EXPECT_EQ(mesh->geometry, shards[0].geometry);
-  ASSERT_EQ(mesh->node->items.size(), 2u);
-  EXPECT_EQ(mesh->node->items[0].surface, &mesh->pair->outer);
-  EXPECT_EQ(mesh->node->items[1].group, 1);
-  EXPECT_EQ(mesh->node->items[1].surface, &mesh->pair->inner);
+  // Shards of one material pair are drawn together: one item per material slot.
+  Piece second = piece;
+  second.id = "source:1";
+  second.size = shards[1].size;
+  second.fragment->index = 1;
+  const std::optional<Shard> other = shards[1];
+  stage->add(second, {shards[1].center, Quat{}}, other);
+  stage->render();
+  std::vector<const DrawItem*> outer;
+  std::vector<const DrawItem*> inner;
+  for (const DrawItem& item : stage->items()) {
+    if (item.surface == &mesh->pair->outer) outer.push_back(&item);
+    if (item.surface == &mesh->pair->inner) inner.push_back(&item);
+  }
+  ASSERT_EQ(outer.size(), 1u);
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_EQ(inner[0]->group, 1);
+  EXPECT_EQ(inner[0]->mesh, outer[0]->mesh);
   EXPECT_EQ(mesh->node->children().size(), 0u);  // shards never carry a decal
 }
 
