@@ -140,6 +140,21 @@ TEST_F(GizmoDragTest, ARotationWindsPastHalfATurnAndSnaps) {
   EXPECT_NEAR(angleAbout(pose->rotation, Vec3(0, 1, 0)), std::numbers::pi / 12, 1e-9);
 }
 
+TEST_F(GizmoDragTest, ARingSeenEdgeOnTurnsByThePointerTravelAlongIt) {
+  // Level with the pivot, the y ring is a line across the screen; moving the pointer right carries the
+  // ring's near side to the right, which is a positive turn about +y.
+  camera.position = pivot.position + Vec3(0, 0, 8);
+  camera.lookAt(pivot.position);
+  const double length = 1.2;
+  auto drag = beginGizmoDrag(GizmoMode::rotate, GizmoHandle::y, pivot,
+                             pointerAt(pivot.position + Vec3(0, 0, length)), camera.viewDirection(), length);
+  ASSERT_TRUE(drag);
+  EXPECT_TRUE(drag->edgeOn);
+  const auto pose = dragGizmo(*drag, pointerAt(pivot.position + Vec3(0.3, 0, 0)), {});
+  ASSERT_TRUE(pose);
+  EXPECT_NEAR(angleAbout(pose->rotation, Vec3(0, 1, 0)), 0.3 / length, 1e-9);
+}
+
 TEST_F(GizmoDragTest, AScaleDragScalesByTheShareOfTheGrabReach) {
   auto drag = begin(GizmoMode::scale, GizmoHandle::x, pivot.position + Vec3(1, 0, 0));
   ASSERT_TRUE(drag);

@@ -22,6 +22,8 @@ constexpr double kCentrePickShare = 0.14;  // the centre handle's radius
 constexpr double kPlaneInner = 0.15;       // the plane squares' span along both of their axes
 constexpr double kPlaneOuter = 0.45;
 constexpr double kViewRingShare = 1.2;  // the view-axis ring of the rotate gizmo
+// A ring whose axis leaves the view by less than this cosine is dragged edge-on.
+constexpr double kEdgeOnCosine = 0.2;
 // Points tested along a ring: close enough that no stretch between two escapes the pick distance.
 constexpr int kRingSamples = 96;
 // Share of the view's height at the pivot that one unit of gizmo size spans.
@@ -140,7 +142,20 @@ std::optional<PivotPose> dragTranslate(GizmoDrag& drag, const Ray& pointer, cons
   return translated(drag, *point - drag.grab, snaps);
 }
 
+PivotPose turned(const GizmoDrag& drag, const GizmoSnaps& snaps) {
+  PivotPose pose = drag.start;
+  pose.rotation =
+      glm::normalize(glm::angleAxis(snapToStep(drag.angle, snaps.rotation), drag.axis) * drag.start.rotation);
+  return pose;
+}
+
 std::optional<PivotPose> dragRotate(GizmoDrag& drag, const Ray& pointer, const GizmoSnaps& snaps) {
+  if (drag.edgeOn) {
+    const auto point = onPlane(pointer, drag.start.position, drag.facing);
+    if (!point) return std::nullopt;
+    drag.angle = glm::dot(*point - drag.grab, drag.tangent) / drag.radius;
+    return turned(drag, snaps);
+  }
   const auto point = onPlane(pointer, drag.start.position, drag.axis);
   if (!point) return std::nullopt;
   const Vec3 radial = *point - drag.start.position;
@@ -150,10 +165,21 @@ std::optional<PivotPose> dragRotate(GizmoDrag& drag, const Ray& pointer, const G
   drag.angle += std::atan2(glm::dot(drag.axis, glm::cross(drag.lastRadial, direction)),
                            glm::dot(drag.lastRadial, direction));
   drag.lastRadial = direction;
-  PivotPose pose = drag.start;
-  pose.rotation =
-      glm::normalize(glm::angleAxis(snapToStep(drag.angle, snaps.rotation), drag.axis) * drag.start.rotation);
-  return pose;
+  return turned(drag, snaps);
+}
+
+// An edge-on ring is dragged in the plane through the pivot that faces the viewer.
+std::optional<GizmoDrag> beginEdgeOn(GizmoDrag drag, const Ray& pointer, const Vec3& view, double radius) {
+  const Vec3 inRing = view - glm::dot(view, drag.axis) * drag.axis;
+  drag.edgeOn = true;
+  drag.tangent = glm::normalize(glm::cross(glm::normalize(inRing), drag.axis));
+  drag.facing = view;
+  const auto point = onPlane(pointer, drag.start.position, view);
+  if (!point) return std::nullopt;
+  drag.grab = *point;
+  drag.radius = radius > 0 ? radius : distanceToRay(pointer, drag.start.position);
+  if (drag.radius < kMinRadius) return std::nullopt;
+  return drag;
 }
 
 double snappedScale(double value, std::optional<double> step) {
@@ -236,13 +262,17 @@ std::optional<GizmoHandle> pickGizmoHandle(GizmoMode mode, const Ray& pointer, c
 }
 
 std::optional<GizmoDrag> beginGizmoDrag(GizmoMode mode, GizmoHandle handle, const PivotPose& pivot,
-                                        const Ray& pointer, const Vec3& viewDirection) {
+                                        const Ray& pointer, const Vec3& viewDirection, double handleLength) {
   GizmoDrag drag;
   drag.mode = mode;
   drag.handle = handle;
   drag.start = pivot;
-  drag.axis = handle == GizmoHandle::xyz ? -glm::normalize(viewDirection) : handleAxis(handle);
+  const Vec3 view = glm::normalize(viewDirection);
+  drag.axis = handle == GizmoHandle::xyz ? -view : handleAxis(handle);
   if (mode == GizmoMode::rotate && isPlane(handle)) return std::nullopt;
+  if (mode == GizmoMode::rotate && std::abs(glm::dot(view, drag.axis)) < kEdgeOnCosine) {
+    return beginEdgeOn(drag, pointer, view, handleLength);
+  }
 
   if (mode != GizmoMode::rotate && isAxis(handle)) {
     const auto along = closestOnAxis(pointer, pivot.position, drag.axis);

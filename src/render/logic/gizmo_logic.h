@@ -66,12 +66,21 @@ struct GizmoDrag {
   double grabAlong = 0;      // for axis handles: that point's place along the axis from the pivot
   Vec3 lastRadial{1, 0, 0};  // rotation: the pointer's previous direction from the pivot in the plane
   double angle = 0;          // rotation: turned so far, unsnapped, across any number of turns
+  // A ring seen nearly edge-on is a line on screen, where the pointer's angle about the pivot says
+  // little: the drag then turns by the pointer's travel along that line over the ring's radius.
+  bool edgeOn = false;
+  Vec3 tangent{1, 0, 0};  // edge-on: the line's direction, in which the ring's near side moves forwards
+  double radius = 1;      // edge-on: the ring's radius
+  Vec3 facing{0, 0, 1};   // edge-on: normal of the plane through the pivot, facing the viewer
 };
 
 // Starts a drag; nothing when the pointer cannot hold the handle (its ray misses the handle's plane, runs
-// along its axis, or grabs a scale handle at the pivot itself). `viewDirection` is the camera's.
+// along its axis, or grabs a scale handle at the pivot itself). `viewDirection` is the camera's;
+// `handleLength` is the gizmo's (gizmoHandleLength), which sizes a ring dragged edge-on; without it the
+// pointer's distance from the pivot stands in.
 std::optional<GizmoDrag> beginGizmoDrag(GizmoMode mode, GizmoHandle handle, const PivotPose& pivot,
-                                        const Ray& pointer, const Vec3& viewDirection);
+                                        const Ray& pointer, const Vec3& viewDirection,
+                                        double handleLength = 0);
 
 // The pivot for the pointer's current ray, snapped; nothing when this ray cannot be projected onto the
 // handle, in which case the pivot stays where the last move left it.
