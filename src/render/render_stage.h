@@ -1,7 +1,8 @@
 // The RenderStage: everything the 3D viewport shows, over the current GL context.
 //
 //   Pieces      add, remove, matrix, sync, getMesh, select (outlines), the decal of painted concrete
-//   Overlays    buildMode (grid), preview (placement ghost), showArrow, showDebug (lines, contacts)
+//   Overlays    buildMode (grid), preview (placement ghost), showArrow, showDebug (lines, contacts),
+//               transform (the gizmo) and its pivot
 //   Picking     rayAt, pick: exact, on the CPU meshes of the pieces alone
 //   Frames      settings, resize, advance, draw, render, image
 //   Context     contextLost, contextRestored, dispose
@@ -35,6 +36,7 @@
 #include "render/scene_graph.h"
 #include "render/stage_environment.h"
 #include "render/stage_lines.h"
+#include "render/transform_gizmo.h"
 #include "scene/document.h"
 
 // Qt defines `emit` as an empty word, which would turn DustParticles::emit into a nameless declaration
@@ -161,6 +163,10 @@ class RenderStage {
   // given to `settings`. Callable where Qt's `emit` keyword hides DustParticles::emit.
   void emitDust(const ImpactEvent& event);
 
+  // The transform gizmo that build editing drives, and the pivot it is attached to.
+  TransformGizmo& transform() { return transform_; }
+  PivotPose& pivot() { return transform_.pivot; }
+
   CameraRig& camera() { return camera_; }
   DustParticles& particles() { return particles_; }
   MaterialLibrary& materials() { return *materials_; }
@@ -212,6 +218,7 @@ class RenderStage {
   std::unique_ptr<StageEnvironment> lighting_;
   DustParticles particles_;
   DustDrawing dust_;
+  TransformGizmo transform_;
   LineProgram lines_;
   SceneNode objects_;
   std::unordered_map<std::string, std::unique_ptr<StageMesh>> meshes_;

@@ -95,6 +95,7 @@ void RenderStage::releaseGpu() {
   debug_.reset();
   contact_.reset();
   dust_.release();
+  transform_.releaseGpu();
   lines_.release();
   lighting_.reset();
   materials_.reset();
@@ -186,7 +187,7 @@ std::vector<FramePass> RenderStage::passes() {
                    },
                    true});
   }
-  if (gridVisible_ || (arrowVisible_ && arrowLines_)) {
+  if (gridVisible_ || (arrowVisible_ && arrowLines_) || transform_.attached()) {
     out.push_back({0, [this](const PassContext& c) { drawExactLines(c); }, false});
   }
   return out;
@@ -219,6 +220,7 @@ void RenderStage::drawExactLines(const PassContext& context) {
     lines_.draw(*arrowLines_, GL_LINES, style, viewProjection);
     lines_.draw(*arrowHead_, GL_TRIANGLES, style, viewProjection);
   }
+  transform_.draw(lines_, viewProjection, camera_.camera());
 }
 
 FrameStats RenderStage::render() {
@@ -302,6 +304,7 @@ void RenderStage::dispose() {
   std::vector<std::string> ids;
   for (const StageMesh* mesh : picks_) ids.push_back(mesh->piece.id);
   for (const std::string& id : ids) remove(id);
+  transform_.detach();
   particles_.clear();
   if (!lost_) releaseGpu();
   clearShapeGeometry();

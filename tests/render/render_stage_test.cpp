@@ -350,6 +350,38 @@ TEST_F(RenderStageTest, ALostContextComesBackWithTheMeshesAndOutlines) {
   EXPECT_LT(changedPixels(before, picture(), 24), 10);
 }
 
+TEST_F(RenderStageTest, TheGizmoDragsThePivotAlongItsAxisAndShowsWhileAttached) {
+  const QImage plain = picture();
+  TransformGizmo& gizmo = stage->transform();
+  std::vector<bool> drags;
+  int changes = 0;
+  gizmo.dragging = [&](bool on) { drags.push_back(on); };
+  gizmo.objectChange = [&] { ++changes; };
+  stage->pivot().position = kAim;
+  gizmo.attach();
+  const QImage handles = picture();
+  EXPECT_GT(changedPixels(plain, handles, 24), 30);
+
+  const PerspectiveCamera& camera = stage->camera().camera();
+  const double length = gizmoHandleLength(camera, kAim);
+  const glm::dvec2 onX = pixelOf(kAim + Vec3(0.8 * length, 0, 0));
+  ASSERT_TRUE(gizmo.pointerDown(stage->rayAt(onX.x, onX.y), camera));
+  const glm::dvec2 further = pixelOf(kAim + Vec3(1.3 * length, 0, 0));
+  gizmo.pointerMove(stage->rayAt(further.x, further.y), camera);
+  gizmo.pointerUp();
+  EXPECT_EQ(drags, (std::vector<bool>{true, false}));
+  EXPECT_GE(changes, 1);
+  EXPECT_NEAR(stage->pivot().position.x, kAim.x + 0.5 * length, 0.05 * length);
+  EXPECT_NEAR(stage->pivot().position.y, kAim.y, 1e-9);
+  EXPECT_NEAR(stage->pivot().position.z, kAim.z, 1e-9);
+
+  const glm::dvec2 away = pixelOf({2.5, 0, 1.5});
+  EXPECT_FALSE(gizmo.pointerDown(stage->rayAt(away.x, away.y), camera));  // a press elsewhere is not its own
+  gizmo.detach();
+  stage->pivot().position = kAim;
+  EXPECT_LT(changedPixels(plain, picture(), 24), 5);
+}
+
 TEST_F(RenderStageTest, DisposeRemovesEveryMesh) {
   add(block("a", kAim));
   add(block("b", {1, 0.5, 0}));
