@@ -382,6 +382,48 @@ TEST_F(RenderStageTest, TheGizmoDragsThePivotAlongItsAxisAndShowsWhileAttached) 
   EXPECT_LT(changedPixels(plain, picture(), 24), 5);
 }
 
+TEST_F(RenderStageTest, TheOverlaysShowInTheirOwnColours) {
+  const QImage plain = picture();
+  // The preview, the arrow: warm tints, over a pale grey floor.
+  const auto reddish = [](QRgb p) { return qRed(p) > qBlue(p) + 12; };
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    std::function<void()> hide;
+    std::function<bool(QRgb)> colour;
+  };
+  const std::vector<float> line{-1, 0.5, 0, 1, 0.5, 0};
+  const std::vector<float> green{0, 1, 0, 1, 0, 1, 0, 1};
+  const std::vector<Vec3> contacts{{0, 0.5, 0}, {0.5, 0.5, 0}};
+  const std::vector<Case> cases{
+      {"build grid", [&] { stage->buildMode(true); }, [&] { stage->buildMode(false); },
+       [](QRgb) { return true; }},
+      {"placement preview", [&] { stage->preview(block("candidate", kAim)); },
+       [&] { stage->preview(std::nullopt); }, reddish},
+      {"blocked preview", [&] { stage->preview(block("candidate", kAim), true); },
+       [&] { stage->preview(std::nullopt); }, reddish},
+      {"force arrow",
+       [&] {
+         stage->showArrow({-0.8, 0.6, 0}, {1, 0, 0}, 0.3);
+       },
+       [&] {
+         stage->advance(kArrowSeconds, 0, 9.81, {0, 0, 0});
+       },
+       reddish},
+      {"debug lines and contacts",
+       [&] { stage->showDebug(std::span<const float>(line), std::span<const float>(green), contacts); },
+       [&] { stage->showDebug(); },
+       [](QRgb p) { return qGreen(p) > qRed(p) + 25 || qRed(p) > qBlue(p) + 25; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    EXPECT_GT(changedPixels(plain, picture(), 12, c.colour), 15);
+    c.hide();
+    EXPECT_LT(changedPixels(plain, picture(), 20), 5);
+  }
+}
+
 TEST_F(RenderStageTest, DisposeRemovesEveryMesh) {
   add(block("a", kAim));
   add(block("b", {1, 0.5, 0}));
