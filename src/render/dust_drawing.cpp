@@ -143,6 +143,7 @@ int DustDrawing::draw(const PassContext& context, const FrameLighting& lighting)
     glEnable(GL_CULL_FACE);
     glBindVertexArray(chipArray_.get());
     glDrawArraysInstanced(GL_TRIANGLES, 0, static_cast<GLsizei>(kChipVertexCount), chips_);
+    glDisable(GL_CULL_FACE);
     ++draws;
   }
   if (points_ > 0) {

@@ -11,8 +11,9 @@
 // hand it. Pieces share their geometry (the shape cache, the shard cache) and their materials (one pair
 // per material, style and variant); outline segments are made once per geometry and live with it.
 //
-// The host owns the GL context and makes it current around every call. It tells the stage its size
-// through `HostSize` and which framebuffer to draw into through `target`.
+// The host owns the GL context and makes it current around every call, the destructor included. It
+// tells the stage its size through `HostSize` and which framebuffer to draw into through `target`, and
+// forwards the context's loss (while the old context is still current) and its restoration.
 #pragma once
 
 #include <functional>
