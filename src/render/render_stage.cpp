@@ -92,12 +92,13 @@ void RenderStage::attach(StageMesh& mesh) {
   mesh.node = &objects_.addChild();
   mesh.node->local = pieceTransform(mesh.position, mesh.rotation);
   if (mesh.shard) {
-    ShardBatch& batch = shardBatches_[mesh.pair.get()];
-    batch.pair = mesh.pair;
-    batch.members.push_back(&mesh);
-    batch.castShadow = mesh.castShadow;
-    batch.dirty = true;
-    mesh.batched = true;
+    for (int group = 0; group < 2; ++group) {
+      ShardBatch& batch = batchFor(mesh.pair, group);
+      batch.members.push_back(&mesh);
+      batch.castShadow = mesh.castShadow;
+      batch.dirty = true;
+      mesh.batches[static_cast<std::size_t>(group)] = &batch;
+    }
     return;
   }
   DrawItem item;
@@ -136,14 +137,7 @@ void RenderStage::remove(const std::string& id) {
   selections_.erase(id);
   StageMesh* mesh = it->second.get();
   if (mesh->node) objects_.removeChild(mesh->node);
-  if (mesh->batched) {
-    const auto batch = shardBatches_.find(mesh->pair.get());
-    if (batch != shardBatches_.end()) {
-      std::erase(batch->second.members, mesh);
-      batch->second.dirty = true;
-      if (batch->second.members.empty()) shardBatches_.erase(batch);
-    }
-  }
+  leaveBatches(*mesh);
   std::erase(picks_, mesh);
   meshes_.erase(it);
   dropUnusedGpuMeshes();
@@ -151,9 +145,8 @@ void RenderStage::remove(const std::string& id) {
 
 void RenderStage::place(StageMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale) {
   if (mesh.position == position && mesh.rotation == rotation && mesh.scale == scale) return;
-  if (mesh.batched) {
-    const auto batch = shardBatches_.find(mesh.pair.get());
-    if (batch != shardBatches_.end()) batch->second.dirty = true;
+  for (ShardBatch* batch : mesh.batches) {
+    if (batch) batch->dirty = true;
   }
   mesh.position = position;
   mesh.rotation = rotation;
@@ -180,11 +173,40 @@ StageMesh* RenderStage::getMesh(const std::string& id) {
   return it == meshes_.end() ? nullptr : it->second.get();
 }
 
+ShardBatch& RenderStage::batchFor(const std::shared_ptr<const GpuMaterialPair>& pair, int group) {
+  const GpuSurface& surface = group == 0 ? pair->outer : pair->inner;
+  const auto same = [&](const GpuSurface& other) {
+    return other.spec == surface.spec && other.textures == surface.textures &&
+           other.opacity == surface.opacity && other.uvScale == surface.uvScale;
+  };
+  for (const auto& batch : shardBatches_) {
+    if (batch->group == group && (batch->surface == &surface || same(*batch->surface))) return *batch;
+  }
+  auto& made = shardBatches_.emplace_back(std::make_unique<ShardBatch>());
+  made->pair = pair;
+  made->surface = &surface;
+  made->group = group;
+  return *made;
+}
+
+void RenderStage::leaveBatches(StageMesh& mesh) {
+  for (ShardBatch*& batch : mesh.batches) {
+    if (!batch) continue;
+    std::erase(batch->members, &mesh);
+    batch->dirty = true;
+    if (batch->members.empty()) {
+      std::erase_if(shardBatches_, [&](const auto& owned) { return owned.get() == batch; });
+    }
+    batch = nullptr;
+  }
+}
+
 void RenderStage::rebuildBatch(ShardBatch& batch) {
   Mesh merged;
-  std::vector<std::uint32_t> inner;
   for (const StageMesh* member : batch.members) {
     const Mesh& geometry = *member->geometry;
+    const DrawGroup& range = geometry.groups[static_cast<std::size_t>(batch.group)];
+    if (range.count == 0) continue;
     const glm::mat4 model = member->node ? member->node->local : glm::mat4(1);
     const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(model)));
     const auto base = static_cast<std::uint32_t>(merged.vertices.size());
@@ -193,35 +215,24 @@ void RenderStage::rebuildBatch(ShardBatch& batch) {
       const glm::vec3 n = glm::normalize(normals * glm::vec3(v.normal[0], v.normal[1], v.normal[2]));
       merged.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, v.uv});
     }
-    const auto copy = [&](const DrawGroup& group, std::vector<std::uint32_t>& out) {
-      for (std::uint32_t i = group.start; i < group.start + group.count; ++i)
-        out.push_back(base + geometry.indices[i]);
-    };
-    copy(geometry.groups[0], merged.indices);
-    copy(geometry.groups[1], inner);
+    for (std::uint32_t i = range.start; i < range.start + range.count; ++i) {
+      merged.indices.push_back(base + geometry.indices[i]);
+    }
   }
-  const auto outerCount = static_cast<std::uint32_t>(merged.indices.size());
-  merged.groups[0] = {0, outerCount};
-  merged.groups[1] = {outerCount, static_cast<std::uint32_t>(inner.size())};
-  merged.indices.insert(merged.indices.end(), inner.begin(), inner.end());
+  merged.groups[0] = {0, static_cast<std::uint32_t>(merged.indices.size())};
   batch.mesh = merged.indices.empty() ? nullptr : std::make_unique<GpuMesh>(merged);
   batch.dirty = false;
 }
 
 void RenderStage::appendShardBatches() {
-  for (auto& [key, batch] : shardBatches_) {
-    if (batch.dirty) rebuildBatch(batch);
-    if (!batch.mesh) continue;
+  for (const auto& batch : shardBatches_) {
+    if (batch->dirty) rebuildBatch(*batch);
+    if (!batch->mesh) continue;
     DrawItem item;
-    item.mesh = batch.mesh.get();
-    item.castShadow = batch.castShadow;
-    item.surface = &batch.pair->outer;
+    item.mesh = batch->mesh.get();
+    item.castShadow = batch->castShadow;
+    item.surface = batch->surface;
     items_.push_back(item);
-    if (batch.mesh->hasGroup(1)) {
-      item.group = 1;
-      item.surface = &batch.pair->inner;
-      items_.push_back(item);
-    }
   }
 }
 

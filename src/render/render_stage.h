@@ -16,6 +16,7 @@
 // forwards the context's loss (while the old context is still current) and its restoration.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,6 +66,8 @@ struct StageRecord {
   const std::optional<Shard>& shard;
 };
 
+struct ShardBatch;
+
 // One piece's mesh: its geometry and materials, placed by `position` and `rotation` (and `scale`, which
 // only a gizmo drag changes), tagged with the piece id.
 struct StageMesh {
@@ -75,12 +78,24 @@ struct StageMesh {
   Quat rotation;
   Vec3 scale{1, 1, 1};
   bool castShadow = true;
-  bool batched = false;  // a shard, drawn within its material pair's batch rather than by its node
+  // A shard is drawn within two batches (its outer faces, its cut faces) rather than by its node.
+  std::array<ShardBatch*, 2> batches{};
   MeshBounds bounds;
   SceneNode* node = nullptr;
   std::shared_ptr<const GpuMaterialPair> pair;
   std::unique_ptr<GpuMesh> decalMesh;
   std::unique_ptr<GpuSurface> decalSurface;
+};
+
+// The shards of one batch: they draw one group of their geometry with one surface.
+struct ShardBatch {
+  std::shared_ptr<const GpuMaterialPair> pair;  // keeps `surface` alive
+  const GpuSurface* surface = nullptr;
+  int group = 0;  // of the shards' geometry
+  std::vector<StageMesh*> members;
+  std::unique_ptr<GpuMesh> mesh;  // everything in its group 0
+  bool dirty = true;
+  bool castShadow = true;
 };
 
 // Display time of the force arrow after each showArrow.
@@ -192,16 +207,12 @@ class RenderStage {
   const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
   void dropUnusedGpuMeshes();
   const LineGeometry* outline(const std::shared_ptr<const Mesh>& mesh);
-  // Shards share a material pair but never a geometry, so drawing each alone would cost a few calls per
-  // shard. Each pair's shards are drawn as one mesh instead, put together in world space on the CPU
-  // whenever one of them moved, came or went.
-  struct ShardBatch {
-    std::shared_ptr<const GpuMaterialPair> pair;
-    std::vector<StageMesh*> members;
-    std::unique_ptr<GpuMesh> mesh;
-    bool dirty = true;
-    bool castShadow = true;
-  };
+  // Shards share materials but never a geometry, so drawing each alone would cost a few calls per shard.
+  // They are drawn in batches instead: the outer faces per material pair, the cut faces per cut surface
+  // (which the shade variants of a material share), each batch one mesh put together in world space on
+  // the CPU whenever one of its shards moved, came or went.
+  ShardBatch& batchFor(const std::shared_ptr<const GpuMaterialPair>& pair, int group);
+  void leaveBatches(StageMesh& mesh);
   void rebuildBatch(ShardBatch& batch);
   void appendShardBatches();
   void buildGrid();
@@ -226,7 +237,7 @@ class RenderStage {
   std::vector<const StageMesh*> picks_;  // in order of creation
   std::map<std::string, const LineGeometry*> selections_;
   CreaseEdgeCache edges_;
-  std::map<const GpuMaterialPair*, ShardBatch> shardBatches_;
+  std::vector<std::unique_ptr<ShardBatch>> shardBatches_;
   std::unordered_map<const Mesh*, std::pair<std::weak_ptr<const Mesh>, std::unique_ptr<GpuMesh>>> gpuMeshes_;
   std::unordered_map<const std::vector<float>*,
                      std::pair<std::weak_ptr<const std::vector<float>>, std::unique_ptr<LineGeometry>>>

@@ -78,7 +78,7 @@ void RenderStage::releaseGpu() {
   for (auto& [id, mesh] : meshes_) {
     if (mesh->node) objects_.removeChild(mesh->node);
     mesh->node = nullptr;
-    mesh->batched = false;
+    mesh->batches = {};
     mesh->pair.reset();
     mesh->decalMesh.reset();
     mesh->decalSurface.reset();

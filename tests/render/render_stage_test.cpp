@@ -142,8 +142,7 @@ TEST_F(RenderStageTest, AShardDrawsItsCutFacesWithTheInnerMaterial) {
   }
   ASSERT_EQ(outer.size(), 1u);
   ASSERT_EQ(inner.size(), 1u);
-  EXPECT_EQ(inner[0]->group, 1);
-  EXPECT_EQ(inner[0]->mesh, outer[0]->mesh);
+  EXPECT_NE(inner[0]->mesh, outer[0]->mesh);
   EXPECT_EQ(mesh->node->children().size(), 0u);  // shards never carry a decal
 }
 
