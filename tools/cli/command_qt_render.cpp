@@ -136,6 +136,11 @@ std::unique_ptr<QGuiApplication> guiApplication() {
 int renderScene(Arguments words, std::ostream& out) {
   const RenderArguments args = parseArguments(words);
   const SceneDocument document = loadDocument(args);
+  const double lastShot = args.seconds + static_cast<double>(args.frames - 1) * args.every;
+  std::vector<Action> actions;
+  for (const std::string& text : args.actions) actions.push_back(parseAction(text, lastShot));
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const Action& a, const Action& b) { return a.time < b.time; });
 
   const auto application = guiApplication();
   std::string error;
@@ -158,12 +163,6 @@ int renderScene(Arguments words, std::ostream& out) {
   stage->setEnvironment(args.environment.value_or(document.environment));
   stage->tune(document.light);
   stage->camera().restore(document.camera);
-
-  const double lastShot = args.seconds + static_cast<double>(args.frames - 1) * args.every;
-  std::vector<Action> actions;
-  for (const std::string& text : args.actions) actions.push_back(parseAction(text, lastShot));
-  std::stable_sort(actions.begin(), actions.end(),
-                   [](const Action& a, const Action& b) { return a.time < b.time; });
 
   PhysicsWorld world;
   world.added = [&](const BodyEntry& entry) { stage->add(entry); };
