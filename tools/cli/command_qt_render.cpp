@@ -198,6 +198,11 @@ int renderScene(Arguments words, std::ostream& out) {
   for (long long frame = 0; frame < args.frames; ++frame) {
     playUntil(args.seconds + static_cast<double>(frame) * args.every);
     image = stage->image();
+    // The quality sets the drawing resolution, as in the window; the picture keeps the size asked for.
+    if (!image.isNull() && image.size() != QSize(args.size.width, args.size.height)) {
+      image =
+          image.scaled(args.size.width, args.size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     std::filesystem::path name = outPath;
     if (args.frames > 1) {
       char suffix[32];
