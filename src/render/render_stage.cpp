@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -37,14 +38,6 @@ constexpr std::string_view kGridLineColor = "#79766c";
 
 glm::dquat toDquat(const Quat& q) { return glm::normalize(glm::dquat(q.w, q.x, q.y, q.z)); }
 Quat toQuat(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
-
-// The exact-colour overlays draw over the tone-mapped frame, so they carry sRGB components as they are.
-glm::vec3 srgbComponents(std::string_view hex) {
-  const auto digit = [&](std::size_t at) {
-    return static_cast<float>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)) / 255.0f;
-  };
-  return {digit(1), digit(3), digit(5)};
-}
 
 void pushVertex(std::vector<float>& out, const glm::vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
 
@@ -318,8 +311,8 @@ void RenderStage::buildArrow() {
   std::vector<float> head;
   const double radius = kArrowHeadWidth / 2;
   for (int i = 0; i < kArrowHeadSides; ++i) {
-    const double a0 = 2 * M_PI * i / kArrowHeadSides;
-    const double a1 = 2 * M_PI * (i + 1) / kArrowHeadSides;
+    const double a0 = 2 * std::numbers::pi * i / kArrowHeadSides;
+    const double a1 = 2 * std::numbers::pi * (i + 1) / kArrowHeadSides;
     const glm::dvec3 p0 = base + radius * (std::cos(a0) * side + std::sin(a0) * other);
     const glm::dvec3 p1 = base + radius * (std::cos(a1) * side + std::sin(a1) * other);
     for (const glm::dvec3& v : {tip, p0, p1, glm::dvec3(base), p1, p0}) pushVertex(head, glm::vec3(v));

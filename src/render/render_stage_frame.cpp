@@ -29,13 +29,6 @@ constexpr std::string_view kArrowColor = "#f29557";
 
 glm::vec3 toVec3(const LinearColor& c) { return {c.r, c.g, c.b}; }
 
-glm::vec3 srgbComponents(std::string_view hex) {
-  const auto digit = [&](std::size_t at) {
-    return static_cast<float>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)) / 255.0f;
-  };
-  return {digit(1), digit(3), digit(5)};
-}
-
 }  // namespace
 
 RenderStage::RenderStage(const AssetSource& assets, std::function<HostSize()> host)

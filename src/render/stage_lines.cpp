@@ -29,6 +29,13 @@ void main() { fragColor = vec4(vColor * uTint, uOpacity); }
 
 }  // namespace
 
+glm::vec3 srgbComponents(std::string_view hex) {
+  const auto component = [&](std::size_t at) {
+    return static_cast<float>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)) / 255.0f;
+  };
+  return {component(1), component(3), component(5)};
+}
+
 LineGeometry::LineGeometry(std::span<const float> positions, std::span<const float> colors)
     : vertexArray_(gl::makeVertexArray()),
       positions_(gl::makeBuffer()),

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -13,6 +14,10 @@
 #include "render/shader_program.h"
 
 namespace molvar {
+
+// The components of a "#rrggbb" colour as they are: overlays drawn over the tone-mapped frame (the grid,
+// the arrow, the gizmo) carry sRGB values, not linear light.
+glm::vec3 srgbComponents(std::string_view hex);
 
 class LineGeometry {
  public:

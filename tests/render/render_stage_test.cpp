@@ -1,5 +1,11 @@
 // The RenderStage: its bookkeeping of meshes, outlines and overlays, and small pictures under software GL
 // checked for robust properties (an outline around the selected piece, dust after an impact).
+//
+//   Pieces      shared geometry and shadows, shards and their batches, decals, add/remove, matrix
+//   Outlines    select; the picture of an outline
+//   Overlays    debug, arrow timer, build mode, their pictures; the gizmo's drag and picture
+//   Frames      drawing-buffer size; dust over its lifetime
+//   Context     loss and restoration; dispose
 #include "render/render_stage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -174,14 +181,14 @@ TEST_F(RenderStageTest, MatrixInterpolatesFromTheLastPoseToTheCurrentOne) {
   BodyEntry entry;
   entry.data = block("a", {0, 0.5, 0});
   entry.last = {{0, 0.5, 0}, Quat{}};
-  const glm::dquat quarter = glm::angleAxis(M_PI / 2, glm::dvec3(0, 1, 0));
+  const glm::dquat quarter = glm::angleAxis(std::numbers::pi / 2, glm::dvec3(0, 1, 0));
   entry.pose = {{2, 1.5, 0}, Quat{quarter.x, quarter.y, quarter.z, quarter.w}};
   add(entry.data);
   stage->matrix(entry, 0.25);
   const StageMesh* mesh = stage->getMesh("a");
   EXPECT_NEAR(mesh->position.x, 0.5, 1e-12);
   EXPECT_NEAR(mesh->position.y, 0.75, 1e-12);
-  const glm::dquat eighth = glm::angleAxis(M_PI / 8, glm::dvec3(0, 1, 0));
+  const glm::dquat eighth = glm::angleAxis(std::numbers::pi / 8, glm::dvec3(0, 1, 0));
   EXPECT_NEAR(mesh->rotation.y, eighth.y, 1e-9);
   EXPECT_NEAR(mesh->rotation.w, eighth.w, 1e-9);
   BodyEntry stranger;
