@@ -2,7 +2,7 @@
 // strikes (hundreds of shards, both dust pools full) with its draw calls, and how long a click takes to
 // find the piece under the pointer among 320 pieces. Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
 // Under software GL the driver validates and transforms on the calling thread, so part of the frame's
-// CPU time is Mesa's; the `ours` counter times the stage's own bookkeeping without submitting.
+// CPU time is Mesa's; `oursMs` times the stage's own per-frame bookkeeping (poses, dust) without submitting.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
