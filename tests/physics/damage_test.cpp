@@ -411,8 +411,12 @@ TEST(PhysicsWorldContacts, TheIntroTowerLosingItsFootComesDownInPieces) {
   }
 }
 
-// A heap of a hundred shards keeps shifting past ten seconds: one piece still rocking keeps the whole
-// heap awake, and the solver lets pieces creep and slide off it now and then. Enable once heaps settle.
+// A heap of a hundred shards keeps shifting past ten seconds. It is one island, and at eight solver
+// iterations its contacts never converge: pieces stay 0.5 to 4 cm inside one another, the overlap is
+// pushed out through their velocities, and at any moment 20 to 45 of them creep at 1 to 20 cm/s (a
+// few slide off at 1 to 2 m/s), so the island never passes the sleeping rule. Equal masses, rolling
+// friction, multipoint contacts and solver order do not change that; resolving overlaps positionally
+// does, but lets the wood stacks and the bonded towers sink. Enable once heaps settle.
 TEST(PhysicsWorldContacts, DISABLED_TheFallenIntroTowerSettlesWithinTenSeconds) {
   const SceneDocument intro = introWithFixedIds();
   PhysicsWorld world;
