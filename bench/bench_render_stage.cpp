@@ -106,10 +106,14 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   stage->sync(world.entries(), 0.5);
   stage->draw(1.0 / 60, 0, world.gravity(), world.wind);
   glFinish();
+  // With argument 1 every frame finds the shards moved (as while they fly), so their batches are rebuilt.
+  const bool moving = state.range(0) == 1;
   double ours = 0;
+  double alpha = 0.5;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    stage->sync(world.entries(), 0.5);
+    if (moving) alpha = alpha == 0.25 ? 0.75 : 0.25;
+    stage->sync(world.entries(), alpha);
     // Dust frozen (no simulated time) so that the pools stay full; its arrays are rewritten all the same.
     stage->advance(1.0 / 60, 0, world.gravity(), world.wind);
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -125,7 +129,7 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   state.counters["drawCalls"] = stage->lastFrame().drawCalls;
   state.counters["oursMs"] = 1000 * ours / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RubbleFrameAfterTwentyHits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubbleFrameAfterTwentyHits)->ArgName("moving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PickAmongThreeHundredTwentyPieces(benchmark::State& state) {
   if (!benchContext()) {
