@@ -3,13 +3,11 @@
 // calls. Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "render/offscreen_context.h"
+#include "bench_gl_context.h"
 #include "render/scene_renderer.h"
 #include "scene/builders/scenarios.h"
 
@@ -17,23 +15,8 @@ namespace {
 
 constexpr molvar::TargetSize kFrame{1280, 720};
 
-molvar::OffscreenContext* benchContext() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(argc, argv);
-  }
-  static std::string error;
-  static std::unique_ptr<molvar::OffscreenContext> context = molvar::OffscreenContext::create(error);
-  return context.get();
-}
-
-molvar::DirectoryAssetSource& benchAssets() {
-  static molvar::DirectoryAssetSource assets("assets");
-  return assets;
-}
+using molvar::bench::benchAssets;
+using molvar::bench::benchContext;
 
 void BM_RendererStartup(benchmark::State& state) {
   if (!benchContext()) {

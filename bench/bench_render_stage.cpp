@@ -5,15 +5,13 @@
 // CPU time is Mesa's; `oursMs` times the stage's own per-frame bookkeeping (poses, dust) without submitting.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "physics/physics_world.h"
-#include "render/offscreen_context.h"
+#include "bench_gl_context.h"
 #include "render/render_stage.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -25,23 +23,8 @@ constexpr int kHeight = 720;
 constexpr int kStrikes = 20;
 constexpr int kPickPieces = 320;
 
-molvar::OffscreenContext* benchContext() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(argc, argv);
-  }
-  static std::string error;
-  static std::unique_ptr<molvar::OffscreenContext> context = molvar::OffscreenContext::create(error);
-  return context.get();
-}
-
-molvar::DirectoryAssetSource& benchAssets() {
-  static molvar::DirectoryAssetSource assets("assets");
-  return assets;
-}
+using molvar::bench::benchAssets;
+using molvar::bench::benchContext;
 
 std::unique_ptr<molvar::RenderStage> makeStage() {
   std::string error;
