@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "physics/physics_world.h"
 #include "bench_gl_context.h"
+#include "physics/physics_world.h"
 #include "render/render_stage.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"

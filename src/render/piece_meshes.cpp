@@ -38,6 +38,30 @@ std::optional<DecalPlacement> decalFor(const Piece& piece) {
   return decal;
 }
 
+void attachDecal(const Piece& piece, SceneNode& node, MaterialLibrary& materials,
+                 std::map<std::string, GLuint>& images, std::unique_ptr<GpuMesh>& mesh,
+                 std::unique_ptr<GpuSurface>& surface) {
+  const auto placement = decalFor(piece);
+  if (!placement) return;
+  mesh = std::make_unique<GpuMesh>(rectangleMesh(placement->width, placement->height));
+  GLuint& image = images[placement->text];
+  if (image == 0) image = materials.upload(decalTexture(QString::fromStdString(placement->text)), true);
+  SurfaceSpec spec;
+  spec.unlit = true;
+  surface = std::make_unique<GpuSurface>(materials.resolve(spec));
+  surface->textures[0] = image;
+  surface->opacity = kDecalOpacity;
+  SceneNode& decal = node.addChild();
+  decal.local = glm::translate(glm::mat4(1), glm::vec3(placement->center));
+  DrawItem mark;
+  mark.mesh = mesh.get();
+  mark.surface = surface.get();
+  mark.castShadow = false;
+  mark.depthWrite = false;
+  mark.polygonOffset = kDecalPolygonOffset;
+  decal.items.push_back(mark);
+}
+
 glm::mat4 pieceTransform(const Vec3& position, const Quat& rotation) {
   const glm::quat q(static_cast<float>(rotation.w), static_cast<float>(rotation.x),
                     static_cast<float>(rotation.y), static_cast<float>(rotation.z));
@@ -85,25 +109,7 @@ void PieceMeshes::add(const Piece& piece) {
     item.surface = &entry.pair->inner;
     entry.node->items.push_back(item);
   }
-  if (const auto placement = decalFor(piece)) {
-    entry.decalMesh = std::make_unique<GpuMesh>(rectangleMesh(placement->width, placement->height));
-    GLuint& image = decalImages_[placement->text];
-    if (image == 0) image = materials_.upload(decalTexture(QString::fromStdString(placement->text)), true);
-    SurfaceSpec spec;
-    spec.unlit = true;
-    entry.decalSurface = std::make_unique<GpuSurface>(materials_.resolve(spec));
-    entry.decalSurface->textures[0] = image;
-    entry.decalSurface->opacity = kDecalOpacity;
-    SceneNode& decal = entry.node->addChild();
-    decal.local = glm::translate(glm::mat4(1), glm::vec3(placement->center));
-    DrawItem mark;
-    mark.mesh = entry.decalMesh.get();
-    mark.surface = entry.decalSurface.get();
-    mark.castShadow = false;
-    mark.depthWrite = false;
-    mark.polygonOffset = kDecalPolygonOffset;
-    decal.items.push_back(mark);
-  }
+  attachDecal(piece, *entry.node, materials_, decalImages_, entry.decalMesh, entry.decalSurface);
   pieces_.push_back(std::move(entry));
 }
 

@@ -28,6 +28,13 @@ struct DecalPlacement {
 };
 std::optional<DecalPlacement> decalFor(const Piece& piece);
 
+// Hangs the piece's decal, when it has one, under the piece's node: a rectangle with an unlit,
+// see-through surface showing the decal image, which is drawn once per text and kept in `images`.
+// `mesh` and `surface` receive the GPU objects, which must live as long as the node draws them.
+void attachDecal(const Piece& piece, SceneNode& node, MaterialLibrary& materials,
+                 std::map<std::string, GLuint>& images, std::unique_ptr<GpuMesh>& mesh,
+                 std::unique_ptr<GpuSurface>& surface);
+
 glm::mat4 pieceTransform(const Vec3& position, const Quat& rotation);
 
 // Each piece is a node under `objects`, placed by its pose, drawing its surfaces, with its decal as a

@@ -19,8 +19,6 @@
 namespace molvar {
 namespace {
 
-constexpr double kDecalOpacity = 0.72;
-constexpr float kDecalPolygonOffset = -4;
 constexpr double kPreviewOpacity = 0.34;
 constexpr int kPreviewRenderOrder = 2;
 constexpr std::string_view kPreviewColor = "#f6ae68";
@@ -103,25 +101,7 @@ void RenderStage::attach(StageMesh& mesh) {
 }
 
 void RenderStage::addDecal(StageMesh& mesh) {
-  const auto placement = decalFor(mesh.piece);
-  if (!placement) return;
-  mesh.decalMesh = std::make_unique<GpuMesh>(rectangleMesh(placement->width, placement->height));
-  GLuint& image = decals_[placement->text];
-  if (image == 0) image = materials_->upload(decalTexture(QString::fromStdString(placement->text)), true);
-  SurfaceSpec spec;
-  spec.unlit = true;
-  mesh.decalSurface = std::make_unique<GpuSurface>(materials_->resolve(spec));
-  mesh.decalSurface->textures[0] = image;
-  mesh.decalSurface->opacity = kDecalOpacity;
-  SceneNode& decal = mesh.node->addChild();
-  decal.local = glm::translate(glm::mat4(1), glm::vec3(placement->center));
-  DrawItem mark;
-  mark.mesh = mesh.decalMesh.get();
-  mark.surface = mesh.decalSurface.get();
-  mark.castShadow = false;
-  mark.depthWrite = false;
-  mark.polygonOffset = kDecalPolygonOffset;
-  decal.items.push_back(mark);
+  attachDecal(mesh.piece, *mesh.node, *materials_, decals_, mesh.decalMesh, mesh.decalSurface);
 }
 
 void RenderStage::remove(const std::string& id) {
