@@ -55,4 +55,36 @@ CliRun runCli(const std::vector<std::string>& arguments) {
   return run;
 }
 
+std::vector<std::string> simulateArguments(const std::string& file, const std::string& seconds,
+                                           const std::vector<std::string>& actions) {
+  std::vector<std::string> arguments{"simulate", file, "--seconds", seconds};
+  for (const std::string& action : actions) {
+    arguments.push_back("--act");
+    arguments.push_back(action);
+  }
+  return arguments;
+}
+
+void CliFolderTest::SetUp() {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = std::filesystem::temp_directory_path() / ("molvar-cli-" + std::string(test->test_suite_name()) +
+                                                      "-" + test->name() + "-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder_);
+}
+
+void CliFolderTest::TearDown() { std::filesystem::remove_all(folder_); }
+
+std::string CliFolderTest::writeFile(const std::string& name, const std::string& text) const {
+  const std::filesystem::path path = folder_ / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+std::string CliFolderTest::scenarioFile(const std::string& key, std::string* text) const {
+  const CliRun run = runCli({"scenario", key});
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (text) *text = run.out;
+  return writeFile(key + ".molvar.json", run.out);
+}
+
 }  // namespace molvar::testing

@@ -1,8 +1,12 @@
-// Runs molvar-cli as a user would and captures what it prints.
+// Runs molvar-cli as a user would and captures what it prints, with a fixture that gives each test a
+// folder of its own for the scene files it hands the commands.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace molvar::testing {
 
@@ -14,5 +18,28 @@ struct CliRun {
 
 // Runs the built molvar-cli with the arguments (each passed as one word, never through a shell).
 CliRun runCli(const std::vector<std::string>& arguments);
+
+// `simulate FILE --seconds S`, then `--act ACTION` for each action.
+std::vector<std::string> simulateArguments(const std::string& file, const std::string& seconds,
+                                           const std::vector<std::string>& actions);
+
+// A temporary folder named after the running test, removed with the fixture.
+class CliFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // Writes the text to a file of that name in the folder; returns its path.
+  std::string writeFile(const std::string& name, const std::string& text) const;
+
+  // Writes `molvar-cli scenario KEY` to KEY.molvar.json; returns its path, and the scene file's text
+  // through `text` when given.
+  std::string scenarioFile(const std::string& key, std::string* text = nullptr) const;
+
+ private:
+  std::filesystem::path folder_;
+};
 
 }  // namespace molvar::testing

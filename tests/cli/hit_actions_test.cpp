@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,28 +13,18 @@ namespace {
 using json = nlohmann::ordered_json;  // keeps the order in which the keys were written
 using testing::runCli;
 
-// The intro scenario's scene file in the test's own temporary folder, removed with the fixture.
-class CliSimulateHit : public ::testing::Test {
+// The intro scenario's scene file in the test's own folder.
+class CliSimulateHit : public testing::CliFolderTest {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("molvar-hit-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
-    const auto run = runCli({"scenario", "intro"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    intro_ = json::parse(run.out);
-    file_ = (folder_ / "intro.molvar.json").string();
-    std::ofstream(file_, std::ios::binary) << run.out;
+    CliFolderTest::SetUp();
+    std::string text;
+    file_ = scenarioFile("intro", &text);
+    intro_ = json::parse(text);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   json simulate(const std::string& seconds, const std::vector<std::string>& actions) {
-    std::vector<std::string> arguments{"simulate", file_, "--seconds", seconds};
-    for (const std::string& action : actions) {
-      arguments.push_back("--act");
-      arguments.push_back(action);
-    }
-    const auto run = runCli(arguments);
+    const auto run = runCli(testing::simulateArguments(file_, seconds, actions));
     EXPECT_EQ(run.status, 0) << run.err;
     return run.status == 0 ? json::parse(run.out) : json();
   }
@@ -48,9 +36,6 @@ class CliSimulateHit : public ::testing::Test {
 
   std::string file_;
   json intro_;
-
- private:
-  std::filesystem::path folder_;
 };
 
 TEST_F(CliSimulateHit, AFullStrikeSplitsTheTowersTopBlockAndListsTheBreak) {

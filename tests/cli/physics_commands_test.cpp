@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -14,31 +12,9 @@ namespace {
 
 using testing::runCli;
 
-// A scene file in the test's own temporary folder, removed with the fixture.
-class CliSimulate : public ::testing::Test {
+class CliSimulate : public testing::CliFolderTest {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("molvar-simulate-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string writeFile(const std::string& name, const std::string& text) {
-    const std::filesystem::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  std::string introFile() {
-    const auto scenario = runCli({"scenario", "intro"});
-    EXPECT_EQ(scenario.status, 0) << scenario.err;
-    return writeFile("intro.molvar.json", scenario.out);
-  }
-
- private:
-  std::filesystem::path folder_;
+  std::string introFile() const { return scenarioFile("intro"); }
 };
 
 TEST_F(CliSimulate, PrintsEveryPieceAfterTheWholeSteps) {

@@ -15,29 +15,22 @@ namespace {
 
 using testing::runCli;
 
-class CliRender : public ::testing::Test {
+class CliRender : public testing::CliFolderTest {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("molvar-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
-    const auto run = runCli({"scenario", "intro"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    topBlock_ = nlohmann::json::parse(run.out)["pieces"][29]["id"];
-    file_ = (folder_ / "intro.molvar.json").string();
-    std::ofstream(file_, std::ios::binary) << run.out;
+    CliFolderTest::SetUp();
+    std::string text;
+    file_ = scenarioFile("intro", &text);
+    topBlock_ = nlohmann::json::parse(text)["pieces"][29]["id"];
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::vector<std::string> render(std::vector<std::string> extra) const {
     // Without the assets folder at hand the textures stay empty, which the pictures need not show.
-    std::vector<std::string> arguments{"render", file_, "--out", (folder_ / "shot.png").string()};
+    std::vector<std::string> arguments{"render", file_, "--out", (folder() / "shot.png").string()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return arguments;
   }
 
-  std::filesystem::path folder_;
   std::string file_;
   std::string topBlock_;
 };
@@ -77,13 +70,13 @@ TEST_F(CliRender, WritesANumberedPictureSequenceAfterAStrike) {
   EXPECT_GT(std::stoi(run.out.substr(run.out.rfind(' ', count - 1) + 1)), 35) << run.out;
   for (const char* name : {"shot-000.png", "shot-001.png", "shot-002.png"}) {
     SCOPED_TRACE(name);
-    std::ifstream file(folder_ / name, std::ios::binary);
+    std::ifstream file(folder() / name, std::ios::binary);
     ASSERT_TRUE(file);
     char magic[4] = {};
     file.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "shot.png"));
 }
 
 }  // namespace

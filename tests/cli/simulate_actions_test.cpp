@@ -1,5 +1,3 @@
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,41 +13,22 @@ namespace {
 using nlohmann::json;
 using testing::runCli;
 
-// A scenario's scene file in the test's own temporary folder, removed with the fixture.
-class CliSimulateActions : public ::testing::Test {
+// Scenarios' scene files in the test's own folder.
+class CliSimulateActions : public testing::CliFolderTest {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() /
-        ("molvar-actions-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  // The scenario's file and its document.
-  std::string scenarioFile(const std::string& scenario, json* document = nullptr) {
-    const auto run = runCli({"scenario", scenario});
-    EXPECT_EQ(run.status, 0) << run.err;
-    if (document) *document = json::parse(run.out);
-    const std::filesystem::path path = folder_ / (scenario + ".molvar.json");
-    std::ofstream(path, std::ios::binary) << run.out;
-    return path.string();
+  std::string scenarioFile(const std::string& scenario, json* document = nullptr) const {
+    std::string text;
+    const std::string file = CliFolderTest::scenarioFile(scenario, &text);
+    if (document) *document = json::parse(text);
+    return file;
   }
 
   static json simulate(const std::string& file, const std::string& seconds,
                        const std::vector<std::string>& actions) {
-    std::vector<std::string> arguments{"simulate", file, "--seconds", seconds};
-    for (const std::string& action : actions) {
-      arguments.push_back("--act");
-      arguments.push_back(action);
-    }
-    const auto run = runCli(arguments);
+    const auto run = runCli(testing::simulateArguments(file, seconds, actions));
     EXPECT_EQ(run.status, 0) << run.err;
     return run.status == 0 ? json::parse(run.out) : json();
   }
-
- private:
-  std::filesystem::path folder_;
 };
 
 const json* pieceIn(const json& output, const std::string& id) {

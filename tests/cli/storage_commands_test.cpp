@@ -1,7 +1,4 @@
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -14,29 +11,14 @@ namespace {
 
 using testing::runCli;
 
-class CliValidate : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("molvar-cli-validate-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string write(const std::string& name, const std::string& text) {
-    const auto path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  std::filesystem::path folder_;
-};
+using CliValidate = testing::CliFolderTest;
 
 TEST_F(CliValidate, PrintsTheCleanDocument) {
   const auto scenario = runCli({"scenario", "glass", "  Cam köşk  "});
   ASSERT_EQ(scenario.status, 0);
   auto json = nlohmann::ordered_json::parse(scenario.out);
   json["pieces"][0]["colour"] = "#ff0000";  // unknown fields are dropped
-  const auto run = runCli({"validate", write("glass.molvar.json", json.dump())});
+  const auto run = runCli({"validate", writeFile("glass.molvar.json", json.dump())});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto clean = nlohmann::ordered_json::parse(run.out);
   EXPECT_EQ(clean["name"], "Cam köşk");
@@ -62,12 +44,12 @@ TEST_F(CliValidate, RefusalsNameTheirReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto run = runCli({"validate", write(std::string(c.name) + ".json", c.text)});
+    const auto run = runCli({"validate", writeFile(std::string(c.name) + ".json", c.text)});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err, std::string(c.reason) + "\n");
   }
-  const auto tooLarge = runCli({"validate", write("large.json", std::string(2500001, ' '))});
+  const auto tooLarge = runCli({"validate", writeFile("large.json", std::string(2500001, ' '))});
   EXPECT_EQ(tooLarge.status, 2);
   EXPECT_EQ(tooLarge.err, "File size\n");
 }
