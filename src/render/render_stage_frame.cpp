@@ -1,7 +1,6 @@
 // The RenderStage's frames, settings, size and the life of its GL objects.
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <QColorSpace>
 #include <QImage>
 
 #include "fracture/shape_geometry.h"
@@ -252,14 +251,7 @@ QImage RenderStage::image() {
     render();
   }
   target = previous;
-  QImage out(buffer_.width, buffer_.height, QImage::Format_RGBA8888);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, buffer_.width, buffer_.height, GL_RGBA, GL_UNSIGNED_BYTE, out.bits());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  out = out.mirrored();  // GL rows run bottom-up
-  out.setColorSpace(QColorSpace::SRgb);
-  return out.convertToFormat(QImage::Format_RGB32);
+  return readFramebufferImage(framebuffer.get(), buffer_);
 }
 
 void RenderStage::contextLost() {

@@ -80,8 +80,12 @@ QImage SceneRenderer::renderImage(TargetSize size, std::span<const FramePass> pa
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
   draw(framebuffer.get(), size, passes);
+  return readFramebufferImage(framebuffer.get(), size);
+}
+
+QImage readFramebufferImage(GLuint framebuffer, TargetSize size) {
   QImage image(size.width, size.height, QImage::Format_RGBA8888);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -21,6 +21,9 @@ namespace molvar {
 
 inline constexpr std::string_view kEnvironmentMapPath = "/assets/environments/studio.hdr";
 
+// The colour pixels of a framebuffer as an sRGB image, top row first.
+QImage readFramebufferImage(GLuint framebuffer, TargetSize size);
+
 class SceneRenderer {
  public:
   // With a current context; nothing (and `error` set) when a program fails to build.
