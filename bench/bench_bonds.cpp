@@ -109,7 +109,8 @@ void BM_StepBondedTowersStanding(benchmark::State& state) {
   PhysicsWorld world;
   for (auto _ : state) {
     world.replaceWorld(field.pieces, field.bonds, kDefaultGravity);
-    for (BodyEntry& entry : world.entries()) entry.body->forceActivationState(DISABLE_DEACTIVATION);
+    for (const BodyEntry& entry : world.entries())
+      world.movingBody(entry).forceActivationState(DISABLE_DEACTIVATION);
     stepFor(world, kWarmUpSteps);
     timeSteps(state, world);
     state.counters["bonds"] = static_cast<double>(world.bonds().size());

@@ -99,7 +99,8 @@ void BM_StepStressAwake(benchmark::State& state) {
   PhysicsWorld world;
   for (auto _ : state) {
     world.replaceWorld(pieces, {}, kDefaultGravity);
-    for (BodyEntry& entry : world.entries()) entry.body->forceActivationState(DISABLE_DEACTIVATION);
+    for (const BodyEntry& entry : world.entries())
+      world.movingBody(entry).forceActivationState(DISABLE_DEACTIVATION);
     stepFor(world, kWarmUpSteps);
     timeSteps(state, world);
   }

@@ -22,11 +22,16 @@ struct Pose {
   friend bool operator==(const Pose&, const Pose&) = default;
 };
 
+struct RigidGroup;
+
 struct BodyEntry {
   // The piece as it was added. Its pose, velocities and sleep flag are those of that moment; `read` gives
   // the current ones.
   Piece data;
+  // The piece's own body. While the piece is bonded into a group it is out of the engine world and only
+  // mirrors where the group carries it; forces go to `movingBody` of the PhysicsWorld.
   std::unique_ptr<btRigidBody> body;
+  RigidGroup* group = nullptr;  // the bonded group the piece moves with, owned by the PhysicsWorld
   std::unique_ptr<btCollisionShape> collider;
   ColliderHandle handle = kGroundHandle;  // names `collider` in contact reports
   Pose pose;                              // after the latest step

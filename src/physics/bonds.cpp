@@ -1,4 +1,5 @@
-// Bonds: fixed joints that hold two pieces in the relative pose of the moment they were bonded.
+// Bonds: what holds two pieces in the relative pose of the moment they were bonded — their bonded group
+// when both are dynamic, a fixed joint when one of them is fixed or kinematic.
 #include <algorithm>
 
 #include "physics/physics_world.h"
@@ -6,8 +7,8 @@
 namespace molvar {
 namespace {
 
-// A row of bonded pieces is one long chain for the sequential-impulse solver, which the world's own
-// iteration count leaves sagging: bond joints get more passes of their own. Contacts keep the world's.
+// A bonded group may hang from several fixed pieces at once (a span between two posts), which the world's
+// own iteration count leaves sagging: bond joints get more passes of their own. Contacts keep the world's.
 constexpr int kBondSolverIterations = 24;
 // The share of a joint's remaining error corrected per step; Bullet's default of 0.2 lets a loaded bond
 // creep visibly before it is pulled back.
@@ -33,6 +34,7 @@ void wake(btRigidBody& body) {
 // Contact points the pair gathered before it was bonded would otherwise go on being solved, since the
 // near phase stops refreshing a pair whose collisions are off.
 void forgetContacts(btDiscreteDynamicsWorld& dynamics, btRigidBody& a, btRigidBody& b) {
+  if (!a.getBroadphaseHandle() || !b.getBroadphaseHandle()) return;
   btBroadphasePair* pair =
       dynamics.getPairCache()->findPair(a.getBroadphaseHandle(), b.getBroadphaseHandle());
   if (!pair || !pair->m_algorithm) return;
@@ -45,6 +47,10 @@ bool joins(const Bond& bond, const std::string& a, const std::string& b) {
   return (bond.a == a && bond.b == b) || (bond.a == b && bond.b == a);
 }
 
+bool names(const Connection& connection, const std::string& piece) {
+  return connection.spec.a == piece || connection.spec.b == piece;
+}
+
 }  // namespace
 
 bool PhysicsWorld::connect(const Bond& bond) {
@@ -55,33 +61,56 @@ bool PhysicsWorld::connect(const Bond& bond) {
                   [&](const Connection& c) { return joins(c.spec, bond.a, bond.b); })) {
     return false;
   }
-  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
-  std::unique_ptr<btTypedConstraint> joint = makeBondJoint(*a->body, *b->body);
-  // Bullet marks each body to ignore the other for as long as the joint is in the world; removing the
-  // joint takes the mark away again.
-  constexpr bool kNoContactsBetween = true;
-  dynamics.addConstraint(joint.get(), kNoContactsBetween);
-  forgetContacts(dynamics, *a->body, *b->body);
-  wake(*a->body);
-  wake(*b->body);
-  connections_.push_back({bond, std::move(joint)});
+  connections_.push_back({bond, nullptr});
+  if (a->dynamic() && b->dynamic()) {
+    regroup({a, b});
+  } else {
+    attachJoint(connections_.back());
+  }
   return true;
 }
 
 void PhysicsWorld::releaseBonds(const std::string& id, double power) {
   const std::string piece = id;  // `id` may name a bond that is about to go
   // A threshold that is not a number compares false: such a bond goes at any power rather than never.
-  const auto releases = [&](const Connection& c) {
-    return (c.spec.a == piece || c.spec.b == piece) && !(c.spec.threshold > power);
-  };
-  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  const auto releases = [&](const Connection& c) { return names(c, piece) && !(c.spec.threshold > power); };
+  std::vector<BodyEntry*> loosened;
   for (Connection& connection : connections_) {
     if (!releases(connection)) continue;
-    dynamics.removeConstraint(connection.joint.get());
-    wake(connection.joint->getRigidBodyA());
-    wake(connection.joint->getRigidBodyB());
+    detachJoint(connection);
+    for (const std::string* end : {&connection.spec.a, &connection.spec.b}) {
+      if (BodyEntry* entry = entries_.find(*end)) loosened.push_back(entry);
+    }
   }
+  if (loosened.empty()) return;
   std::erase_if(connections_, releases);
+  regroup(loosened);
+  for (BodyEntry* entry : loosened) wake(movingBody(*entry));
+}
+
+void PhysicsWorld::attachJoint(Connection& connection) {
+  BodyEntry* a = entries_.find(connection.spec.a);
+  BodyEntry* b = entries_.find(connection.spec.b);
+  if (!a || !b || (a->dynamic() && b->dynamic())) return;
+  btRigidBody& first = movingBody(*a);
+  btRigidBody& second = movingBody(*b);
+  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
+  connection.joint = makeBondJoint(first, second);
+  // Bullet marks each body to ignore the other for as long as the joint is in the world; removing the
+  // joint takes the mark away again.
+  constexpr bool kNoContactsBetween = true;
+  dynamics.addConstraint(connection.joint.get(), kNoContactsBetween);
+  forgetContacts(dynamics, first, second);
+  wake(first);
+  wake(second);
+}
+
+void PhysicsWorld::detachJoint(Connection& connection) {
+  if (!connection.joint) return;
+  world_->dynamics().removeConstraint(connection.joint.get());
+  wake(connection.joint->getRigidBodyA());
+  wake(connection.joint->getRigidBodyB());
+  connection.joint.reset();
 }
 
 std::vector<Bond> PhysicsWorld::bonds() const {

@@ -139,27 +139,20 @@ void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity
   impact({at, power, material, false, std::nullopt});
 }
 
-const btCollisionObject* PhysicsWorld::colliderObject(ColliderHandle handle) const {
-  if (handle == kGroundHandle) return &world_->ground();
-  const auto found = colliders_.find(handle);
-  return found == colliders_.end() ? nullptr : found->second->body.get();
-}
-
 // The pair's latest solver contact: the first point of each of its manifolds, a later manifold taking
 // the place of an earlier one.
 Vec3 PhysicsWorld::contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const {
-  const btCollisionObject* a = colliderObject(first);
-  const btCollisionObject* b = colliderObject(second);
-  if (!a || !b) return fallback;
+  if ((first != kGroundHandle && !colliders_.contains(first)) ||
+      (second != kGroundHandle && !colliders_.contains(second)))
+    return fallback;
   Vec3 point = fallback;
   btDispatcher& dispatcher = *world_->dynamics().getDispatcher();
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     if (manifold->getNumContacts() == 0) continue;
-    const bool samePair = (manifold->getBody0() == a && manifold->getBody1() == b) ||
-                          (manifold->getBody0() == b && manifold->getBody1() == a);
-    if (!samePair) continue;
+    const auto [a, b] = colliderPair(*manifold);
+    if (!((a == first && b == second) || (a == second && b == first))) continue;
     const btManifoldPoint& contact = manifold->getContactPoint(0);
     point = fromBullet((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * btScalar(0.5));
   }

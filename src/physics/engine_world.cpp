@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "physics/body_entry.h"
+#include "physics/rigid_group.h"
+
 namespace molvar {
 namespace {
 
@@ -16,10 +19,29 @@ btScalar averageRestitution(const btCollisionObject* a, const btCollisionObject*
   return (a->getRestitution() + b->getRestitution()) / 2;
 }
 
+// A bonded group is one engine object of several materials: its contacts take the friction and rebound
+// of the member they touch, not the group's mean.
+const btCollisionObject& materialObject(const btCollisionObjectWrapper& side, int child) {
+  const btCollisionObject& object = *side.getCollisionObject();
+  if (object.getUserIndex() != kGroupHandle) return object;
+  const BodyEntry* member = memberAt(*static_cast<const RigidGroup*>(object.getUserPointer()), child);
+  return member ? *member->body : object;
+}
+
+bool combineGroupMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int firstChild,
+                           const btCollisionObjectWrapper* second, int, int secondChild) {
+  const btCollisionObject& a = materialObject(*first, firstChild);
+  const btCollisionObject& b = materialObject(*second, secondChild);
+  point.m_combinedFriction = averageFriction(&a, &b);
+  point.m_combinedRestitution = averageRestitution(&a, &b);
+  return true;
+}
+
 // The combine rules are process-wide in Bullet; every Molvar world uses the same ones.
 void installAveragingRules() {
   gCalculateCombinedFrictionCallback = &averageFriction;
   gCalculateCombinedRestitutionCallback = &averageRestitution;
+  gContactAddedCallback = &combineGroupMaterials;
 }
 
 bool solvedThisStep(const btCollisionObject& object) {
@@ -107,10 +129,11 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) {
     for (int p = 0; p < manifold->getNumContacts(); ++p) {
       impulse += manifold->getContactPoint(p).getAppliedImpulse();
     }
-    const auto low = static_cast<std::uint32_t>(std::min(a.getUserIndex(), b.getUserIndex()));
-    const auto high = static_cast<std::uint32_t>(std::max(a.getUserIndex(), b.getUserIndex()));
+    const auto [first, second] = colliderPair(*manifold);
+    const auto low = static_cast<std::uint32_t>(std::min(first, second));
+    const auto high = static_cast<std::uint32_t>(std::max(first, second));
     pairScratch_.push_back({(std::uint64_t{low} << 32) | high, queue.size()});
-    queue.push_back({a.getUserIndex(), b.getUserIndex(), impulse / kStepLength});
+    queue.push_back({first, second, impulse / kStepLength});
   }
   // A pair may have several manifolds: their forces add up in the pair's first place, and the later
   // places are marked for dropping. Sorting keys keeps this cheap without a map per step.
@@ -136,6 +159,21 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) {
 
 double reportThreshold(ColliderHandle collider) {
   return collider == kGroundHandle ? kGroundReportThreshold : kPieceReportThreshold;
+}
+
+ColliderHandle colliderHandle(const btCollisionObject& object, int child) {
+  if (object.getUserIndex() != kGroupHandle) return object.getUserIndex();
+  const auto& shape = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+  if (child < 0 || child >= shape.getNumChildShapes()) return kGroupHandle;
+  return shape.getChildShape(child)->getUserIndex();
+}
+
+// A group's manifold belongs to one of its children (Bullet keeps a manifold per child pair), so its
+// first point names the colliders of all its points.
+std::pair<ColliderHandle, ColliderHandle> colliderPair(const btPersistentManifold& manifold) {
+  const btManifoldPoint& point = manifold.getContactPoint(0);
+  return {colliderHandle(*manifold.getBody0(), point.m_index0),
+          colliderHandle(*manifold.getBody1(), point.m_index1)};
 }
 
 }  // namespace molvar

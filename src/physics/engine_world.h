@@ -14,6 +14,8 @@ namespace molvar {
 // Names a collider in contact reports; stored as the Bullet object's user index.
 using ColliderHandle = int;
 inline constexpr ColliderHandle kGroundHandle = 0;
+// The user index of a bonded group's body, whose colliders are named by its compound's children.
+inline constexpr ColliderHandle kGroupHandle = -1;
 
 inline constexpr double kStepLength = 1.0 / 60.0;
 inline constexpr int kSolverIterations = 8;
@@ -74,5 +76,11 @@ class EngineWorld {
 
 // The report threshold of one collider.
 double reportThreshold(ColliderHandle collider);
+
+// The collider that a contact touched on an engine object: the object's own, or for a bonded group the
+// member collider that is the compound's child `child` (the contact point's index on that side).
+ColliderHandle colliderHandle(const btCollisionObject& object, int child);
+// The two colliders of a manifold with at least one contact point, in the manifold's body order.
+std::pair<ColliderHandle, ColliderHandle> colliderPair(const btPersistentManifold& manifold);
 
 }  // namespace molvar

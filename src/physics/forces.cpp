@@ -43,7 +43,7 @@ std::unique_ptr<btRigidBody> makeAnchor(const Vec3& point) {
 // A zero-length spring from the anchor's origin to the picked point, free in rotation, so the piece
 // hangs and swings from where it was taken.
 std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBody& piece,
-                                                  const btVector3& local) {
+                                                  const btVector3& local, double mass) {
   const btTransform inAnchor = btTransform::getIdentity();
   const btTransform inPiece(btQuaternion::getIdentity(), local);
   auto spring = std::make_unique<btGeneric6DofSpring2Constraint>(anchor, piece, inAnchor, inPiece);
@@ -52,7 +52,6 @@ std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBo
   spring->setLinearUpperLimit(btVector3(-1, -1, -1));
   spring->setAngularLowerLimit(btVector3(1, 1, 1));
   spring->setAngularUpperLimit(btVector3(-1, -1, -1));
-  const double mass = massOf(piece);
   for (int axis = 0; axis < 3; ++axis) {
     spring->enableSpring(axis, true);
     spring->setStiffness(axis, static_cast<btScalar>(kGrabStiffness * mass));
@@ -67,22 +66,36 @@ std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBo
 bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& point) {
   if (!entry.dynamic() || !finite(point)) return false;
   endGrab();
-  btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   GrabState grab;
   grab.entry = &entry;
   grab.anchor = makeAnchor(point);
   constexpr int kNoGroup = 0;
-  dynamics.addRigidBody(grab.anchor.get(), kNoGroup, kNoGroup);
+  world_->dynamics().addRigidBody(grab.anchor.get(), kNoGroup, kNoGroup);
   // The picked point in the piece's own frame, as drawn after the latest step.
   const btTransform pose(toBullet(entry.pose.rot), toBullet(entry.pose.pos));
-  const btVector3 local = pose.invXform(toBullet(point));
-  grab.joint = makeGrabSpring(*grab.anchor, *entry.body, local);
-  constexpr bool kContactsStay = false;  // the anchor has none anyway
-  dynamics.addConstraint(grab.joint.get(), kContactsStay);
-  entry.body->activate(true);
+  grab.held = fromBullet(pose.invXform(toBullet(point)));
   grab.target = point;
   grab_ = std::move(grab);
+  holdGrabbedBody();
   return true;
+}
+
+// The spring takes the body that carries the held piece, its bonded group included, and keeps the
+// strength of the piece itself: a heavy bonded structure lags and hangs lower than the piece alone would.
+void PhysicsWorld::holdGrabbedBody() {
+  btRigidBody& body = movingBody(*grab_->entry);
+  const btVector3 point = grab_->entry->body->getWorldTransform()(toBullet(grab_->held));
+  grab_->joint = makeGrabSpring(*grab_->anchor, body, body.getWorldTransform().invXform(point),
+                                massOf(*grab_->entry->body));
+  constexpr bool kContactsStay = false;  // the anchor has none anyway
+  world_->dynamics().addConstraint(grab_->joint.get(), kContactsStay);
+  body.activate(true);
+}
+
+void PhysicsWorld::letGoOfGrabbedBody() {
+  if (!grab_->joint) return;
+  world_->dynamics().removeConstraint(grab_->joint.get());
+  grab_->joint.reset();
 }
 
 void PhysicsWorld::moveGrab(const Vec3& target) {
@@ -101,29 +114,32 @@ void PhysicsWorld::moveGrabAnchor() {
   transform.setOrigin(toBullet(from + delta));
 }
 
+// A grouped piece passes its push to the whole group, at its own centre when no point is given.
 void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double strength,
                            const std::optional<Vec3>& point) {
   const double length = glm::length(direction);
   if (!entry.dynamic() || !(length > 0) || !std::isfinite(length) || !std::isfinite(strength)) return;
-  btRigidBody& body = *entry.body;
-  const btVector3 kick = toBullet(direction / length * strength * massOf(body));
+  btRigidBody& body = movingBody(entry);
+  const btVector3 kick = toBullet(direction / length * strength * massOf(*entry.body));
   if (point && finite(*point)) {
     body.applyImpulse(kick, toBullet(*point) - body.getCenterOfMassPosition());
   } else {
-    body.applyCentralImpulse(kick);
+    body.applyImpulse(kick, entry.body->getCenterOfMassPosition() - body.getCenterOfMassPosition());
   }
   body.activate(true);
+  if (entry.group) copyGroupMotion(*entry.group);
 }
 
 void PhysicsWorld::applyWind(BodyEntry& entry) {
   const double strength = glm::dot(wind, wind);
   if (!entry.dynamic() || !(strength > kWindFloor) || !std::isfinite(strength)) return;
-  btRigidBody& body = *entry.body;
-  const double mass = massOf(body);
+  const double mass = massOf(*entry.body);
   const double density = materialTable(entry.data.material).density;
   const double response = clamp(kWindResponseScale / std::cbrt(kWindDensityWeight * density + mass),
                                 kLeastWindResponse, kGreatestWindResponse);
-  body.applyCentralImpulse(toBullet(wind * response * kStepLength * mass));
+  btRigidBody& body = movingBody(entry);
+  body.applyImpulse(toBullet(wind * response * kStepLength * mass),
+                    entry.body->getCenterOfMassPosition() - body.getCenterOfMassPosition());
   body.activate(true);
 }
 

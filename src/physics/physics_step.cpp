@@ -41,6 +41,7 @@ void PhysicsWorld::step() {
   moveGrabAnchor();
   sampleBodies();
   world_->step();
+  copyGroupMotions();
   ++steps_;
   time_ += kStepLength;
   contacts_.clear();
@@ -51,19 +52,23 @@ void PhysicsWorld::step() {
 
 void PhysicsWorld::sampleBodies() {
   lostVelocities_.clear();
+  copyGroupMotions();  // pushes given since the last step count in the grouped pieces' speeds
   for (BodyEntry& entry : entries_) {
     entry.last = entry.pose;
-    btRigidBody& body = *entry.body;
+    // A grouped piece's own body holds the group's motion at that piece, so each member is judged alike.
+    btRigidBody& own = *entry.body;
     // A non-finite velocity would spread through the contact solver into every body this one touches.
     // It is taken out of the engine now and judged after the step as the pose it would have given.
-    const bool linearLost = !finite(body.getLinearVelocity());
-    const bool angularLost = !finite(body.getAngularVelocity());
+    const bool linearLost = !finite(own.getLinearVelocity());
+    const bool angularLost = !finite(own.getAngularVelocity());
     if (linearLost || angularLost) {
       lostVelocities_.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
-      body.setLinearVelocity(btVector3(0, 0, 0));
-      body.setAngularVelocity(btVector3(0, 0, 0));
+      for (btRigidBody* body : {&own, &movingBody(entry)}) {
+        body->setLinearVelocity(btVector3(0, 0, 0));
+        body->setAngularVelocity(btVector3(0, 0, 0));
+      }
     }
-    entry.speed = fromBullet(body.getLinearVelocity());
+    entry.speed = fromBullet(own.getLinearVelocity());
     applyWind(entry);
   }
 }
@@ -96,22 +101,32 @@ void PhysicsWorld::guardPoses() {
 void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
   BodyEntry* entry = entries_.find(id);
   if (!entry) return;  // a callback of an earlier verdict removed it
-  btRigidBody& body = *entry->body;
-  body.setWorldTransform(btTransform(toBullet(entry->last.rot), toBullet(entry->last.pos)));
-  body.setInterpolationWorldTransform(body.getWorldTransform());
-  body.setLinearVelocity(btVector3(0, 0, 0));
-  body.setAngularVelocity(btVector3(0, 0, 0));
-  body.activate(true);
-  entry->pose = entry->last;
+  if (entry->group) {
+    restoreGroup(*entry->group);
+  } else {
+    restoreOwnBody(*entry);
+  }
+  btRigidBody& body = movingBody(*entry);
   if (verdict == Verdict::stop) {
     // Only left the stage or lost its rotation: it stays in the scene, stopped where it was.
     body.forceActivationState(ISLAND_SLEEPING);
+    if (entry->group) copyGroupMotion(*entry->group);
     world_->dynamics().updateSingleAabb(&body);
     return;
   }
   remove(id);
   faulted_ = true;
   fault();
+}
+
+void PhysicsWorld::restoreOwnBody(BodyEntry& entry) {
+  btRigidBody& body = *entry.body;
+  body.setWorldTransform(btTransform(toBullet(entry.last.rot), toBullet(entry.last.pos)));
+  body.setInterpolationWorldTransform(body.getWorldTransform());
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.activate(true);
+  entry.pose = entry.last;
 }
 
 }  // namespace molvar

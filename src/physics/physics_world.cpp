@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "physics/bullet_convert.h"
 #include "scene/catalogue.h"
@@ -117,23 +118,28 @@ class OverlapTest : public btCollisionWorld::ContactResultCallback {
       : probe_(probe), colliders_(colliders), excluded_(excluded) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (hit) return false;
-    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (other == &probe_) return false;
-    if (other->getUserIndex() == kGroundHandle) return true;
-    const auto found = colliders_.find(other->getUserIndex());
-    return found != colliders_.end() && !excluded_.contains(found->second->data.id);
+    return !hit && static_cast<const btCollisionObject*>(proxy->m_clientObject) != &probe_;
   }
 
-  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
-                           const btCollisionObjectWrapper*, int, int) override {
-    if (point.getDistance() < 0) hit = true;
+  // A bonded group is one engine object: whether it counts is decided by the member that was touched.
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* first, int, int firstChild,
+                           const btCollisionObjectWrapper* second, int, int secondChild) override {
+    const bool probeFirst = first->getCollisionObject() == &probe_;
+    const btCollisionObject& other = *(probeFirst ? second : first)->getCollisionObject();
+    const ColliderHandle handle = colliderHandle(other, probeFirst ? secondChild : firstChild);
+    if (point.getDistance() < 0 && counts(handle)) hit = true;
     return 0;
   }
 
   bool hit = false;
 
  private:
+  bool counts(ColliderHandle handle) const {
+    if (handle == kGroundHandle) return true;
+    const auto found = colliders_.find(handle);
+    return found != colliders_.end() && !excluded_.contains(found->second->data.id);
+  }
+
   const btCollisionObject& probe_;
   const std::unordered_map<ColliderHandle, BodyEntry*>& colliders_;
   const std::set<std::string>& excluded_;
@@ -153,7 +159,7 @@ void PhysicsWorld::setGravity(double g) {
   const double clamped = clamp(g, kLeastGravity, kGreatestGravity);
   world_->dynamics().setGravity(btVector3(0, static_cast<btScalar>(-clamped), 0));
   for (BodyEntry& entry : entries_) {
-    if (entry.dynamic()) entry.body->activate(true);
+    if (entry.dynamic()) movingBody(entry).activate(true);
   }
 }
 
@@ -195,6 +201,7 @@ BodyEntry* PhysicsWorld::add(Piece piece) {
   entry->body = makeBody(piece, *entry->collider, colliderVolume(shape));
   entry->handle = nextHandle_++;
   entry->body->setUserIndex(entry->handle);
+  entry->collider->setUserIndex(entry->handle);  // names it as a child of a bonded group's body
   world_->dynamics().addRigidBody(entry->body.get());
   startMotion(*entry->body, piece);
 
@@ -294,8 +301,12 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
   wind = {0, 0, 0};
   playing = false;
   for (const Piece& piece : pieces) add(piece);
-  // A bond whose pieces were refused, or that repeats a pair, is skipped.
+  // A bond whose pieces were refused, or that repeats a pair, is skipped. The groups are formed once all
+  // bonds are in.
+  deferGrouping_ = true;
   for (const Bond& bond : bonds) connect(bond);
+  deferGrouping_ = false;
+  regroup(std::exchange(deferredGrouping_, {}));
 }
 
 void PhysicsWorld::endGrab() {
@@ -303,7 +314,7 @@ void PhysicsWorld::endGrab() {
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   if (grab_->joint) dynamics.removeConstraint(grab_->joint.get());
   if (grab_->anchor) dynamics.removeRigidBody(grab_->anchor.get());
-  if (grab_->entry) grab_->entry->body->activate(true);
+  if (grab_->entry) movingBody(*grab_->entry).activate(true);
   grab_.reset();
 }
 
@@ -323,8 +334,12 @@ void PhysicsWorld::releaseEngineObjects() {
     if (connection.joint) dynamics.removeConstraint(connection.joint.get());
   }
   connections_.clear();
+  for (const std::unique_ptr<RigidGroup>& group : groups_) dynamics.removeRigidBody(group->body.get());
+  groups_.clear();
   colliders_.clear();
-  for (auto& entry : entries_.release()) dynamics.removeRigidBody(entry->body.get());
+  for (auto& entry : entries_.release()) {
+    if (entry->body->getBroadphaseHandle()) dynamics.removeRigidBody(entry->body.get());
+  }
 }
 
 }  // namespace molvar

@@ -24,11 +24,13 @@
 #include "physics/collider.h"
 #include "physics/engine_world.h"
 #include "physics/impact_rules.h"
+#include "physics/rigid_group.h"
 #include "scene/document.h"
 
 namespace molvar {
 
-// A live bond: the record it was made from and the joint that holds it.
+// A live bond: the record it was made from and, when one of its pieces is fixed or kinematic, the joint
+// that holds it. A bond between two dynamic pieces has no joint: their bonded group holds them.
 struct Connection {
   Bond spec;
   std::unique_ptr<btTypedConstraint> joint;
@@ -40,6 +42,7 @@ struct GrabState {
   std::unique_ptr<btRigidBody> anchor;
   std::unique_ptr<btTypedConstraint> joint;
   Vec3 target{0, 0, 0};
+  Vec3 held{0, 0, 0};  // the picked point in the piece's own frame
 };
 
 // Stepping rules: a long frame counts as at most kLongestFrame of real time, and no more than
@@ -61,7 +64,7 @@ inline constexpr double kUnlimitedPower = std::numeric_limits<double>::infinity(
 inline constexpr double kGrabStiffness = 95;
 inline constexpr double kGrabDamping = 16;
 inline constexpr double kGrabTravelPerStep = 0.24;  // metres the anchor moves at most per step (14.4 m/s)
-inline constexpr double kWindFloor = 0.01;          // squared wind (m/s²)² at or below which wind does nothing
+inline constexpr double kWindFloor = 0.01;  // squared wind (m/s²)² at or below which wind does nothing
 
 class PhysicsWorld {
  public:
@@ -107,6 +110,8 @@ class PhysicsWorld {
   // --- Bonds ------------------------------------------------------------------------------------------
   // A bond holds its two pieces in the relative pose they had when it was made; contacts between them are
   // off while it lives. The engine never breaks it: only releaseBonds, disconnect and removal do.
+  // Dynamic pieces joined by bonds, directly or through others, move as one rigid body (a RigidGroup)
+  // until a bond goes; a bond to a fixed or kinematic piece is a fixed joint.
   //
   // Bonds two live pieces as they lie now; false (nothing changed) when either is missing, both are one
   // piece, or the pair is already bonded in either order.
@@ -119,6 +124,9 @@ class PhysicsWorld {
     for (const std::string& id : ids) releaseBonds(id);
   }
   std::vector<Bond> bonds() const;  // the live bonds, in the order they were made
+  const std::vector<std::unique_ptr<RigidGroup>>& groups() const { return groups_; }
+  // The engine body that carries the piece: its bonded group's, or its own.
+  btRigidBody& movingBody(const BodyEntry& entry) const;
 
   // --- Grab and applied forces ------------------------------------------------------------------------
   // Only dynamic pieces respond. A grab drags the picked point of a piece after a collider-less anchor
@@ -167,6 +175,7 @@ class PhysicsWorld {
   EntryMap entries_;
   std::unordered_map<ColliderHandle, BodyEntry*> colliders_;
   std::vector<Connection> connections_;
+  std::vector<std::unique_ptr<RigidGroup>> groups_;
   std::map<std::string, std::vector<Shard>> shards_;  // source piece id → its cut
   double left_ = 0;                                   // simulated seconds accumulated but not yet stepped
   std::optional<GrabState> grab_;
@@ -201,17 +210,32 @@ class PhysicsWorld {
   void applyWind(BodyEntry& entry);
   void guardPoses();
   void restoreLostBody(const std::string& id, Verdict verdict);
+  void restoreOwnBody(BodyEntry& entry);
   void processContacts();
   // Impacts, damage and splitting: the parts of contact processing.
   void judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates);
   void handleCandidate(const std::string& id, const ImpactCandidate& candidate);
   Vec3 contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const;
-  const btCollisionObject* colliderObject(ColliderHandle handle) const;
   void releaseEngineObjects();
+  // Bonded groups: after bonds were made or released among these pieces, the groups they belong to are
+  // taken apart and formed again from the bonds that are left.
+  void regroup(const std::vector<BodyEntry*>& touched);
+  std::vector<BodyEntry*> withGroupmates(const std::vector<BodyEntry*>& touched) const;
+  void dissolve(RigidGroup& group);
+  void formGroups(const std::vector<BodyEntry*>& pieces);
+  void attachJoint(Connection& connection);
+  void detachJoint(Connection& connection);
+  void holdGrabbedBody();
+  void letGoOfGrabbedBody();
+  void copyGroupMotions();
+  void restoreGroup(RigidGroup& group);
 
   ColliderHandle nextHandle_ = kGroundHandle + 1;
   std::vector<std::pair<std::string, Verdict>> lostVelocities_;  // bodies found with a non-finite velocity
   bool faulted_ = false;  // a fault was raised during the current `advance`
+  // While a document's bonds are connected one by one, grouping waits for the last of them.
+  bool deferGrouping_ = false;
+  std::vector<BodyEntry*> deferredGrouping_;
 };
 
 }  // namespace molvar

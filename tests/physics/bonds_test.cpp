@@ -1,4 +1,10 @@
+// Bonds in a live world:
+//   BondedRow     connect, release and disconnect keep the invariants and the order of the bonds
+//   Bonds         joints to fixed pieces, contacts off within a bond, swinging, the ready-made towers
+//   BondedGroups  bonded dynamic pieces as one body: tall walls, momentum, strikes, contacts, faults
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +16,7 @@
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
+#include "scene/catalogue.h"
 
 namespace molvar {
 namespace {
@@ -20,40 +27,54 @@ using testing::stepTimes;
 constexpr int kStepsPerSecond = 60;
 constexpr double kMostJointDrift = 0.002;  // metres a bond may let its two pieces part
 
-const btGeneric6DofSpring2Constraint& jointOf(const Connection& connection) {
-  return static_cast<const btGeneric6DofSpring2Constraint&>(*connection.joint);
+// Where each bond holds its first piece: that piece's pose in its second piece's frame, by bond names.
+using HeldPoses = std::map<std::string, btTransform>;
+
+std::string nameOf(const Bond& bond) { return bond.a + "-" + bond.b; }
+
+const btTransform& poseOf(const PhysicsWorld& world, const std::string& id) {
+  return world.find(id)->body->getWorldTransform();
 }
 
-// How far the joints have let go: the largest distance between the origin of a bond's first piece and
-// where the second piece's frame holds it (metres).
-double jointDrift(const PhysicsWorld& world) {
-  double worst = 0;
-  for (const Connection& connection : world.connections()) {
-    const auto& joint = jointOf(connection);
-    const btVector3 held = (joint.getRigidBodyB().getWorldTransform() * joint.getFrameOffsetB()).getOrigin();
-    worst = std::max(
-        worst, static_cast<double>((joint.getRigidBodyA().getWorldTransform().getOrigin() - held).length()));
-  }
-  return worst;
+HeldPoses heldPoses(const PhysicsWorld& world) {
+  HeldPoses held;
+  for (const Bond& bond : world.bonds())
+    held[nameOf(bond)] = poseOf(world, bond.b).inverse() * poseOf(world, bond.a);
+  return held;
 }
 
-// The same for every corner of the first piece's bounds, so that turning within a bond counts too.
-double cornerDrift(const PhysicsWorld& world) {
+// How far the bonds have let go since `held` was taken: the largest distance between a corner of a
+// bond's first piece and where its second piece holds that corner (metres), so turning counts too.
+double bondDrift(const PhysicsWorld& world, const HeldPoses& held) {
   double worst = 0;
-  for (const Connection& connection : world.connections()) {
-    const auto& joint = jointOf(connection);
-    const btRigidBody& a = joint.getRigidBodyA();
-    const btTransform heldA = joint.getRigidBodyB().getWorldTransform() * joint.getFrameOffsetB();
+  for (const Bond& bond : world.bonds()) {
+    const btTransform a = poseOf(world, bond.a);
+    const btTransform heldA = poseOf(world, bond.b) * held.at(nameOf(bond));
     btVector3 low;
     btVector3 high;
-    a.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    world.find(bond.a)->collider->getAabb(btTransform::getIdentity(), low, high);
     for (int corner = 0; corner < 8; ++corner) {
       const btVector3 local((corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
                             (corner & 4) ? high.z() : low.z());
-      worst = std::max(worst, static_cast<double>((a.getWorldTransform()(local) - heldA(local)).length()));
+      worst = std::max(worst, static_cast<double>((a(local) - heldA(local)).length()));
     }
   }
   return worst;
+}
+
+// The pieces that move as one body, each group's ids in order, the groups in order.
+std::vector<std::string> groupsOf(const PhysicsWorld& world) {
+  std::vector<std::string> groups;
+  for (const auto& group : world.groups()) {
+    std::vector<std::string> ids;
+    for (const BodyEntry* member : group->members) ids.push_back(member->data.id);
+    std::sort(ids.begin(), ids.end());
+    std::string joined;
+    for (const std::string& id : ids) joined += id;
+    groups.push_back(joined);
+  }
+  std::sort(groups.begin(), groups.end());
+  return groups;
 }
 
 std::vector<std::string> bondNames(const PhysicsWorld& world) {
@@ -71,6 +92,7 @@ class BondedRow : public ::testing::Test {
     }
   }
   int engineJoints() { return world.world().dynamics().getNumConstraints(); }
+  std::vector<std::string> groups() { return groupsOf(world); }
 
   PhysicsWorld world;
 };
@@ -96,7 +118,8 @@ TEST_F(BondedRow, ConnectRefusesWhatWouldBreakTheInvariants) {
   }
   EXPECT_EQ(bondNames(world), (std::vector<std::string>{"p-q", "q-r"}));
   EXPECT_EQ(world.bonds()[0], (Bond{"p", "q", 7}));
-  EXPECT_EQ(engineJoints(), 2);
+  EXPECT_EQ(groups(), (std::vector<std::string>{"pqr"}));
+  EXPECT_EQ(engineJoints(), 0);  // bonds between dynamic pieces need no joint: the group holds them
 }
 
 TEST_F(BondedRow, ReleasingGoesByThresholdAndKeepsTheOrderOfTheRest) {
@@ -105,14 +128,15 @@ TEST_F(BondedRow, ReleasingGoesByThresholdAndKeepsTheOrderOfTheRest) {
     std::string piece;
     double power;
     std::vector<std::string> left;
+    std::vector<std::string> groups;
   };
   const Case cases[] = {
-      {"below every threshold", "q", 6.99, {"p-q", "r-q", "q-s", "r-s"}},
-      {"exactly a threshold releases it", "q", 7, {"r-q", "q-s", "r-s"}},
-      {"between thresholds", "q", 10.99, {"q-s", "r-s"}},
-      {"exactly the last threshold; others keep theirs", "q", 11, {"r-s"}},
-      {"a piece without bonds", "p", kUnlimitedPower, {"r-s"}},
-      {"a piece that does not exist", "gone", kUnlimitedPower, {"r-s"}},
+      {"below every threshold", "q", 6.99, {"p-q", "r-q", "q-s", "r-s"}, {"pqrs"}},
+      {"exactly a threshold releases it", "q", 7, {"r-q", "q-s", "r-s"}, {"qrs"}},
+      {"between thresholds", "q", 10.99, {"q-s", "r-s"}, {"qrs"}},
+      {"exactly the last threshold; others keep theirs", "q", 11, {"r-s"}, {"rs"}},
+      {"a piece without bonds", "p", kUnlimitedPower, {"r-s"}, {"rs"}},
+      {"a piece that does not exist", "gone", kUnlimitedPower, {"r-s"}, {"rs"}},
   };
   world.connect({"p", "q", 7});
   world.connect({"r", "q", 9});
@@ -122,7 +146,7 @@ TEST_F(BondedRow, ReleasingGoesByThresholdAndKeepsTheOrderOfTheRest) {
     SCOPED_TRACE(c.name);
     world.releaseBonds(c.piece, c.power);
     EXPECT_EQ(bondNames(world), c.left);
-    EXPECT_EQ(engineJoints(), static_cast<int>(c.left.size()));
+    EXPECT_EQ(groups(), c.groups);
   }
 }
 
@@ -135,7 +159,7 @@ TEST_F(BondedRow, DisconnectAndRemoveTakeEveryBondOfTheirPieces) {
   EXPECT_EQ(bondNames(world), (std::vector<std::string>{"q-r", "r-s"}));
   world.remove("r");
   EXPECT_TRUE(world.bonds().empty());
-  EXPECT_EQ(engineJoints(), 0);
+  EXPECT_TRUE(groups().empty());
   // A release names the piece through one of the bonds that it releases.
   world.connect({"q", "s", 100});
   world.releaseBonds(world.connections().front().spec.a);
@@ -152,9 +176,10 @@ TEST(Bonds, ReplaceWorldConnectsTheDocumentsBondsAfterItsPieces) {
       {"a", "b", 11}, {"b", "a", 7}, {"a", "missing", 7}, {"c", "c", 7}, {"b", "c", 9}};
   world.replaceWorld(pieces, bonds, kDefaultGravity);
   EXPECT_EQ(world.bonds(), (std::vector<Bond>{{"a", "b", 11}, {"b", "c", 9}}));
+  EXPECT_EQ(groupsOf(world), (std::vector<std::string>{"abc"}));
   world.replaceWorld(pieces, {}, kDefaultGravity);
   EXPECT_TRUE(world.bonds().empty());
-  EXPECT_EQ(world.world().dynamics().getNumConstraints(), 0);
+  EXPECT_TRUE(world.groups().empty());
 }
 
 // A cube bonded beside a fixed post, out in the air, with a quarter turn of its own: it hangs there.
@@ -167,10 +192,11 @@ TEST(Bonds, AJointHoldsThePoseOfTheMomentItWasMade) {
   world.add(post);
   const Vec3 start = world.add(arm)->pose.pos;
   ASSERT_TRUE(world.connect({"arm", "post", 9}));
+  const HeldPoses held = heldPoses(world);
   double worst = 0;
   for (int step = 0; step < 3 * kStepsPerSecond; ++step) {
     world.step();
-    worst = std::max(worst, cornerDrift(world));
+    worst = std::max(worst, bondDrift(world, held));
   }
   EXPECT_LE(worst, kMostJointDrift);
   EXPECT_LE(glm::length(world.read(*world.find("arm")).position - start), kMostJointDrift);
@@ -189,6 +215,7 @@ TEST(Bonds, ContactsBetweenABondedPairAreOffUntilTheBondGoes) {
   world.add(pieceAt(Shape::cube, {0, cubeY + 0.9 - kOverlap, 0}, "high"));
   ASSERT_TRUE(world.connect({"low", "high", 9}));
   ASSERT_TRUE(world.connect({"floor", "low", 9}));
+  const HeldPoses held = heldPoses(world);
   const BodyEntry& high = *world.find("high");
   const BodyEntry& low = *world.find("low");
   const auto pairReported = [&] {
@@ -201,7 +228,7 @@ TEST(Bonds, ContactsBetweenABondedPairAreOffUntilTheBondGoes) {
     world.step();
     EXPECT_FALSE(pairReported());
   }
-  EXPECT_LE(cornerDrift(world), kMostJointDrift);
+  EXPECT_LE(bondDrift(world, held), kMostJointDrift);
 
   // Once free, the upper cube is pushed out of the lower one and comes to rest on it, not inside it or on
   // the ground: the pair collides again.
@@ -224,19 +251,22 @@ TEST(Bonds, ABondedColumnSwingsAsOneUntilABondIsReleased) {
   ASSERT_TRUE(world.connect({"c1", "c2", 100}));
   ASSERT_TRUE(world.connect({"c2", "c3", 90}));
   ASSERT_TRUE(world.connect({"c3", "c4", 100}));
+  const HeldPoses held = heldPoses(world);
   BodyEntry& top = *world.find("c4");
   ASSERT_TRUE(world.startGrab(top, top.pose.pos));
-  world.moveGrab({2.5, 5.5, 0});
+  const Vec3 target{2.5, 5.5, 0};
+  world.moveGrab(target);
   double worst = 0;
   for (int step = 0; step < 3 * kStepsPerSecond; ++step) {
     world.step();
-    worst = std::max(worst, cornerDrift(world));
+    worst = std::max(worst, bondDrift(world, held));
   }
   EXPECT_LE(worst, kMostSwingDrift);
+  // The column swings from its top like a rod from a pivot: it hangs where it is held, off the ground.
+  EXPECT_LT(glm::length(world.read(top).position - target), 0.6);
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
     ASSERT_NE(world.find(id), nullptr);
-    EXPECT_GT(world.read(*world.find(id)).position.x, 2);  // the whole column went along
     EXPECT_GT(world.read(*world.find(id)).position.y, 1.5);
   }
 
@@ -245,7 +275,7 @@ TEST(Bonds, ABondedColumnSwingsAsOneUntilABondIsReleased) {
   stepTimes(world, 3 * kStepsPerSecond);
   EXPECT_LT(world.read(*world.find("c1")).position.y, 0.5);  // the lower pair fell
   EXPECT_GT(world.read(*world.find("c3")).position.y, 3.5);  // the upper pair still hangs
-  EXPECT_LE(cornerDrift(world), kMostJointDrift);
+  EXPECT_LE(bondDrift(world, held), kMostJointDrift);
 }
 
 // The ready-made towers carry bonds between some courses: left alone they stand as built.
@@ -256,17 +286,164 @@ TEST(Bonds, TheBondedTowersStandThirtySecondsWithEveryBondHeld) {
     ASSERT_FALSE(scene.bonds.empty());
     PhysicsWorld world;
     world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
+    const HeldPoses held = heldPoses(world);
     double worst = 0;
     for (int step = 0; step < 30 * kStepsPerSecond; ++step) {
       world.step();
-      worst = std::max(worst, jointDrift(world));
+      worst = std::max(worst, bondDrift(world, held));
     }
     EXPECT_EQ(world.bonds(), scene.bonds);
     EXPECT_LE(worst, kMostJointDrift);
-    EXPECT_LE(cornerDrift(world), kMostJointDrift);
     // Standing: the top course is still up, within the few centimetres its 9 mm course gaps close by.
     const Piece& top = scene.pieces[scene.pieces.size() - 1 - (scenario == Scenario::intro ? 5 : 0)];
     EXPECT_NEAR(world.read(*world.find(top.id)).position.y, top.position.y, 0.12) << top.name;
+  }
+}
+
+// --- Bonded groups: dynamic pieces joined by bonds move as one body -----------------------------------
+
+double massOf(const BodyEntry& entry) { return 1 / static_cast<double>(entry.body->getInvMass()); }
+
+Vec3 momentumOf(const PhysicsWorld& world, const std::vector<std::string>& ids) {
+  Vec3 total{0, 0, 0};
+  for (const std::string& id : ids) total += world.read(*world.find(id)).linear * massOf(*world.find(id));
+  return total;
+}
+
+// Two columns of forty blocks side by side, each block bonded to the one above and to its neighbour:
+// the solver never sees a chain, so the wall stands as built.
+TEST(BondedGroups, AFortyCourseBondedWallStandsAsBuilt) {
+  constexpr int kCourses = 40;
+  const Vec3 size{1.45, 0.55, 0.83};
+  PhysicsWorld world;
+  std::vector<Piece> pieces;
+  std::vector<Bond> bonds;
+  const auto id = [](int side, int course) { return std::to_string(side) + "/" + std::to_string(course); };
+  for (int course = 0; course < kCourses; ++course) {
+    for (int side = 0; side < 2; ++side) {
+      Piece block = pieceAt(Shape::block, {0, size.y / 2 + course * size.y, side * 1.5}, id(side, course));
+      block.size = size;
+      pieces.push_back(block);
+      if (course > 0) bonds.push_back({id(side, course - 1), id(side, course), 11});
+    }
+    bonds.push_back({id(0, course), id(1, course), 11});
+  }
+  world.replaceWorld(pieces, bonds, kDefaultGravity);
+  ASSERT_EQ(world.groups().size(), 1u);
+  const HeldPoses held = heldPoses(world);
+  stepTimes(world, 10 * kStepsPerSecond);
+  EXPECT_EQ(world.bonds().size(), bonds.size());
+  EXPECT_LE(bondDrift(world, held), kMostJointDrift);
+  const Piece top = world.read(*world.find(id(1, kCourses - 1)));
+  EXPECT_NEAR(top.position.y, pieces.back().position.y, 0.02);
+  EXPECT_TRUE(top.sleeping.value_or(false));
+}
+
+// A pair flying through the air: bonding it and releasing it again neither gains nor loses momentum.
+TEST(BondedGroups, FormingAndBreakingAGroupKeepsTheMotionOfItsParts) {
+  PhysicsWorld world;
+  Piece light = pieceAt(Shape::cube, {0, 20, 0}, "light");
+  Piece heavy = pieceAt(Shape::cube, {1.2, 20, 0}, "heavy");
+  heavy.material = Material::metal;
+  light.linear = {3, 0, 0};
+  heavy.linear = {1, 0, 2};
+  world.add(light);
+  world.add(heavy);
+  const std::vector<std::string> pair{"light", "heavy"};
+  const Vec3 before = momentumOf(world, pair);
+  ASSERT_TRUE(world.connect({"light", "heavy", 9}));
+  const double mass = massOf(*world.find("light")) + massOf(*world.find("heavy"));
+  EXPECT_NEAR(glm::length(momentumOf(world, pair) - before), 0, 1e-3 * mass);
+  // The two now move as one body: they turn with one spin.
+  stepTimes(world, 10);
+  const Piece lightNow = world.read(*world.find("light"));
+  const Piece heavyNow = world.read(*world.find("heavy"));
+  EXPECT_NEAR(glm::length(lightNow.angular - heavyNow.angular), 0, 1e-6);
+  const Vec3 grouped = momentumOf(world, pair);
+  world.releaseBonds("light");
+  EXPECT_TRUE(world.groups().empty());
+  EXPECT_NEAR(glm::length(momentumOf(world, pair) - grouped), 0, 1e-3 * mass);
+}
+
+// A strike on one member of a metal pair (which does not split) moves the pair as a whole.
+TEST(BondedGroups, AStrikeOnOneMemberPushesTheWholeGroup) {
+  PhysicsWorld world;
+  for (const char* id : {"left", "right"}) {
+    Piece cube = pieceAt(Shape::cube, {id[0] == 'l' ? -0.5 : 0.5, 10, 0}, id);
+    cube.material = Material::metal;
+    world.add(cube);
+  }
+  ASSERT_TRUE(world.connect({"left", "right", 100}));
+  BodyEntry& left = *world.find("left");
+  world.hit(left, {0, 0, 1}, 1, left.pose.pos);
+  // The strike's velocity change of 8.64 m/s on the struck piece's mass, shared by both.
+  const Vec3 momentum = momentumOf(world, {"left", "right"});
+  EXPECT_NEAR(momentum.z, 8.64 * massOf(left), 1e-3);
+  EXPECT_GT(world.read(*world.find("right")).linear.z, 1);  // the other piece went along
+  EXPECT_EQ(world.bonds().size(), 1u);
+}
+
+// A group is one engine object, yet its contacts name the member they touch and take its material.
+TEST(BondedGroups, ContactsNameTheMemberTheyTouchAndTakeItsMaterial) {
+  PhysicsWorld world;
+  Piece wood = pieceAt(Shape::cube, {-0.46, 0.45, 0}, "wood");
+  wood.material = Material::wood;
+  Piece metal = pieceAt(Shape::cube, {0.46, 0.45, 0}, "metal");
+  metal.material = Material::metal;
+  world.add(wood);
+  world.add(metal);
+  ASSERT_TRUE(world.connect({"wood", "metal", 9}));
+  stepTimes(world, 20);
+  std::set<ColliderHandle> touching;
+  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+    if (manifold.getNumContacts() == 0) continue;
+    const auto [first, second] = colliderPair(manifold);
+    const ColliderHandle piece = first == kGroundHandle ? second : first;
+    ASSERT_TRUE(world.colliders().contains(piece));
+    touching.insert(piece);
+    const double friction = materialTable(world.colliders().at(piece)->data.material).friction;
+    for (int p = 0; p < manifold.getNumContacts(); ++p)
+      EXPECT_FLOAT_EQ(manifold.getContactPoint(p).m_combinedFriction, (friction + kGroundFriction) / 2);
+  }
+  EXPECT_EQ(touching, (std::set<ColliderHandle>{world.find("wood")->handle, world.find("metal")->handle}));
+
+  // Asking whether a piece would overlap also goes member by member.
+  const Piece inWood = pieceAt(Shape::cube, {-0.46, 0.45, 0}, "probe");
+  EXPECT_TRUE(world.overlaps(inWood));
+  EXPECT_FALSE(world.overlaps(inWood, {"wood"}));
+}
+
+// A group whose pose or velocity stops being a number is taken out whole; the world goes on.
+TEST(BondedGroups, AGroupThatLosesItsMotionIsRemovedWhole) {
+  constexpr btScalar kNan = std::numeric_limits<btScalar>::quiet_NaN();
+  struct Case {
+    const char* name;
+    bool positionLost;
+  };
+  for (const Case& c : {Case{"position", true}, Case{"velocity", false}}) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    int faults = 0;
+    world.fault = [&faults] { ++faults; };
+    world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "a"));
+    world.add(pieceAt(Shape::cube, {0, 1.351, 0}, "b"));
+    world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "bystander"));
+    ASSERT_TRUE(world.connect({"a", "b", 9}));
+    btRigidBody& group = world.movingBody(*world.find("a"));
+    if (c.positionLost) {
+      group.getWorldTransform().setOrigin(btVector3(0, kNan, 0));
+    } else {
+      group.setLinearVelocity(btVector3(kNan, 0, 0));
+    }
+    world.step();
+    EXPECT_EQ(world.find("a"), nullptr);
+    EXPECT_EQ(world.find("b"), nullptr);
+    EXPECT_GE(faults, 1);
+    EXPECT_TRUE(world.groups().empty());
+    stepTimes(world, 30);
+    EXPECT_NEAR(world.read(*world.find("bystander")).position.y, 0.45, 0.01);
   }
 }
 
