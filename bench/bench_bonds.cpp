@@ -1,7 +1,8 @@
 // Step cost of bonded structures: eight towers of 40 concrete blocks set in pairs 1.5 m apart and tied by
 // 640 bonds (each block to the one above, to its neighbour in the paired tower, and diagonals to that
 // tower's block one course up), standing, and while one pair is being pushed over. Each figure is the
-// mean step over 300 steps after a warm-up, in processor time.
+// mean step over 300 steps after a warm-up, in processor time; the push also gives its worst step.
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
@@ -134,16 +135,21 @@ void BM_StepBondedPairPushedOver(benchmark::State& state) {
         pushed.push_back(blockId(0, side, course));
       }
     }
-    const std::clock_t start = std::clock();
+    double seconds = 0;
+    double worst = 0;  // the step in which the falling wall lands and sheds its bonds
     for (int i = 0; i < kTimedSteps; ++i) {
+      const std::clock_t start = std::clock();
       for (const std::string& id : pushed) {
         if (BodyEntry* entry = world.find(id))
           world.impulse(*entry, {1, 0, 0}, kPushPerStep);  // gone once split
       }
       world.step();
+      const double step = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+      seconds += step;
+      worst = std::max(worst, step);
     }
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     state.SetIterationTime(seconds / kTimedSteps);
+    state.counters["worst_ms"] = worst * 1000;
     state.counters["standing"] = standingTowers(world, field);
     state.counters["bonds"] = static_cast<double>(world.bonds().size());
   }

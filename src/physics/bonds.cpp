@@ -47,10 +47,6 @@ bool joins(const Bond& bond, const std::string& a, const std::string& b) {
   return (bond.a == a && bond.b == b) || (bond.a == b && bond.b == a);
 }
 
-bool names(const Connection& connection, const std::string& piece) {
-  return connection.spec.a == piece || connection.spec.b == piece;
-}
-
 }  // namespace
 
 bool PhysicsWorld::connect(const Bond& bond) {
@@ -61,7 +57,7 @@ bool PhysicsWorld::connect(const Bond& bond) {
                   [&](const Connection& c) { return joins(c.spec, bond.a, bond.b); })) {
     return false;
   }
-  connections_.push_back({bond, nullptr});
+  connections_.push_back({bond, nullptr, a, b});
   if (a->dynamic() && b->dynamic()) {
     regroup({a, b});
   } else {
@@ -71,16 +67,19 @@ bool PhysicsWorld::connect(const Bond& bond) {
 }
 
 void PhysicsWorld::releaseBonds(const std::string& id, double power) {
-  const std::string piece = id;  // `id` may name a bond that is about to go
+  // Looked up once: `id` may be the name kept in a bond that is about to go.
+  const BodyEntry* piece = entries_.find(id);
+  if (!piece) return;
   // A threshold that is not a number compares false: such a bond goes at any power rather than never.
-  const auto releases = [&](const Connection& c) { return names(c, piece) && !(c.spec.threshold > power); };
+  const auto releases = [&](const Connection& c) {
+    return (c.first == piece || c.second == piece) && !(c.spec.threshold > power);
+  };
   std::vector<BodyEntry*> loosened;
   for (Connection& connection : connections_) {
     if (!releases(connection)) continue;
     detachJoint(connection);
-    for (const std::string* end : {&connection.spec.a, &connection.spec.b}) {
-      if (BodyEntry* entry = entries_.find(*end)) loosened.push_back(entry);
-    }
+    loosened.push_back(connection.first);
+    loosened.push_back(connection.second);
   }
   if (loosened.empty()) return;
   std::erase_if(connections_, releases);
@@ -89,11 +88,9 @@ void PhysicsWorld::releaseBonds(const std::string& id, double power) {
 }
 
 void PhysicsWorld::attachJoint(Connection& connection) {
-  BodyEntry* a = entries_.find(connection.spec.a);
-  BodyEntry* b = entries_.find(connection.spec.b);
-  if (!a || !b || (a->dynamic() && b->dynamic())) return;
-  btRigidBody& first = movingBody(*a);
-  btRigidBody& second = movingBody(*b);
+  if (connection.first->dynamic() && connection.second->dynamic()) return;
+  btRigidBody& first = movingBody(*connection.first);
+  btRigidBody& second = movingBody(*connection.second);
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   connection.joint = makeBondJoint(first, second);
   // Bullet marks each body to ignore the other for as long as the joint is in the world; removing the

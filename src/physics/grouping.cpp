@@ -1,17 +1,14 @@
 // Bonded groups: which dynamic pieces move as one body, kept in step with the bonds as they are made and
 // released.
-#include <algorithm>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "physics/bullet_convert.h"
 #include "physics/physics_world.h"
 
 namespace molvar {
 namespace {
-
-bool contains(const std::vector<BodyEntry*>& pieces, const BodyEntry* entry) {
-  return std::find(pieces.begin(), pieces.end(), entry) != pieces.end();
-}
 
 // Union–find over places in a list of pieces.
 class Components {
@@ -49,14 +46,12 @@ void PhysicsWorld::regroup(const std::vector<BodyEntry*>& touched) {
     return;
   }
   const std::vector<BodyEntry*> pieces = withGroupmates(touched);
+  const std::unordered_set<const BodyEntry*> changing(pieces.begin(), pieces.end());
   // Joints and the grab spring hold engine bodies, and these pieces' bodies are about to change.
   for (Connection& connection : connections_) {
-    const bool affected = std::any_of(pieces.begin(), pieces.end(), [&](const BodyEntry* entry) {
-      return connection.spec.a == entry->data.id || connection.spec.b == entry->data.id;
-    });
-    if (affected) detachJoint(connection);
+    if (changing.contains(connection.first) || changing.contains(connection.second)) detachJoint(connection);
   }
-  const bool grabbed = grab_ && contains(pieces, grab_->entry);
+  const bool grabbed = grab_ && changing.contains(grab_->entry);
   if (grabbed) letGoOfGrabbedBody();
   for (BodyEntry* entry : pieces) {
     if (entry->group) dissolve(*entry->group);
@@ -71,8 +66,9 @@ void PhysicsWorld::regroup(const std::vector<BodyEntry*>& touched) {
 // The touched pieces and every piece grouped with one of them, each once, in a repeatable order.
 std::vector<BodyEntry*> PhysicsWorld::withGroupmates(const std::vector<BodyEntry*>& touched) const {
   std::vector<BodyEntry*> pieces;
-  const auto take = [&pieces](BodyEntry* entry) {
-    if (entry->dynamic() && !contains(pieces, entry)) pieces.push_back(entry);
+  std::unordered_set<const BodyEntry*> taken;
+  const auto take = [&](BodyEntry* entry) {
+    if (entry->dynamic() && taken.insert(entry).second) pieces.push_back(entry);
   };
   for (BodyEntry* entry : touched) {
     if (!entry) continue;
@@ -97,15 +93,12 @@ void PhysicsWorld::dissolve(RigidGroup& group) {
 // pieces become groups; a piece left alone moves with its own body again.
 void PhysicsWorld::formGroups(const std::vector<BodyEntry*>& pieces) {
   Components components(pieces.size());
-  const auto placeOf = [&pieces](const std::string& id) {
-    return std::find_if(pieces.begin(), pieces.end(), [&id](const BodyEntry* e) { return e->data.id == id; });
-  };
+  std::unordered_map<const BodyEntry*, std::size_t> placeOf;
+  for (std::size_t i = 0; i < pieces.size(); ++i) placeOf.emplace(pieces[i], i);
   for (const Connection& connection : connections_) {
-    const auto a = placeOf(connection.spec.a);
-    const auto b = placeOf(connection.spec.b);
-    if (a != pieces.end() && b != pieces.end())
-      components.join(static_cast<std::size_t>(a - pieces.begin()),
-                      static_cast<std::size_t>(b - pieces.begin()));
+    const auto a = placeOf.find(connection.first);
+    const auto b = placeOf.find(connection.second);
+    if (a != placeOf.end() && b != placeOf.end()) components.join(a->second, b->second);
   }
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   std::vector<std::vector<BodyEntry*>> found(pieces.size());
@@ -133,8 +126,12 @@ void PhysicsWorld::formGroups(const std::vector<BodyEntry*>& pieces) {
   }
 }
 
+// A group that sleeps does not move, and its members already mirror it from the step it fell asleep in.
 void PhysicsWorld::copyGroupMotions() {
-  for (const std::unique_ptr<RigidGroup>& group : groups_) copyGroupMotion(*group);
+  for (const std::unique_ptr<RigidGroup>& group : groups_) {
+    const bool mirrored = group->members.front()->body->getActivationState() == ISLAND_SLEEPING;
+    if (group->body->getActivationState() != ISLAND_SLEEPING || !mirrored) copyGroupMotion(*group);
+  }
 }
 
 // A group that lost its pose goes back to where its members were before the step, at rest.

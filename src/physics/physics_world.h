@@ -34,6 +34,9 @@ namespace molvar {
 struct Connection {
   Bond spec;
   std::unique_ptr<btTypedConstraint> joint;
+  // The entries of `spec.a` and `spec.b`. A connection goes before either of its pieces does.
+  BodyEntry* first = nullptr;
+  BodyEntry* second = nullptr;
 };
 
 // The piece held by the grab tool, dragged by a spring from a collider-less anchor body.

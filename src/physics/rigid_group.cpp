@@ -25,6 +25,15 @@ btTransform principalFrame(const std::vector<BodyEntry*>& members, btVector3& in
   return principal;
 }
 
+// A body's inertia tensor in world axes, from its principal moments and rotation.
+btMatrix3x3 worldInertia(const btRigidBody& body) {
+  const btVector3& inverse = body.getInvInertiaDiagLocal();
+  const auto moment = [](btScalar inverseMoment) { return inverseMoment > 0 ? 1 / inverseMoment : 0; };
+  const btMatrix3x3& rotation = body.getWorldTransform().getBasis();
+  return rotation.scaled(btVector3(moment(inverse.x()), moment(inverse.y()), moment(inverse.z()))) *
+         rotation.transpose();
+}
+
 // The group's motion is the members' total momentum and angular momentum about the new centre of mass,
 // so making a group out of moving pieces neither gains nor loses any.
 void takeMomentum(btRigidBody& group, const std::vector<BodyEntry*>& members) {
@@ -35,7 +44,7 @@ void takeMomentum(btRigidBody& group, const std::vector<BodyEntry*>& members) {
     const btRigidBody& body = *member->body;
     const btVector3 linear = body.getLinearVelocity() * massOf(body);
     momentum += linear;
-    spin += body.getInvInertiaTensorWorld().inverse() * body.getAngularVelocity();
+    spin += worldInertia(body) * body.getAngularVelocity();
     spin += (body.getCenterOfMassPosition() - centre).cross(linear);
   }
   group.setLinearVelocity(momentum * group.getInvMass());
@@ -110,7 +119,6 @@ void copyGroupMotion(const RigidGroup& group) {
     const btTransform pose = frame * group.shape->getChildTransform(static_cast<int>(i));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
-    body.updateInertiaTensor();
     body.setLinearVelocity(whole.getVelocityInLocalPoint(pose.getOrigin() - centre));
     body.setAngularVelocity(spin);
     body.forceActivationState(whole.getActivationState());
