@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
+#include <glm/geometric.hpp>
 
 #include "fracture/shape_geometry.h"
 #include "physics/bullet_convert.h"
@@ -27,6 +29,13 @@ constexpr double kHullMargin = 0.01;
 constexpr double kHullShrinkClamp = 0.3;
 // The margin of a hull too thin to shrink at all.
 constexpr double kThinHullMargin = 0.001;
+// A face loop whose Newell normal is shorter than this (twice its area, m²) is a sliver without a
+// direction.
+constexpr double kLeastFaceArea = 1e-12;
+// A face of the polar dual this close to its centre stands for a corner too far out to place.
+constexpr double kLeastPolarOffset = 1e-12;
+// Faces whose normals are closer than this (the cosine of 0.08°) are twins of one plane.
+constexpr double kTwinFaceCosine = 1 - 1e-6;
 // Boxes and cylinders keep their margin inside; on thin pieces it is cut to this share of the thinnest
 // half extent, since a margin thicker than the piece would turn it inside out.
 constexpr double kDefaultMargin = 0.04;
@@ -54,23 +63,113 @@ std::vector<Vec3> shardCorners(const Shard& shard) {
   return points;
 }
 
-// The volume enclosed by a computed hull: a fan of tetrahedra from the hull's mean corner over every face.
-double hullVolume(const btConvexHullComputer& hull) {
-  btVector3 centre(0, 0, 0);
-  for (int i = 0; i < hull.vertices.size(); ++i) centre += hull.vertices[i];
-  centre /= static_cast<btScalar>(hull.vertices.size());
+// The corner indices of one face of a computed hull, in its winding order.
+std::vector<int> faceCorners(const btConvexHullComputer& hull, int face) {
+  std::vector<int> corners;
+  const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[face]];
+  const btConvexHullComputer::Edge* edge = first;
+  do {
+    corners.push_back(edge->getSourceVertex());
+    edge = edge->getNextEdgeOfFace();
+  } while (edge != first);
+  return corners;
+}
+
+Vec3 vertexOf(const btConvexHullComputer& hull, int index) { return fromBullet(hull.vertices[index]); }
+
+Vec3 meanOf(const std::vector<Vec3>& points) {
+  Vec3 sum{0, 0, 0};
+  for (const Vec3& p : points) sum = sum + p;
+  return sum * (1.0 / static_cast<double>(points.size()));
+}
+
+// Newell's normal of a face loop: its length is twice the face's area, and it stays well defined when
+// the loop's corners are not quite in one plane.
+Vec3 loopNormal(const btConvexHullComputer& hull, const std::vector<int>& loop) {
+  Vec3 normal{0, 0, 0};
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const Vec3 a = vertexOf(hull, loop[i]);
+    const Vec3 b = vertexOf(hull, loop[(i + 1) % loop.size()]);
+    normal = normal + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
+  }
+  return normal;
+}
+
+Vec3 loopCentre(const btConvexHullComputer& hull, const std::vector<int>& loop) {
+  Vec3 sum{0, 0, 0};
+  for (const int corner : loop) sum = sum + vertexOf(hull, corner);
+  return sum * (1.0 / static_cast<double>(loop.size()));
+}
+
+struct HullMass {
   double volume = 0;
+  Vec3 centroid;
+};
+
+// The volume enclosed by a computed hull and its centre: a fan of tetrahedra from the hull's mean corner
+// over every face.
+HullMass hullMass(const btConvexHullComputer& hull) {
+  Vec3 apex{0, 0, 0};
+  for (int i = 0; i < hull.vertices.size(); ++i) apex = apex + vertexOf(hull, i);
+  apex = apex * (1.0 / static_cast<double>(hull.vertices.size()));
+  double volume = 0;
+  Vec3 moment{0, 0, 0};
   for (int f = 0; f < hull.faces.size(); ++f) {
-    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
-    const btVector3 a = hull.vertices[first->getSourceVertex()] - centre;
-    for (const auto* edge = first->getNextEdgeOfFace(); edge->getTargetVertex() != first->getSourceVertex();
-         edge = edge->getNextEdgeOfFace()) {
-      const btVector3 b = hull.vertices[edge->getSourceVertex()] - centre;
-      const btVector3 c = hull.vertices[edge->getTargetVertex()] - centre;
-      volume += static_cast<double>(a.dot(b.cross(c))) / 6.0;
+    const std::vector<int> loop = faceCorners(hull, f);
+    const Vec3 a = vertexOf(hull, loop[0]);
+    for (std::size_t i = 1; i + 1 < loop.size(); ++i) {
+      const Vec3 b = vertexOf(hull, loop[i]);
+      const Vec3 c = vertexOf(hull, loop[i + 1]);
+      const double piece = glm::dot(a - apex, glm::cross(b - apex, c - apex)) / 6.0;
+      volume += piece;
+      moment = moment + (apex + a + b + c) * (piece / 4.0);
     }
   }
-  return std::abs(volume);
+  if (volume == 0) return {0, apex};
+  return {std::abs(volume), moment * (1.0 / volume)};
+}
+
+// The outward face planes of a computed hull. Corners rounded to single precision leave faces that were
+// one plane as several, a hair apart in angle; corners of such near twins would be ill-defined, so
+// twins become one plane that still encloses all their corners (off by well under a millimetre).
+// Slivers without an area carry no direction and are left out; their neighbours' planes cover them.
+std::vector<HullFace> hullFaces(const btConvexHullComputer& hull) {
+  struct Loop {
+    std::vector<int> corners;
+    Vec3 normal;
+    double area;
+  };
+  std::vector<Loop> loops;
+  loops.reserve(static_cast<std::size_t>(hull.faces.size()));
+  std::vector<Vec3> points;
+  points.reserve(static_cast<std::size_t>(hull.vertices.size()));
+  for (int i = 0; i < hull.vertices.size(); ++i) points.push_back(vertexOf(hull, i));
+  const Vec3 centre = meanOf(points);
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    std::vector<int> corners = faceCorners(hull, f);
+    const Vec3 normal = loopNormal(hull, corners);
+    const double area = glm::length(normal);
+    if (!(area > kLeastFaceArea)) continue;
+    Vec3 outward = normal * (1.0 / area);
+    if (glm::dot(outward, loopCentre(hull, corners) - centre) < 0) outward = outward * -1.0;
+    loops.push_back({std::move(corners), outward, area});
+  }
+  // The largest face of a family of twins gives it its direction.
+  std::sort(loops.begin(), loops.end(), [](const Loop& a, const Loop& b) { return a.area > b.area; });
+  std::vector<HullFace> faces;
+  faces.reserve(loops.size());
+  for (const Loop& loop : loops) {
+    auto twin = std::find_if(faces.begin(), faces.end(), [&loop](const HullFace& face) {
+      return glm::dot(face.normal, loop.normal) > kTwinFaceCosine;
+    });
+    if (twin == faces.end()) {
+      twin = faces.insert(faces.end(), {loop.normal, -std::numeric_limits<double>::infinity()});
+    }
+    for (const int corner : loop.corners) {
+      twin->offset = std::max(twin->offset, glm::dot(twin->normal, points[static_cast<std::size_t>(corner)]));
+    }
+  }
+  return faces;
 }
 
 double computeHull(btConvexHullComputer& hull, const std::vector<Vec3>& points, double shrink) {
@@ -81,20 +180,90 @@ double computeHull(btConvexHullComputer& hull, const std::vector<Vec3>& points, 
                       static_cast<btScalar>(shrink), static_cast<btScalar>(kHullShrinkClamp));
 }
 
-std::unique_ptr<btCollisionShape> makeHullShape(const HullCollider& collider) {
-  btConvexHullComputer shrunk;
-  const double shrink = computeHull(shrunk, collider.points, kHullMargin);
-  auto shape = std::make_unique<btConvexHullShape>();
-  if (shrink > 0 && shrunk.vertices.size() >= 4) {
-    shape->setMargin(static_cast<btScalar>(shrink));
-    for (int i = 0; i < shrunk.vertices.size(); ++i) shape->addPoint(shrunk.vertices[i], false);
-  } else {
-    shape->setMargin(static_cast<btScalar>(kThinHullMargin));
-    for (const Vec3& p : collider.points) shape->addPoint(toBullet(p), false);
+// The point on the segment from `centre` to `corner` that is nearest to `corner` and inside every face
+// moved in by `depth`.
+Vec3 pulledInside(const Vec3& corner, const std::vector<HullFace>& faces, const Vec3& centre, double depth) {
+  const Vec3 out = corner - centre;
+  double share = 1;
+  for (const HullFace& face : faces) {
+    const double reach = glm::dot(face.normal, out);
+    const double room = face.offset - depth - glm::dot(face.normal, centre);
+    if (reach > room) share = std::min(share, room / reach);
   }
+  return centre + out * share;
+}
+
+// The corners of what is left of a convex solid when every face plane moves inward by `depth`, with
+// `centre` strictly inside that remainder. Each moved plane n · x = d − depth maps to the point
+// n / (d − depth − n · c) of the polar dual about c; the hull of those points has one face per corner
+// of the remainder, and its face m · q = e stands for the corner c + m / e. A plane that the others
+// cut away falls inside the dual hull, so faces that vanish while moving in are handled too: one hull
+// of as many points as faces, in place of Bullet's far costlier exact shrink of the whole hull.
+// Where three nearly coplanar faces meet, rounding can throw a corner off; pulling every corner back
+// inside the moved faces keeps the remainder from ever reaching beyond the collider's surface.
+std::optional<std::vector<Vec3>> movedInCorners(const std::vector<HullFace>& faces, const Vec3& centre,
+                                                double depth) {
+  std::vector<Vec3> dual;
+  dual.reserve(faces.size());
+  for (const HullFace& face : faces) {
+    const double room = face.offset - depth - glm::dot(face.normal, centre);
+    if (!(room > 0)) return std::nullopt;
+    dual.push_back(face.normal * (1.0 / room));
+  }
+  btConvexHullComputer polar;
+  if (computeHull(polar, dual, 0) < 0 || polar.vertices.size() < 4) return std::nullopt;
+  std::vector<Vec3> corners;
+  corners.reserve(static_cast<std::size_t>(polar.faces.size()));
+  for (int f = 0; f < polar.faces.size(); ++f) {
+    const std::vector<int> loop = faceCorners(polar, f);
+    const Vec3 normal = loopNormal(polar, loop);
+    const double along = glm::dot(normal, loopCentre(polar, loop));
+    if (!(std::abs(along) > kLeastPolarOffset)) continue;  // a corner at infinity: a sliver of the dual
+    corners.push_back(pulledInside(centre + normal * (1.0 / along), faces, centre, depth));
+  }
+  if (corners.size() < 4) return std::nullopt;
+  return corners;
+}
+
+double nearestFaceDistance(const std::vector<HullFace>& faces, const Vec3& centre) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const HullFace& face : faces) nearest = std::min(nearest, face.offset - glm::dot(face.normal, centre));
+  return nearest;
+}
+
+std::unique_ptr<btConvexHullShape> hullShapeOf(const std::vector<Vec3>& corners, double margin) {
+  auto shape = std::make_unique<btConvexHullShape>();
+  shape->setMargin(static_cast<btScalar>(margin));
+  for (const Vec3& p : corners) shape->addPoint(toBullet(p), false);
   // The cached bounds include the margin, so they are computed once the margin is set.
   shape->recalcLocalAabb();
   return shape;
+}
+
+// Bullet's own shrink: slow, but it copes with whatever hull the fast way gave up on.
+std::unique_ptr<btConvexHullShape> shrunkByBullet(const HullCollider& collider) {
+  btConvexHullComputer shrunk;
+  const double shrink = computeHull(shrunk, collider.points, kHullMargin);
+  if (!(shrink > 0) || shrunk.vertices.size() < 4) return hullShapeOf(collider.points, kThinHullMargin);
+  std::vector<Vec3> corners;
+  corners.reserve(static_cast<std::size_t>(shrunk.vertices.size()));
+  for (int i = 0; i < shrunk.vertices.size(); ++i) corners.push_back(vertexOf(shrunk, i));
+  return hullShapeOf(corners, shrink);
+}
+
+// The hull moved in by its margin, so that the margin, which Bullet keeps outside the corners, puts the
+// surface back where the collider's faces are.
+std::unique_ptr<btCollisionShape> makeHullShape(const HullCollider& given) {
+  std::optional<HullCollider> hulled;
+  if (given.faces.empty()) hulled = convexHull(given.points);
+  const HullCollider& collider = hulled ? *hulled : given;
+  if (collider.faces.size() < 4) return hullShapeOf(given.points, kThinHullMargin);
+  const double nearest = nearestFaceDistance(collider.faces, collider.centroid);
+  if (!(nearest > 0)) return shrunkByBullet(collider);
+  const double depth = std::min(kHullMargin, kHullShrinkClamp * nearest);
+  const auto corners = movedInCorners(collider.faces, collider.centroid, depth);
+  if (!corners) return shrunkByBullet(collider);
+  return hullShapeOf(*corners, depth);
 }
 
 }  // namespace
@@ -106,10 +275,12 @@ std::optional<HullCollider> convexHull(const std::vector<Vec3>& points) {
   }
   btConvexHullComputer hull;
   if (computeHull(hull, points, 0) < 0 || hull.vertices.size() < 4) return std::nullopt;
-  const double volume = hullVolume(hull);
-  if (!(volume > kLeastHullVolume)) return std::nullopt;
+  const HullMass mass = hullMass(hull);
+  if (!(mass.volume > kLeastHullVolume)) return std::nullopt;
   HullCollider collider;
-  collider.volume = volume;
+  collider.volume = mass.volume;
+  collider.centroid = mass.centroid;
+  collider.faces = hullFaces(hull);
   collider.points.reserve(static_cast<std::size_t>(hull.vertices.size()));
   for (int i = 0; i < hull.vertices.size(); ++i) collider.points.push_back(fromBullet(hull.vertices[i]));
   return collider;

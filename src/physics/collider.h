@@ -27,10 +27,20 @@ struct CylinderCollider {
   double radius = 0;
 };
 
+// One face of a hull: the points x with normal · x ≤ offset lie on its inner side.
+struct HullFace {
+  Vec3 normal;  // unit length, pointing out of the hull
+  double offset = 0;
+};
+
 // The corners of a solid convex hull, in the body's frame; always encloses a volume.
 struct HullCollider {
   std::vector<Vec3> points;
   double volume = 0;
+  // The hull's face planes and the centre of its volume, kept so that the Bullet shape can be built
+  // without hulling the corners again; when `faces` is empty, makeCollisionShape finds both itself.
+  std::vector<HullFace> faces;
+  Vec3 centroid{0, 0, 0};
 };
 
 using ColliderShape = std::variant<BoxCollider, BallCollider, CylinderCollider, HullCollider>;

@@ -1,11 +1,17 @@
 #include "physics/collider.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
+#include "fracture/cell_fracture.h"
+#include "physics/bullet_convert.h"
 #include "physics_fixtures.h"
 
 namespace molvar {
@@ -77,6 +83,37 @@ TEST(ConvexHull, RefusesPointSetsWithoutVolume) {
   }
 }
 
+TEST(ConvexHull, KeepsItsOutwardFacesAndTheCentreOfItsVolume) {
+  // A unit cube with an extra point in the middle of its top face, which must not split that face.
+  const auto cube = convexHull({{0, 0, 0},
+                                {1, 0, 0},
+                                {0, 1, 0},
+                                {1, 1, 0},
+                                {0, 0, 1},
+                                {1, 0, 1},
+                                {0, 1, 1},
+                                {1, 1, 1},
+                                {0.5, 1, 0.5}});
+  ASSERT_TRUE(cube);
+  ASSERT_EQ(cube->faces.size(), 6u);
+  for (const HullFace& face : cube->faces) {
+    EXPECT_NEAR(glm::length(face.normal), 1, 1e-9);
+    const double axisSum = face.normal.x + face.normal.y + face.normal.z;
+    EXPECT_NEAR(std::abs(axisSum), 1, 1e-9);              // along an axis
+    EXPECT_NEAR(face.offset, axisSum > 0 ? 1 : 0, 1e-9);  // outward: the far face at 1, the near one at 0
+  }
+  EXPECT_NEAR(cube->centroid.x, 0.5, 1e-9);
+  EXPECT_NEAR(cube->centroid.y, 0.5, 1e-9);
+  EXPECT_NEAR(cube->centroid.z, 0.5, 1e-9);
+
+  // The centre of a wedge's volume is not the mean of its corners.
+  const auto wedge = convexHull({{0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {0, 0, 3}});
+  ASSERT_TRUE(wedge);
+  EXPECT_EQ(wedge->faces.size(), 4u);
+  EXPECT_NEAR(wedge->centroid.x, 0.75, 1e-6);
+  EXPECT_NEAR(wedge->volume, 4.5, 1e-6);
+}
+
 TEST(ColliderVolume, MatchesTheSolidsVolume) {
   EXPECT_NEAR(colliderVolume(BoxCollider{{0.5, 1, 1.5}}), 6, 1e-12);
   EXPECT_NEAR(colliderVolume(BallCollider{0.45}), 4.0 / 3.0 * std::numbers::pi * 0.45 * 0.45 * 0.45, 1e-12);
@@ -108,6 +145,100 @@ TEST(MakeCollisionShape, SurfaceMatchesTheColliderWithItsMargin) {
     const auto* convex = static_cast<const btConvexShape*>(shape.get());
     const btVector3 lowest = convex->localGetSupportingVertex(btVector3(0, -1, 0));
     EXPECT_NEAR(lowest.y(), -c.halfHeight, 2e-3);
+  }
+}
+
+// Bullet's own shrink of a hull by its margin, slow but exact: the reference for the shape that
+// makeCollisionShape builds.
+constexpr double kReferenceMargin = 0.01;
+constexpr double kReferenceClamp = 0.3;
+
+std::unique_ptr<btConvexHullShape> shrunkByBullet(const std::vector<Vec3>& points) {
+  std::vector<double> coords;
+  for (const Vec3& p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
+  btConvexHullComputer shrunk;
+  const double margin = shrunk.compute(coords.data(), 3 * sizeof(double), static_cast<int>(points.size()),
+                                       kReferenceMargin, kReferenceClamp);
+  auto shape = std::make_unique<btConvexHullShape>();
+  shape->setMargin(static_cast<btScalar>(margin));
+  for (int i = 0; i < shrunk.vertices.size(); ++i) shape->addPoint(shrunk.vertices[i], false);
+  shape->recalcLocalAabb();
+  return shape;
+}
+
+// Directions spread evenly over the sphere.
+std::vector<btVector3> spreadDirections(int count) {
+  std::vector<btVector3> directions;
+  const double turn = std::numbers::pi * (3 - std::sqrt(5.0));
+  for (int i = 0; i < count; ++i) {
+    const double y = 1 - 2 * (i + 0.5) / count;
+    const double r = std::sqrt(1 - y * y);
+    directions.emplace_back(static_cast<btScalar>(r * std::cos(turn * i)), static_cast<btScalar>(y),
+                            static_cast<btScalar>(r * std::sin(turn * i)));
+  }
+  return directions;
+}
+
+double reach(const btCollisionShape& shape, const btVector3& direction) {
+  return static_cast<const btConvexShape&>(shape).localGetSupportingVertex(direction).dot(direction);
+}
+
+double reach(const std::vector<Vec3>& points, const btVector3& direction) {
+  double farthest = -std::numeric_limits<double>::infinity();
+  for (const Vec3& p : points) farthest = std::max(farthest, glm::dot(p, fromBullet(direction)));
+  return farthest;
+}
+
+// A shard's collider must meet the ground where its mesh does: in every direction its surface, margin
+// included, reaches as far as Bullet's exact shrink of the same hull would, and never beyond the
+// shard's corners.
+TEST(MakeCollisionShape, AShardsSurfaceMatchesItsHullShrunkExactly) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    Vec3 size;
+    Material material;
+  };
+  const Case cases[] = {
+      {"concrete block", Shape::block, {1.45, 0.55, 0.83}, Material::concrete},
+      {"glass pane", Shape::glass, {1.35, 1.55, 0.095}, Material::glass},
+      {"wooden beam", Shape::beam, {2.4, 0.3, 0.3}, Material::wood},
+      {"stone rock", Shape::rock, {1, 0.75, 0.95}, Material::stone},
+      {"ceramic sphere", Shape::sphere, {0.9, 0.9, 0.9}, Material::ceramic},
+      {"brick ramp", Shape::ramp, {1.8, 0.65, 1.2}, Material::brick},
+  };
+  constexpr double kAlike = 1e-3;     // metres
+  constexpr double kRounding = 1e-5;  // metres
+  const std::vector<btVector3> directions = spreadDirections(96);
+  for (const Case& c : cases) {
+    for (const char* seed : {"first", "second", "third"}) {
+      const std::vector<Shard> cut = fractureShards(seed, c.shape, c.size, c.material);
+      for (std::size_t j = 0; j < cut.size(); ++j) {
+        SCOPED_TRACE(::testing::Message() << c.name << ", cut " << seed << ", shard " << j);
+        const auto hull = std::get<HullCollider>(colliderFor(pieceOf(c.shape, c.size), 1, &cut[j]));
+        const auto shape = makeCollisionShape(hull);
+        const auto reference = shrunkByBullet(hull.points);
+        for (const btVector3& direction : directions) {
+          EXPECT_NEAR(reach(*shape, direction), reach(*reference, direction), kAlike);
+          EXPECT_LE(reach(*shape, direction), reach(hull.points, direction) + kRounding);
+        }
+      }
+    }
+  }
+}
+
+// A collider put together by hand carries no faces; its shape is found from its corners alone. The
+// corners where four faces meet split in two as they move in, and where they do single-precision
+// rounding leaves a little play.
+TEST(MakeCollisionShape, AHullWithoutFacesGetsTheSameShape) {
+  constexpr double kRounding = 5e-4;  // metres
+  HullCollider bare =
+      *convexHull({{-0.4, 0, -0.3}, {0.5, 0, -0.3}, {0, 0, 0.6}, {0.1, 0.7, 0}, {0, -0.2, 0}});
+  const auto withFaces = makeCollisionShape(bare);
+  bare.faces.clear();
+  const auto found = makeCollisionShape(bare);
+  for (const btVector3& direction : spreadDirections(32)) {
+    EXPECT_NEAR(reach(*found, direction), reach(*withFaces, direction), kRounding);
   }
 }
 
