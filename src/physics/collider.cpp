@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
@@ -63,19 +64,39 @@ std::vector<Vec3> shardCorners(const Shard& shard) {
   return points;
 }
 
-// The corner indices of one face of a computed hull, in its winding order.
-std::vector<int> faceCorners(const btConvexHullComputer& hull, int face) {
-  std::vector<int> corners;
-  const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[face]];
-  const btConvexHullComputer::Edge* edge = first;
-  do {
-    corners.push_back(edge->getSourceVertex());
-    edge = edge->getNextEdgeOfFace();
-  } while (edge != first);
-  return corners;
-}
-
 Vec3 vertexOf(const btConvexHullComputer& hull, int index) { return fromBullet(hull.vertices[index]); }
+
+// A computed hull read out once: its corners and, for face f, the corner indices loops[starts[f]] up to
+// loops[starts[f + 1]], in winding order.
+struct HullSurface {
+  std::vector<Vec3> corners;
+  std::vector<int> loops;
+  std::vector<std::size_t> starts;
+
+  std::size_t faceCount() const { return starts.size() - 1; }
+  std::span<const int> loop(std::size_t face) const {
+    return {loops.data() + starts[face], starts[face + 1] - starts[face]};
+  }
+};
+
+HullSurface surfaceOf(const btConvexHullComputer& hull) {
+  HullSurface surface;
+  surface.corners.reserve(static_cast<std::size_t>(hull.vertices.size()));
+  for (int i = 0; i < hull.vertices.size(); ++i) surface.corners.push_back(vertexOf(hull, i));
+  surface.loops.reserve(static_cast<std::size_t>(hull.edges.size()) / 2 + 1);
+  surface.starts.reserve(static_cast<std::size_t>(hull.faces.size()) + 1);
+  for (int f = 0; f < hull.faces.size(); ++f) {
+    surface.starts.push_back(surface.loops.size());
+    const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+    const btConvexHullComputer::Edge* edge = first;
+    do {
+      surface.loops.push_back(edge->getSourceVertex());
+      edge = edge->getNextEdgeOfFace();
+    } while (edge != first);
+  }
+  surface.starts.push_back(surface.loops.size());
+  return surface;
+}
 
 Vec3 meanOf(const std::vector<Vec3>& points) {
   Vec3 sum{0, 0, 0};
@@ -85,19 +106,19 @@ Vec3 meanOf(const std::vector<Vec3>& points) {
 
 // Newell's normal of a face loop: its length is twice the face's area, and it stays well defined when
 // the loop's corners are not quite in one plane.
-Vec3 loopNormal(const btConvexHullComputer& hull, const std::vector<int>& loop) {
+Vec3 loopNormal(const HullSurface& surface, std::span<const int> loop) {
   Vec3 normal{0, 0, 0};
   for (std::size_t i = 0; i < loop.size(); ++i) {
-    const Vec3 a = vertexOf(hull, loop[i]);
-    const Vec3 b = vertexOf(hull, loop[(i + 1) % loop.size()]);
+    const Vec3& a = surface.corners[static_cast<std::size_t>(loop[i])];
+    const Vec3& b = surface.corners[static_cast<std::size_t>(loop[(i + 1) % loop.size()])];
     normal = normal + Vec3{(a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y)};
   }
   return normal;
 }
 
-Vec3 loopCentre(const btConvexHullComputer& hull, const std::vector<int>& loop) {
+Vec3 loopCentre(const HullSurface& surface, std::span<const int> loop) {
   Vec3 sum{0, 0, 0};
-  for (const int corner : loop) sum = sum + vertexOf(hull, corner);
+  for (const int corner : loop) sum = sum + surface.corners[static_cast<std::size_t>(corner)];
   return sum * (1.0 / static_cast<double>(loop.size()));
 }
 
@@ -108,18 +129,16 @@ struct HullMass {
 
 // The volume enclosed by a computed hull and its centre: a fan of tetrahedra from the hull's mean corner
 // over every face.
-HullMass hullMass(const btConvexHullComputer& hull) {
-  Vec3 apex{0, 0, 0};
-  for (int i = 0; i < hull.vertices.size(); ++i) apex = apex + vertexOf(hull, i);
-  apex = apex * (1.0 / static_cast<double>(hull.vertices.size()));
+HullMass hullMass(const HullSurface& surface) {
+  const Vec3 apex = meanOf(surface.corners);
   double volume = 0;
   Vec3 moment{0, 0, 0};
-  for (int f = 0; f < hull.faces.size(); ++f) {
-    const std::vector<int> loop = faceCorners(hull, f);
-    const Vec3 a = vertexOf(hull, loop[0]);
+  for (std::size_t f = 0; f < surface.faceCount(); ++f) {
+    const std::span<const int> loop = surface.loop(f);
+    const Vec3& a = surface.corners[static_cast<std::size_t>(loop[0])];
     for (std::size_t i = 1; i + 1 < loop.size(); ++i) {
-      const Vec3 b = vertexOf(hull, loop[i]);
-      const Vec3 c = vertexOf(hull, loop[i + 1]);
+      const Vec3& b = surface.corners[static_cast<std::size_t>(loop[i])];
+      const Vec3& c = surface.corners[static_cast<std::size_t>(loop[i + 1])];
       const double piece = glm::dot(a - apex, glm::cross(b - apex, c - apex)) / 6.0;
       volume += piece;
       moment = moment + (apex + a + b + c) * (piece / 4.0);
@@ -129,30 +148,27 @@ HullMass hullMass(const btConvexHullComputer& hull) {
   return {std::abs(volume), moment * (1.0 / volume)};
 }
 
-// The outward face planes of a computed hull. Corners rounded to single precision leave faces that were
-// one plane as several, a hair apart in angle; corners of such near twins would be ill-defined, so
-// twins become one plane that still encloses all their corners (off by well under a millimetre).
-// Slivers without an area carry no direction and are left out; their neighbours' planes cover them.
-std::vector<HullFace> hullFaces(const btConvexHullComputer& hull) {
+// The outward face planes of a computed hull. Bullet's exact hull of corners rounded to single precision
+// leaves faces that were one plane as several, a hair apart in angle; the corners where such near twins
+// meet would be ill-defined, so twins become one plane that still encloses all their corners (off by
+// well under a millimetre). Slivers without an area carry no direction and are left out; their
+// neighbours' planes cover them.
+std::vector<HullFace> hullFaces(const HullSurface& surface) {
   struct Loop {
-    std::vector<int> corners;
+    std::size_t face;
     Vec3 normal;
     double area;
   };
+  const Vec3 centre = meanOf(surface.corners);
   std::vector<Loop> loops;
-  loops.reserve(static_cast<std::size_t>(hull.faces.size()));
-  std::vector<Vec3> points;
-  points.reserve(static_cast<std::size_t>(hull.vertices.size()));
-  for (int i = 0; i < hull.vertices.size(); ++i) points.push_back(vertexOf(hull, i));
-  const Vec3 centre = meanOf(points);
-  for (int f = 0; f < hull.faces.size(); ++f) {
-    std::vector<int> corners = faceCorners(hull, f);
-    const Vec3 normal = loopNormal(hull, corners);
+  loops.reserve(surface.faceCount());
+  for (std::size_t f = 0; f < surface.faceCount(); ++f) {
+    const Vec3 normal = loopNormal(surface, surface.loop(f));
     const double area = glm::length(normal);
     if (!(area > kLeastFaceArea)) continue;
     Vec3 outward = normal * (1.0 / area);
-    if (glm::dot(outward, loopCentre(hull, corners) - centre) < 0) outward = outward * -1.0;
-    loops.push_back({std::move(corners), outward, area});
+    if (glm::dot(outward, loopCentre(surface, surface.loop(f)) - centre) < 0) outward = outward * -1.0;
+    loops.push_back({f, outward, area});
   }
   // The largest face of a family of twins gives it its direction.
   std::sort(loops.begin(), loops.end(), [](const Loop& a, const Loop& b) { return a.area > b.area; });
@@ -165,8 +181,9 @@ std::vector<HullFace> hullFaces(const btConvexHullComputer& hull) {
     if (twin == faces.end()) {
       twin = faces.insert(faces.end(), {loop.normal, -std::numeric_limits<double>::infinity()});
     }
-    for (const int corner : loop.corners) {
-      twin->offset = std::max(twin->offset, glm::dot(twin->normal, points[static_cast<std::size_t>(corner)]));
+    for (const int corner : surface.loop(loop.face)) {
+      const Vec3& point = surface.corners[static_cast<std::size_t>(corner)];
+      twin->offset = std::max(twin->offset, glm::dot(twin->normal, point));
     }
   }
   return faces;
@@ -212,12 +229,12 @@ std::optional<std::vector<Vec3>> movedInCorners(const std::vector<HullFace>& fac
   }
   btConvexHullComputer polar;
   if (computeHull(polar, dual, 0) < 0 || polar.vertices.size() < 4) return std::nullopt;
+  const HullSurface surface = surfaceOf(polar);
   std::vector<Vec3> corners;
-  corners.reserve(static_cast<std::size_t>(polar.faces.size()));
-  for (int f = 0; f < polar.faces.size(); ++f) {
-    const std::vector<int> loop = faceCorners(polar, f);
-    const Vec3 normal = loopNormal(polar, loop);
-    const double along = glm::dot(normal, loopCentre(polar, loop));
+  corners.reserve(surface.faceCount());
+  for (std::size_t f = 0; f < surface.faceCount(); ++f) {
+    const Vec3 normal = loopNormal(surface, surface.loop(f));
+    const double along = glm::dot(normal, loopCentre(surface, surface.loop(f)));
     if (!(std::abs(along) > kLeastPolarOffset)) continue;  // a corner at infinity: a sliver of the dual
     corners.push_back(pulledInside(centre + normal * (1.0 / along), faces, centre, depth));
   }
@@ -275,14 +292,14 @@ std::optional<HullCollider> convexHull(const std::vector<Vec3>& points) {
   }
   btConvexHullComputer hull;
   if (computeHull(hull, points, 0) < 0 || hull.vertices.size() < 4) return std::nullopt;
-  const HullMass mass = hullMass(hull);
+  HullSurface surface = surfaceOf(hull);
+  const HullMass mass = hullMass(surface);
   if (!(mass.volume > kLeastHullVolume)) return std::nullopt;
   HullCollider collider;
   collider.volume = mass.volume;
   collider.centroid = mass.centroid;
-  collider.faces = hullFaces(hull);
-  collider.points.reserve(static_cast<std::size_t>(hull.vertices.size()));
-  for (int i = 0; i < hull.vertices.size(); ++i) collider.points.push_back(fromBullet(hull.vertices[i]));
+  collider.faces = hullFaces(surface);
+  collider.points = std::move(surface.corners);
   return collider;
 }
 
