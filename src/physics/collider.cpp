@@ -197,6 +197,24 @@ double computeHull(btConvexHullComputer& hull, const std::vector<Vec3>& points, 
                       static_cast<btScalar>(shrink), static_cast<btScalar>(kHullShrinkClamp));
 }
 
+// Bullet hands back its hull's corners rounded to single precision; each is put back to the input point
+// that it came from, so that the planes through them are exact.
+void snapToExact(std::vector<Vec3>& corners, const std::vector<Vec3>& inputs) {
+  for (Vec3& corner : corners) {
+    double nearest = std::numeric_limits<double>::infinity();
+    Vec3 exact = corner;
+    for (const Vec3& input : inputs) {
+      const Vec3 gap = input - corner;
+      const double squared = glm::dot(gap, gap);
+      if (squared < nearest) {
+        nearest = squared;
+        exact = input;
+      }
+    }
+    corner = exact;
+  }
+}
+
 // The point on the segment from `centre` to `corner` that is nearest to `corner` and inside every face
 // moved in by `depth`.
 Vec3 pulledInside(const Vec3& corner, const std::vector<HullFace>& faces, const Vec3& centre, double depth) {
@@ -229,7 +247,8 @@ std::optional<std::vector<Vec3>> movedInCorners(const std::vector<HullFace>& fac
   }
   btConvexHullComputer polar;
   if (computeHull(polar, dual, 0) < 0 || polar.vertices.size() < 4) return std::nullopt;
-  const HullSurface surface = surfaceOf(polar);
+  HullSurface surface = surfaceOf(polar);
+  snapToExact(surface.corners, dual);
   std::vector<Vec3> corners;
   corners.reserve(surface.faceCount());
   for (std::size_t f = 0; f < surface.faceCount(); ++f) {
