@@ -1,3 +1,6 @@
+// Colliders of pieces and their Bullet shapes. In order: the choice of collider kind; reading a computed
+// hull (its faces, volume and centre); moving a hull's faces in by its margin through the polar dual;
+// the Bullet shapes; then the public functions.
 #include "physics/collider.h"
 
 #include <algorithm>
