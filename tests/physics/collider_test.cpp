@@ -12,6 +12,7 @@
 
 #include "fracture/cell_fracture.h"
 #include "physics/bullet_convert.h"
+#include "physics/impact_rules.h"
 #include "physics_fixtures.h"
 
 namespace molvar {
@@ -239,6 +240,48 @@ TEST(MakeCollisionShape, AHullWithoutFacesGetsTheSameShape) {
   const auto found = makeCollisionShape(bare);
   for (const btVector3& direction : spreadDirections(32)) {
     EXPECT_NEAR(reach(*found, direction), reach(*withFaces, direction), kRounding);
+  }
+}
+
+// The whole chain, margin included: a shard dropped on the ground comes to rest on its collider corners,
+// never floating on its margin. A shard that happens to rest on a sharp corner sinks that corner a little
+// into the ground, since the margin rounds it off, but no deeper than that rounding.
+TEST(MakeCollisionShape, ShardsComeToRestWithTheirCornersOnTheGround) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    Material material;
+  };
+  const Case cases[] = {
+      {"concrete block", Shape::block, Material::concrete},
+      {"glass", Shape::glass, Material::glass},
+  };
+  constexpr Vec3 kSourceSize{1.45, 0.55, 0.83};
+  constexpr double kDropHeight = 0.6;      // metres, above the shard's centre
+  constexpr int kSettleSteps = 600;        // ten seconds
+  constexpr double kFloating = 1e-3;       // metres
+  constexpr double kRoundedCorner = 0.02;  // metres
+  for (const Case& c : cases) {
+    const std::vector<Shard> cut = fractureShards("ground", c.shape, kSourceSize, c.material);
+    for (std::size_t j = 0; j < cut.size(); ++j) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", shard " << j);
+      PhysicsWorld world;
+      Piece shard = testing::pieceAt(c.shape, {0, kDropHeight, 0}, "shard");
+      shard.material = c.material;
+      shard.fragment = Fragment{"ground", static_cast<int>(j), c.shape, kSourceSize};
+      shard.size = cut[j].size;
+      BodyEntry* entry = world.add(shard);
+      ASSERT_NE(entry, nullptr);
+      testing::stepTimes(world, kSettleSteps);
+      const Piece rested = world.read(*entry);
+      double lowest = std::numeric_limits<double>::infinity();
+      for (std::size_t i = 0; i + 2 < cut[j].vertices.size(); i += 3) {
+        const Vec3 corner{cut[j].vertices[i], cut[j].vertices[i + 1], cut[j].vertices[i + 2]};
+        lowest = std::min(lowest, (rotate(rested.rotation, corner) + rested.position).y);
+      }
+      EXPECT_LT(lowest, kFloating);
+      EXPECT_GT(lowest, -kRoundedCorner);
+    }
   }
 }
 
