@@ -93,6 +93,8 @@ void EngineWorld::step() {
   }
   // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
   dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
+  // A heap that Bullet's own sleeping rule would keep awake for ever is sent to sleep here.
+  steadying_.apply(*dynamics_);
 }
 
 // What Bullet's own step does to sleeping bodies: they hold still, whatever velocity they were given.

@@ -9,6 +9,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "physics/steadying.h"
+
 namespace molvar {
 
 // Names a collider in contact reports; stored as the Bullet object's user index.
@@ -72,6 +74,7 @@ class EngineWorld {
   std::unique_ptr<btBoxShape> groundShape_;
   std::unique_ptr<btCollisionObject> ground_;
   std::vector<std::pair<std::uint64_t, std::size_t>> pairScratch_;  // pair key, place in the queue
+  Steadying steadying_;
 };
 
 // The report threshold of one collider.

@@ -1,0 +1,75 @@
+// Steadying: lets a heap of debris come to rest.
+//
+// Bullet sends an island of bodies to sleep only once every one of them has stayed below its sleeping
+// speeds for two seconds together. A heap of a hundred shards is one island, and at our solver iterations
+// its contacts never converge: overlaps are pushed out through the bodies' velocities, shards rock and
+// creep, and some body always jolts past those speeds, so the heap never sleeps. Damping alone cannot
+// drain it, since the solver feeds the same jitter back in every step.
+//
+// Steadying judges each body over a run of steps instead. A body that touches something and stays below
+// the slow limits for `patience` steps is steady; while steady it keeps that standing through the jolts of
+// a shifting heap, up to the looser wake limits, and its leftover velocity is damped. An island whose
+// awake bodies are all steady is put to sleep at once, as Bullet would; a struck island wakes by Bullet's
+// own rules. A body that is really falling, sliding, rolling or toppling passes the slow limits within
+// its first second and keeps its island awake. A steady body that a faster one strikes starts its run
+// again, and one that an unsteady body leans on is not damped, so a slow push (a domino tipping onto
+// the next) carries through.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace molvar {
+
+struct SteadyingSettings {
+  // Below these a body is slow: Bullet's own sleeping speed for our bodies, and twice its turning speed,
+  // since jostled shards turn to and fro while they shift. A body toppling from rest passes the spin within
+  // its first second unless its centre lies within a millimetre or so of the edge.
+  double slowSpeed = 0.12;  // m/s
+  double slowSpin = 0.3;    // rad/s
+  // A steady body stays steady below these; the rocking of shards in a heap peaks under them.
+  double wakeSpeed = 0.5;  // m/s
+  double wakeSpin = 1.5;   // rad/s
+  // Contact points closer than this (metres) count as touching: a body in flight is never steady.
+  double touchDistance = 0.005;
+  // Slow steps after which a body is steady: one second.
+  int patience = 60;
+  // Slow steps taken back for each step between the slow and the wake limits, so that a rocking shard
+  // still gets there while a body that keeps speeding up does not.
+  int setback = 2;
+  // Share of a steady body's velocity taken away after each step.
+  double damping = 0.3;
+};
+
+// The run of slow steps is kept in the Bullet body itself (its collision object's second user index), so
+// it follows the body whoever owns it.
+class Steadying {
+ public:
+  explicit Steadying(SteadyingSettings settings = {}) : settings_(settings) {}
+
+  // After a world step, with Bullet's islands of that step: counts, damps and rests the awake bodies.
+  void apply(btDiscreteDynamicsWorld& world);
+
+  // The body's run of slow steps; it is steady at the settings' patience. Bullet starts the index at -1.
+  static int slowSteps(const btCollisionObject& body) { return std::max(0, body.getUserIndex2()); }
+
+  const SteadyingSettings& settings() const { return settings_; }
+
+ private:
+  void markTouching(btDispatcher& dispatcher);
+  void markDriven(btDiscreteDynamicsWorld& world);
+  void count(btRigidBody& body) const;
+  void restSteadyIslands(btCollisionObjectArray& objects);
+
+  SteadyingSettings settings_;
+  // All refilled every step and sorted for lookup.
+  std::vector<const btCollisionObject*> touching_;
+  std::vector<const btCollisionObject*> struck_;  // touched by a body moving past the wake limits
+  std::vector<const btCollisionObject*> pushed_;  // touched by an awake body that is not steady
+  std::vector<const btCollisionObject*> driven_;  // tied to a body that never sleeps
+  std::vector<int> unsteadyIslands_;  // tags of the islands that hold an awake body not yet steady
+};
+
+}  // namespace molvar
