@@ -43,7 +43,9 @@ void Steadying::apply(btDiscreteDynamicsWorld& world) {
 }
 
 void Steadying::count(btRigidBody& body) const {
-  if (!below(body, settings_.wakeSpeed, settings_.wakeSpin) || !contains(touching_, body) ||
+  // A body that was told never to sleep keeps its island awake, and nothing here touches its velocity.
+  const bool sleepless = body.getActivationState() == DISABLE_DEACTIVATION;
+  if (sleepless || !below(body, settings_.wakeSpeed, settings_.wakeSpin) || !contains(touching_, body) ||
       contains(struck_, body) || contains(driven_, body)) {
     body.setUserIndex2(0);
     return;

@@ -78,6 +78,13 @@ TEST(Steadying, APieceHeldByTheGrabIsNeverRested) {
   EXPECT_FALSE(asleep(world, "block"));
 }
 
+TEST(Steadying, ABodyThatMayNeverSleepIsLeftAlone) {
+  RockedBlock rocked;
+  rocked.block->body->forceActivationState(DISABLE_DEACTIVATION);
+  EXPECT_EQ(rocked.rockUntilAsleep(3 * kStepsPerSecond), -1);
+  EXPECT_GT(glm::length(rocked.world.read(*rocked.block).angular), 0);
+}
+
 // Motions that start slowly or stay slow for a while, yet must carry on as the user expects.
 struct SlowMotion {
   std::string name;
