@@ -5,6 +5,21 @@
 namespace molvar {
 namespace {
 
+// The second user index holds the run of slow steps in its low bits and this step's marks above them.
+constexpr int kRunBits = 0xffff;
+constexpr int kTouching = 1 << 16;  // a contact point within the touch distance
+constexpr int kStruck = 1 << 17;    // touched by a body moving past the wake limits
+constexpr int kPushed = 1 << 18;    // touched by an awake body that is not steady
+constexpr int kDriven = 1 << 19;    // tied to a body that never sleeps
+
+// Bullet starts the index at -1.
+int stored(const btCollisionObject& object) { return std::max(0, object.getUserIndex2()); }
+bool marked(const btCollisionObject& object, int mark) { return (stored(object) & mark) != 0; }
+// Bullet hands out the bodies of a contact as const; they are the world's own, which it lets us change.
+void mark(const btCollisionObject& object, int mark) {
+  const_cast<btCollisionObject&>(object).setUserIndex2(stored(object) | mark);
+}
+
 bool awakeDynamic(const btRigidBody& body) { return !body.isStaticOrKinematicObject() && body.isActive(); }
 
 bool below(const btRigidBody& body, double speedLimit, double spinLimit) {
@@ -14,22 +29,33 @@ bool below(const btRigidBody& body, double speedLimit, double spinLimit) {
          body.getAngularVelocity().length2() < spin * spin;
 }
 
-bool contains(const std::vector<const btCollisionObject*>& sorted, const btCollisionObject& body) {
-  return std::binary_search(sorted.begin(), sorted.end(), &body);
-}
-
 void damp(btRigidBody& body, double share) {
   const auto kept = static_cast<btScalar>(1 - share);
   body.setLinearVelocity(body.getLinearVelocity() * kept);
   body.setAngularVelocity(body.getAngularVelocity() * kept);
 }
 
+// A body tied to something that never sleeps (the grab tool's anchor) is being moved on purpose.
+void markDriven(btDiscreteDynamicsWorld& world) {
+  for (int i = 0; i < world.getNumConstraints(); ++i) {
+    btTypedConstraint& joint = *world.getConstraint(i);
+    if (!joint.isEnabled()) continue;
+    btRigidBody& a = joint.getRigidBodyA();
+    btRigidBody& b = joint.getRigidBodyB();
+    if (a.getActivationState() == DISABLE_DEACTIVATION) mark(b, kDriven);
+    if (b.getActivationState() == DISABLE_DEACTIVATION) mark(a, kDriven);
+  }
+}
+
 }  // namespace
 
+int Steadying::slowSteps(const btCollisionObject& body) { return stored(body) & kRunBits; }
+
 void Steadying::apply(btDiscreteDynamicsWorld& world) {
-  markTouching(*world.getDispatcher());
-  markDriven(world);
   btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex2(slowSteps(*objects[i]));
+  markContacts(*world.getDispatcher());
+  markDriven(world);
   for (int i = 0; i < objects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(objects[i]);
     if (!body) continue;
@@ -42,27 +68,7 @@ void Steadying::apply(btDiscreteDynamicsWorld& world) {
   restSteadyIslands(objects);
 }
 
-void Steadying::count(btRigidBody& body) const {
-  // A body that was told never to sleep keeps its island awake, and nothing here touches its velocity.
-  const bool sleepless = body.getActivationState() == DISABLE_DEACTIVATION;
-  if (sleepless || !below(body, settings_.wakeSpeed, settings_.wakeSpin) || !contains(touching_, body) ||
-      contains(struck_, body) || contains(driven_, body)) {
-    body.setUserIndex2(0);
-    return;
-  }
-  const int run = slowSteps(body);
-  if (run >= settings_.patience) {
-    if (!contains(pushed_, body)) damp(body, settings_.damping);
-    return;
-  }
-  const bool slow = below(body, settings_.slowSpeed, settings_.slowSpin);
-  body.setUserIndex2(slow ? run + 1 : std::max(0, run - settings_.setback));
-}
-
-void Steadying::markTouching(btDispatcher& dispatcher) {
-  touching_.clear();
-  struck_.clear();
-  pushed_.clear();
+void Steadying::markContacts(btDispatcher& dispatcher) const {
   const auto reach = static_cast<btScalar>(settings_.touchDistance);
   const auto moving = [this](const btCollisionObject& object) {
     const btRigidBody* body = btRigidBody::upcast(&object);
@@ -79,46 +85,48 @@ void Steadying::markTouching(btDispatcher& dispatcher) {
       if (manifold.getContactPoint(p).getDistance() > reach) continue;
       const btCollisionObject& a = *manifold.getBody0();
       const btCollisionObject& b = *manifold.getBody1();
-      touching_.insert(touching_.end(), {&a, &b});
-      if (moving(a)) struck_.push_back(&b);
-      if (moving(b)) struck_.push_back(&a);
-      if (unsteady(a)) pushed_.push_back(&b);
-      if (unsteady(b)) pushed_.push_back(&a);
+      mark(a, kTouching | (moving(b) ? kStruck : 0) | (unsteady(b) ? kPushed : 0));
+      mark(b, kTouching | (moving(a) ? kStruck : 0) | (unsteady(a) ? kPushed : 0));
       break;
     }
   }
-  std::sort(touching_.begin(), touching_.end());
-  std::sort(struck_.begin(), struck_.end());
-  std::sort(pushed_.begin(), pushed_.end());
 }
 
-// A body tied to something that never sleeps (the grab tool's anchor) is being moved on purpose.
-void Steadying::markDriven(btDiscreteDynamicsWorld& world) {
-  driven_.clear();
-  for (int i = 0; i < world.getNumConstraints(); ++i) {
-    const btTypedConstraint& joint = *world.getConstraint(i);
-    if (!joint.isEnabled()) continue;
-    const btRigidBody& a = joint.getRigidBodyA();
-    const btRigidBody& b = joint.getRigidBodyB();
-    if (a.getActivationState() == DISABLE_DEACTIVATION) driven_.push_back(&b);
-    if (b.getActivationState() == DISABLE_DEACTIVATION) driven_.push_back(&a);
+void Steadying::count(btRigidBody& body) const {
+  // A body that was told never to sleep keeps its island awake, and nothing here touches its velocity.
+  const bool sleepless = body.getActivationState() == DISABLE_DEACTIVATION;
+  if (sleepless || !below(body, settings_.wakeSpeed, settings_.wakeSpin) || !marked(body, kTouching) ||
+      marked(body, kStruck | kDriven)) {
+    body.setUserIndex2(0);
+    return;
   }
-  std::sort(driven_.begin(), driven_.end());
+  const int run = slowSteps(body);
+  if (run >= settings_.patience) {
+    if (!marked(body, kPushed)) damp(body, settings_.damping);
+    body.setUserIndex2(run);
+    return;
+  }
+  const bool slow = below(body, settings_.slowSpeed, settings_.slowSpin);
+  body.setUserIndex2(slow ? run + 1 : std::max(0, run - settings_.setback));
 }
 
-// Bullet tagged every body with its island during the step just taken.
+// Bullet tagged every body with its island during the step just taken; tags index the world's objects.
 void Steadying::restSteadyIslands(btCollisionObjectArray& objects) {
-  unsteadyIslands_.clear();
+  unsteadyIslands_.assign(static_cast<std::size_t>(objects.size()), 0);
+  const auto islandOf = [&](const btRigidBody& body) -> char* {
+    const int tag = body.getIslandTag();
+    return tag >= 0 && tag < objects.size() ? &unsteadyIslands_[static_cast<std::size_t>(tag)] : nullptr;
+  };
   for (int i = 0; i < objects.size(); ++i) {
     const btRigidBody* body = btRigidBody::upcast(objects[i]);
-    if (body && awakeDynamic(*body) && slowSteps(*body) < settings_.patience)
-      unsteadyIslands_.push_back(body->getIslandTag());
+    if (!body || !awakeDynamic(*body) || slowSteps(*body) >= settings_.patience) continue;
+    if (char* island = islandOf(*body)) *island = 1;
   }
-  std::sort(unsteadyIslands_.begin(), unsteadyIslands_.end());
   for (int i = 0; i < objects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(objects[i]);
     if (!body || !awakeDynamic(*body)) continue;
-    if (std::binary_search(unsteadyIslands_.begin(), unsteadyIslands_.end(), body->getIslandTag())) continue;
+    const char* island = islandOf(*body);
+    if (!island || *island) continue;
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->setActivationState(ISLAND_SLEEPING);  // leaves a body that must never sleep awake

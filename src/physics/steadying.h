@@ -16,7 +16,6 @@
 // the next) carries through.
 #pragma once
 
-#include <algorithm>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -44,7 +43,7 @@ struct SteadyingSettings {
 };
 
 // The run of slow steps is kept in the Bullet body itself (its collision object's second user index), so
-// it follows the body whoever owns it.
+// it follows the body whoever owns it. The same index carries the marks of the current step above the run.
 class Steadying {
  public:
   explicit Steadying(SteadyingSettings settings = {}) : settings_(settings) {}
@@ -52,24 +51,18 @@ class Steadying {
   // After a world step, with Bullet's islands of that step: counts, damps and rests the awake bodies.
   void apply(btDiscreteDynamicsWorld& world);
 
-  // The body's run of slow steps; it is steady at the settings' patience. Bullet starts the index at -1.
-  static int slowSteps(const btCollisionObject& body) { return std::max(0, body.getUserIndex2()); }
+  // The body's run of slow steps; it is steady at the settings' patience.
+  static int slowSteps(const btCollisionObject& body);
 
   const SteadyingSettings& settings() const { return settings_; }
 
  private:
-  void markTouching(btDispatcher& dispatcher);
-  void markDriven(btDiscreteDynamicsWorld& world);
+  void markContacts(btDispatcher& dispatcher) const;
   void count(btRigidBody& body) const;
   void restSteadyIslands(btCollisionObjectArray& objects);
 
   SteadyingSettings settings_;
-  // All refilled every step and sorted for lookup.
-  std::vector<const btCollisionObject*> touching_;
-  std::vector<const btCollisionObject*> struck_;  // touched by a body moving past the wake limits
-  std::vector<const btCollisionObject*> pushed_;  // touched by an awake body that is not steady
-  std::vector<const btCollisionObject*> driven_;  // tied to a body that never sleeps
-  std::vector<int> unsteadyIslands_;  // tags of the islands that hold an awake body not yet steady
+  std::vector<char> unsteadyIslands_;  // by island tag: holds an awake body not yet steady
 };
 
 }  // namespace molvar
