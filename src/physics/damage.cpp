@@ -69,7 +69,7 @@ void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyE
 
   std::optional<Vec3> point;
   if (contacts_.size() < kContactPointLimit) {
-    point = contactPoint(report.first, report.second, reference.pose.pos);
+    point = contactPoint(report, reference.pose.pos);
     contacts_.push_back(*point);
   }
 
@@ -85,7 +85,7 @@ void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyE
     return;
   }
 
-  if (!point) point = contactPoint(report.first, report.second, reference.pose.pos);
+  if (!point) point = contactPoint(report, reference.pose.pos);
   for (BodyEntry* struck : {first, second}) {
     if (!struck || struck->immunity > steps_) continue;
     const ImpactCandidate candidate{impactPower(impulse, bodyMass(*struck)),
@@ -139,24 +139,13 @@ void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity
   impact({at, power, material, false, std::nullopt});
 }
 
-// The pair's latest solver contact: the first point of each of its manifolds, a later manifold taking
-// the place of an earlier one.
-Vec3 PhysicsWorld::contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const {
-  if ((first != kGroundHandle && !colliders_.contains(first)) ||
-      (second != kGroundHandle && !colliders_.contains(second)))
-    return fallback;
-  Vec3 point = fallback;
-  btDispatcher& dispatcher = *world_->dynamics().getDispatcher();
-  const int count = dispatcher.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
-    if (manifold->getNumContacts() == 0) continue;
-    const auto [a, b] = colliderPair(*manifold);
-    if (!((a == first && b == second) || (a == second && b == first))) continue;
-    const btManifoldPoint& contact = manifold->getContactPoint(0);
-    point = fromBullet((contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * btScalar(0.5));
-  }
-  return point;
+// The pair's latest solver contact as the report gives it, or the fallback once either collider has gone
+// (an event's callback may have taken it away meanwhile).
+Vec3 PhysicsWorld::contactPoint(const ContactReport& report, const Vec3& fallback) const {
+  const auto live = [this](ColliderHandle handle) {
+    return handle == kGroundHandle || colliders_.contains(handle);
+  };
+  return live(report.first) && live(report.second) ? fromBullet(report.point) : fallback;
 }
 
 }  // namespace molvar

@@ -91,6 +91,7 @@ void EngineWorld::step() {
     restSleepers();
     return;
   }
+  dynamics_->getSolverInfo().m_numIterations = solverIterationsFor(awakeDynamicBodies());
   // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
   dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
   // A heap that Bullet's own sleeping rule would keep awake for ever is sent to sleep here.
@@ -107,6 +108,20 @@ void EngineWorld::restSleepers() {
       body->setAngularVelocity(btVector3(0, 0, 0));
     }
   }
+}
+
+int EngineWorld::solverIterationsFor(int awakeBodies) {
+  if (awakeBodies <= 0) return kMostSolverIterations;
+  return std::clamp(kSolverBodyPasses / awakeBodies, kSolverIterations, kMostSolverIterations);
+}
+
+int EngineWorld::awakeDynamicBodies() const {
+  int awake = 0;
+  const btCollisionObjectArray& objects = dynamics_->getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    if (!objects[i]->isStaticOrKinematicObject() && objects[i]->isActive()) ++awake;
+  }
+  return awake;
 }
 
 bool EngineWorld::anythingAwake() const {
@@ -135,7 +150,9 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) {
     const auto low = static_cast<std::uint32_t>(std::min(first, second));
     const auto high = static_cast<std::uint32_t>(std::max(first, second));
     pairScratch_.push_back({(std::uint64_t{low} << 32) | high, queue.size()});
-    queue.push_back({first, second, impulse / kStepLength});
+    const btManifoldPoint& contact = manifold->getContactPoint(0);
+    const btVector3 point = (contact.getPositionWorldOnA() + contact.getPositionWorldOnB()) * btScalar(0.5);
+    queue.push_back({first, second, impulse / kStepLength, point});
   }
   // A pair may have several manifolds: their forces add up in the pair's first place, and the later
   // places are marked for dropping. Sorting keys keeps this cheap without a map per step.
@@ -144,7 +161,9 @@ void EngineWorld::collectReports(std::vector<ContactReport>& queue) {
   for (std::size_t i = 1; i < pairScratch_.size(); ++i) {
     std::size_t first = i - 1;
     while (i < pairScratch_.size() && pairScratch_[i].first == pairScratch_[first].first) {
-      queue[pairScratch_[first].second].force += queue[pairScratch_[i].second].force;
+      ContactReport& kept = queue[pairScratch_[first].second];
+      kept.force += queue[pairScratch_[i].second].force;
+      kept.point = queue[pairScratch_[i].second].point;  // a later manifold's contact is the latest
       queue[pairScratch_[i].second].force = kMerged;
       ++i;
     }

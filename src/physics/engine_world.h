@@ -20,7 +20,12 @@ inline constexpr ColliderHandle kGroundHandle = 0;
 inline constexpr ColliderHandle kGroupHandle = -1;
 
 inline constexpr double kStepLength = 1.0 / 60.0;
+// Solver passes per step. A scene whose awake bodies fit the step's budget of body passes gets more
+// of them, up to kMostSolverIterations: heaps and stacks of a few dozen pieces converge, while a crowd of
+// awake bodies still costs what eight passes over 240 bodies cost.
 inline constexpr int kSolverIterations = 8;
+inline constexpr int kMostSolverIterations = 16;
+inline constexpr int kSolverBodyPasses = kSolverIterations * 240;
 
 // The ground: a static slab whose top face is the plane y = 0.
 inline constexpr double kGroundHalfWidth = 250;
@@ -39,6 +44,8 @@ struct ContactReport {
   ColliderHandle first = kGroundHandle;
   ColliderHandle second = kGroundHandle;
   double force = 0;
+  // The pair's latest solver contact: the first point of its last manifold, midway between the surfaces.
+  btVector3 point{0, 0, 0};
 };
 
 class EngineWorld {
@@ -56,6 +63,8 @@ class EngineWorld {
   void step();
   // Whether any body that can move is awake (kinematic bodies included).
   bool anythingAwake() const;
+  // Solver passes for a step with this many awake dynamic bodies.
+  static int solverIterationsFor(int awakeBodies);
 
   // The pairs whose contact force over the latest step exceeds their threshold, in Bullet's manifold
   // order. Only manifolds that the solver worked on this step count: a resting manifold of sleeping
@@ -64,6 +73,7 @@ class EngineWorld {
 
  private:
   void restSleepers();
+  int awakeDynamicBodies() const;
 
   // Declared in construction order; released in reverse, the world before what it uses.
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;

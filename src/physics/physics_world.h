@@ -218,7 +218,7 @@ class PhysicsWorld {
   // Impacts, damage and splitting: the parts of contact processing.
   void judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates);
   void handleCandidate(const std::string& id, const ImpactCandidate& candidate);
-  Vec3 contactPoint(ColliderHandle first, ColliderHandle second, const Vec3& fallback) const;
+  Vec3 contactPoint(const ContactReport& report, const Vec3& fallback) const;
   void releaseEngineObjects();
   // Bonded groups: after bonds were made or released among these pieces, the groups they belong to are
   // taken apart and formed again from the bonds that are left.

@@ -23,23 +23,24 @@
 namespace molvar {
 
 struct SteadyingSettings {
-  // Below these a body is slow: Bullet's own sleeping speed for our bodies, and twice its turning speed,
-  // since jostled shards turn to and fro while they shift. A body toppling from rest passes the spin within
-  // its first second unless its centre lies within a millimetre or so of the edge.
-  double slowSpeed = 0.12;  // m/s
-  double slowSpin = 0.3;    // rad/s
-  // A steady body stays steady below these; the rocking of shards in a heap peaks under them.
-  double wakeSpeed = 0.5;  // m/s
-  double wakeSpin = 1.5;   // rad/s
+  // Below these a body is slow. Shards jostled in a heap shift at up to a few centimetres a second and
+  // turn to and fro; a body toppling from rest passes the spin within its first second unless its centre
+  // lies within a millimetre or so of the edge.
+  double slowSpeed = 0.2;  // m/s
+  double slowSpin = 0.3;   // rad/s
+  // A steady body stays steady below these; the rocking of shards in a heap peaks under them, and a
+  // domino tipping onto the next passes them.
+  double wakeSpeed = 0.8;  // m/s
+  double wakeSpin = 2;     // rad/s
   // Contact points closer than this (metres) count as touching: a body in flight is never steady.
   double touchDistance = 0.005;
   // Slow steps after which a body is steady: one second.
   int patience = 60;
-  // Slow steps taken back for each step between the slow and the wake limits, so that a rocking shard
-  // still gets there while a body that keeps speeding up does not.
-  int setback = 2;
+  // Slow steps taken back for each step between the slow and the wake limits. None: a rocking shard
+  // holds its count through a jolt, while a body that keeps speeding up passes the wake limits.
+  int setback = 0;
   // Share of a steady body's velocity taken away after each step.
-  double damping = 0.3;
+  double damping = 0.5;
 };
 
 // The run of slow steps is kept in the Bullet body itself (its collision object's second user index), so

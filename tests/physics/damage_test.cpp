@@ -411,13 +411,9 @@ TEST(PhysicsWorldContacts, TheIntroTowerLosingItsFootComesDownInPieces) {
   }
 }
 
-// A heap of a hundred shards keeps shifting past ten seconds. It is one island, and at eight solver
-// iterations its contacts never converge: pieces stay 0.5 to 4 cm inside one another, the overlap is
-// pushed out through their velocities, and at any moment 20 to 45 of them creep at 1 to 20 cm/s (a
-// few slide off at 1 to 2 m/s), so the island never passes the sleeping rule. Equal masses, rolling
-// friction, multipoint contacts and solver order do not change that; resolving overlaps positionally
-// does, but lets the wood stacks and the bonded towers sink. Enable once heaps settle.
-TEST(PhysicsWorldContacts, DISABLED_TheFallenIntroTowerSettlesWithinTenSeconds) {
+// A heap of a hundred shards and blocks is one island whose contacts do not fully converge: shards rock
+// and creep, and Bullet's own sleeping rule alone would never send it to sleep.
+TEST(PhysicsWorldContacts, TheFallenIntroTowerSettlesWithinTenSeconds) {
   const SceneDocument intro = introWithFixedIds();
   PhysicsWorld world;
   bringDownTheIntroTower(world, intro);
