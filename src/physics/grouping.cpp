@@ -126,10 +126,13 @@ void PhysicsWorld::formGroups(const std::vector<BodyEntry*>& pieces) {
   }
 }
 
-// A group that sleeps does not move, and its members already mirror it from the step it fell asleep in.
+// A group that sleeps does not move: once its members mirror it asleep and at rest (Bullet stills a
+// sleeping body a step after it fell asleep), there is nothing to copy until it wakes.
 void PhysicsWorld::copyGroupMotions() {
   for (const std::unique_ptr<RigidGroup>& group : groups_) {
-    const bool mirrored = group->members.front()->body->getActivationState() == ISLAND_SLEEPING;
+    const btRigidBody& member = *group->members.front()->body;
+    const bool mirrored = member.getActivationState() == ISLAND_SLEEPING &&
+                          member.getLinearVelocity().isZero() && member.getAngularVelocity().isZero();
     if (group->body->getActivationState() != ISLAND_SLEEPING || !mirrored) copyGroupMotion(*group);
   }
 }

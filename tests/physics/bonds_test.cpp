@@ -337,6 +337,7 @@ TEST(BondedGroups, AFortyCourseBondedWallStandsAsBuilt) {
   const Piece top = world.read(*world.find(id(1, kCourses - 1)));
   EXPECT_NEAR(top.position.y, pieces.back().position.y, 0.02);
   EXPECT_TRUE(top.sleeping.value_or(false));
+  EXPECT_EQ(glm::length(top.linear), 0);  // asleep means still, for each member as for the group
 }
 
 // A pair flying through the air: bonding it and releasing it again neither gains nor loses momentum.
