@@ -51,24 +51,28 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::sampleBodies() {
+  // A non-finite velocity would spread through the contact solver into every body this one touches.
+  // It is taken out of the engine now and judged after the step as the pose it would have given. Every
+  // piece is judged before any body is stilled, so the members of a bonded group share its verdict.
   lostVelocities_.clear();
-  copyGroupMotions();  // pushes given since the last step count in the grouped pieces' speeds
+  for (const BodyEntry& entry : entries_) {
+    const btRigidBody& body = movingBody(entry);
+    const bool linearLost = !finite(body.getLinearVelocity());
+    if (linearLost || !finite(body.getAngularVelocity()))
+      lostVelocities_.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
+  }
+  for (const auto& [id, verdict] : lostVelocities_) {
+    const BodyEntry& entry = *entries_.find(id);
+    for (btRigidBody* body : {entry.body.get(), &movingBody(entry)}) {
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+  // A grouped piece's own body already holds the group's motion at that piece: it is copied after every
+  // step and every push.
   for (BodyEntry& entry : entries_) {
     entry.last = entry.pose;
-    // A grouped piece's own body holds the group's motion at that piece, so each member is judged alike.
-    btRigidBody& own = *entry.body;
-    // A non-finite velocity would spread through the contact solver into every body this one touches.
-    // It is taken out of the engine now and judged after the step as the pose it would have given.
-    const bool linearLost = !finite(own.getLinearVelocity());
-    const bool angularLost = !finite(own.getAngularVelocity());
-    if (linearLost || angularLost) {
-      lostVelocities_.emplace_back(entry.data.id, linearLost ? Verdict::drop : Verdict::stop);
-      for (btRigidBody* body : {&own, &movingBody(entry)}) {
-        body->setLinearVelocity(btVector3(0, 0, 0));
-        body->setAngularVelocity(btVector3(0, 0, 0));
-      }
-    }
-    entry.speed = fromBullet(own.getLinearVelocity());
+    entry.speed = fromBullet(entry.body->getLinearVelocity());
     applyWind(entry);
   }
 }
