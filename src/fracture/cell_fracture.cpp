@@ -11,9 +11,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "base/seeded_random.h"
 #include "fracture/convex_hull.h"
 #include "fracture/polygon_set.h"
-#include "fracture/seeded_random.h"
 #include "fracture/shape_geometry.h"
 
 namespace molvar {

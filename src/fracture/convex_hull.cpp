@@ -12,7 +12,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 
 namespace molvar {
 namespace {

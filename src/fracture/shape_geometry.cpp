@@ -10,9 +10,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "base/seeded_random.h"
 #include "fracture/convex_hull.h"
 #include "fracture/polygon_set.h"
-#include "fracture/seeded_random.h"
 
 namespace molvar {
 namespace {

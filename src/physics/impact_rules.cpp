@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
 

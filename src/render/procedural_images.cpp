@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 
 namespace molvar {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "fracture/shape_geometry.h"
 
 namespace molvar {

@@ -7,8 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "base/seeded_random.h"
 #include "fracture/cell_fracture.h"
-#include "fracture/seeded_random.h"
 #include "fracture/shape_geometry.h"
 #include "scene/catalogue.h"
 #include "solid_checks.h"

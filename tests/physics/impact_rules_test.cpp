@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "physics/impact_rules.h"
 #include "scene/pieces.h"
 

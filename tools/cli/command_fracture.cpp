@@ -4,9 +4,9 @@
 #include <iostream>
 #include <limits>
 
+#include "base/seeded_random.h"
 #include "command.h"
 #include "fracture/cell_fracture.h"
-#include "fracture/seeded_random.h"
 #include "fracture/shape_geometry.h"
 #include "scene/scene_json.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "render/logic/color.h"
 #include "scene/catalogue.h"
 

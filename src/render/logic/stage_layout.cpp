@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "render/logic/color.h"
 #include "render/logic/lighting.h"
 

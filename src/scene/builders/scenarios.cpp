@@ -8,7 +8,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
 

@@ -1,4 +1,4 @@
-#include "fracture/seeded_random.h"
+#include "base/seeded_random.h"
 
 namespace molvar {
 namespace {
