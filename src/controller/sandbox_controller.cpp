@@ -1,0 +1,249 @@
+// Construction and lifetime, the physics callbacks, status and settings, selection, modes and tools.
+#include "controller/sandbox_controller.h"
+
+#include <algorithm>
+
+namespace molvar {
+
+// --- Selection --------------------------------------------------------------------------------------------
+
+Selection::Selection(std::vector<std::string> ids) {
+  for (std::string& id : ids) add(id);
+}
+
+bool Selection::contains(const std::string& id) const {
+  return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+}
+
+void Selection::add(const std::string& id) {
+  if (!contains(id)) ids_.push_back(id);
+}
+
+bool Selection::remove(const std::string& id) {
+  const auto it = std::find(ids_.begin(), ids_.end(), id);
+  if (it == ids_.end()) return false;
+  ids_.erase(it);
+  return true;
+}
+
+// --- Construction and lifetime ----------------------------------------------------------------------------
+
+SandboxController::SandboxController(ControllerHost& host, const SceneDocument& initial,
+                                     const Preferences& prefs, UpdateUI updateUI, Alert alert)
+    : host_(host),
+      updateUI_(std::move(updateUI)),
+      alert_(std::move(alert)),
+      physics_(std::make_unique<PhysicsWorld>()),
+      audio_(std::make_unique<AudioEngine>(host.audioOptions())),
+      prefs_(prefs),
+      start_(initial),
+      sceneId_(initial.id),
+      name_(initial.name) {}
+
+std::unique_ptr<SandboxController> SandboxController::create(ControllerHost& host, const SceneDocument& initial,
+                                                             const Preferences& prefs, UpdateUI updateUI,
+                                                             Alert alert, std::string& error) {
+  std::unique_ptr<SandboxController> controller(
+      new SandboxController(host, initial, prefs, std::move(updateUI), std::move(alert)));
+  if (!controller->build(error)) {
+    // Without a drawing surface there is no sandbox: what was made goes, and the caller shows why.
+    controller->physics_->dispose();
+    controller->audio_->dispose();
+    controller->disposed_ = true;
+    return nullptr;
+  }
+  return controller;
+}
+
+bool SandboxController::build(std::string& error) {
+  render_ = host_.createViewport(error);
+  if (!render_) {
+    if (error.empty()) error = "the viewport could not be made";
+    return false;
+  }
+  render_->onContextChange([this] { status(); });
+  wireCallbacks();
+  settings(prefs_);
+  load(start_, true);
+  listen();
+  requestFrame();
+  return true;
+}
+
+void SandboxController::wireCallbacks() {
+  physics_->added = [this](const BodyEntry& entry) { added(entry); };
+  physics_->removed = [this](const std::string& id) { removed(id); };
+  physics_->fault = [this] {
+    physics_->playing = false;
+    alert_("invalidPhysics");
+  };
+  physics_->impact = [this](const ImpactEvent& event) { impact(event); };
+}
+
+SandboxController::~SandboxController() { dispose(); }
+
+void SandboxController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  if (frame_ != 0) host_.cancelFrame(frame_);
+  frame_ = 0;
+  for (const auto& removeHandlers : eventHandlers_) removeHandlers();
+  eventHandlers_.clear();
+  releaseAll();
+}
+
+void SandboxController::releaseAll() {
+  // The world's removals during its disposal must not reach a viewport that is gone.
+  physics_->added = [](const BodyEntry&) {};
+  physics_->removed = [](const std::string&) {};
+  physics_->impact = [](const ImpactEvent&) {};
+  physics_->fault = [] {};
+  if (render_) render_->dispose();
+  physics_->dispose();
+  audio_->dispose();
+}
+
+// --- Physics callbacks ------------------------------------------------------------------------------------
+
+void SandboxController::added(const BodyEntry& entry) {
+  liveVisuals_.insert(entry.data.id);
+  render_->add(entry);
+  if (entry.data.fragment) lastDebris_ = entry.data.id;
+}
+
+void SandboxController::removed(const std::string& id) {
+  liveVisuals_.erase(id);
+  render_->remove(id);
+  if (selected_.remove(id) && !isTransforming_) syncTransform();
+}
+
+// --- Status and settings ----------------------------------------------------------------------------------
+
+SandboxStatus SandboxController::makeStatus() const {
+  SandboxStatus s;
+  const PhysicsWorld& world = *physics_;
+  s.playing = world.playing;
+  s.time = replayIndex_ >= 0 && replayIndex_ < static_cast<int>(replay_.size()) ? replay_[replayIndex_].time
+                                                                                  : world.time();
+  s.fps = static_cast<int>(std::lround(smoothFps_));
+  s.objects = static_cast<int>(world.entries().size());
+  s.dynamic = static_cast<int>(world.dynamicCount());
+  for (const BodyEntry& entry : world.entries()) {
+    if (entry.data.fragment) ++s.debris;
+  }
+  s.steps = world.steps();
+  s.selected = selected_.ids();
+  const std::vector<BodyEntry*> selection = getSelected();
+  if (!selection.empty()) {
+    const BodyEntry& primary = *selection.front();
+    s.piece = world.read(primary);
+    const btScalar inverse = primary.body->getInvMass();
+    s.mass = inverse > 0 ? 1 / static_cast<double>(inverse) : 0.0;
+    s.asleep = s.piece->sleeping.value_or(false);
+  }
+  s.rate = world.rate;
+  s.gravity = world.gravity();
+  s.mode = mode_;
+  s.tool = tool_;
+  s.camera = render_->camera().mode();
+  s.environment = environment_;
+  s.name = name_;
+  s.replay = replayIndex_;
+  s.rewindable = static_cast<int>(replay_.size());
+  s.replayPlaying = replayPlaying_;
+  s.snapshot = checkpoint_.has_value();
+  s.lost = render_->lost();
+  return s;
+}
+
+void SandboxController::status() {
+  if (disposed_ || !render_) return;
+  updateUI_(makeStatus());
+}
+
+void SandboxController::settings(const Preferences& prefs) {
+  prefs_ = prefs;
+  render_->settings(prefs);
+  audio_->settings(prefs);
+}
+
+void SandboxController::setEnvironment(Environment key, bool announce) {
+  // The first load always builds the stage, even for the environment the controller starts with.
+  if (key != environment_ || !render_->hasBackground()) render_->setEnvironment(key);
+  environment_ = key;
+  audio_->setEnvironment(key);
+  if (announce) status();
+}
+
+void SandboxController::setLight(const SceneLight& light) {
+  light_ = light;
+  render_->tune(light);
+}
+
+// --- Selection, modes and tools ---------------------------------------------------------------------------
+
+void SandboxController::setSelection(const std::vector<std::string>& ids) {
+  Selection next;
+  for (const std::string& id : ids) {
+    if (physics_->find(id)) next.add(id);
+  }
+  selected_ = std::move(next);
+  render_->select(selected_.ids());
+  syncTransform();
+  status();
+}
+
+std::vector<BodyEntry*> SandboxController::getSelected() const {
+  std::vector<BodyEntry*> entries;
+  entries.reserve(selected_.size());
+  for (const std::string& id : selected_.ids()) {
+    if (BodyEntry* entry = physics_->find(id)) entries.push_back(entry);
+  }
+  return entries;
+}
+
+void SandboxController::setMode(Mode mode) {
+  replayExit();
+  cancelPlacement();
+  if (mode != mode_) physics_->wind = Vec3(0, 0, 0);
+  mode_ = mode;
+  render_->buildMode(mode == Mode::build);
+  if (mode == Mode::build) {
+    play(false);
+    tool_ = Tool::select;
+  } else {
+    render_->detachGizmo();
+  }
+  if (mode == Mode::cinema) setCamera(CameraMode::cinema);
+  if (mode != Mode::lab) render_->showDebug();
+  if (mode == Mode::free) {
+    setCamera(CameraMode::free);
+    setTool(Tool::grab);
+  }
+  status();
+}
+
+void SandboxController::setTool(Tool tool) {
+  cancelPlacement();
+  if (tool_ == Tool::wind && tool != Tool::wind) physics_->wind = Vec3(0, 0, 0);
+  if (tool == Tool::build) {
+    setMode(Mode::build);
+    return;
+  }
+  if (mode_ == Mode::build && tool != Tool::select && tool != Tool::erase) setMode(Mode::sandbox);
+  tool_ = tool;
+  status();
+}
+
+void SandboxController::setCamera(CameraMode mode) {
+  render_->camera().setMode(mode);
+  status();
+}
+
+void SandboxController::focus() {
+  const std::vector<BodyEntry*> selection = getSelected();
+  if (selection.empty()) return;
+  render_->camera().lookAt(physics_->read(*selection.front()).position);
+}
+
+}  // namespace molvar

@@ -1,0 +1,328 @@
+// The SandboxController: the one object that ties the sandbox together. It owns the physics world, the
+// viewport (drawing, picking, gizmo, camera, dust) and the audio engine, runs the display-frame loop, and
+// keeps every piece of sandbox state that is not physics. The interface renders from the SandboxStatus
+// it publishes and calls its operations.
+//
+//   Construction and lifetime  create, dispose                                   sandbox_controller.cpp
+//   Frame loop and feedback    tick, the impact feedback, automatic slow motion  frame_loop.cpp
+//   Status and settings        status, settings, setEnvironment, setLight        sandbox_controller.cpp
+//   Selection, modes, tools    setSelection, getSelected, setMode, setTool, setCamera, focus
+//   Scene and transport        setName, useId, live, load, reset, play, singleStep, setRate,
+//                              setGravity, clearDebris                           scene_transport.cpp
+//   Pointer tools              listen and the input handlers                     pointer_tools.cpp
+//   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
+//   History and snapshots      remember, undo, takeSnapshot, restoreSnapshot     history.cpp
+//   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
+//
+// Plain C++: the host (controller_host.h) supplies the clock, the frame callbacks, input and the
+// viewport, so the whole controller also runs headless against a fake viewport.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/core/audio_engine.h"
+#include "controller/controller_host.h"
+#include "controller/controller_records.h"
+#include "controller/viewport.h"
+#include "physics/physics_world.h"
+#include "scene/builders/scenarios.h"
+#include "scene/document.h"
+
+namespace molvar {
+
+// The set of selected piece ids, in the order they were selected; the first is the primary piece.
+class Selection {
+ public:
+  Selection() = default;
+  explicit Selection(std::vector<std::string> ids);
+  bool contains(const std::string& id) const;
+  void add(const std::string& id);  // at the end; nothing when already there
+  bool remove(const std::string& id);
+  void clear() { ids_.clear(); }
+  bool empty() const { return ids_.empty(); }
+  std::size_t size() const { return ids_.size(); }
+  const std::vector<std::string>& ids() const { return ids_; }
+
+ private:
+  std::vector<std::string> ids_;
+};
+
+// The plane an active grab drags in.
+struct GrabPlane {
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 1};  // unit
+};
+
+// The pivot and the selected pieces as they were when a gizmo drag started.
+struct EditStart {
+  Vec3 center{0, 0, 0};
+  std::vector<Piece> objects;
+};
+
+// The last pointer position over the viewport, in window pixels.
+struct WindowPoint {
+  double x = 0;
+  double y = 0;
+};
+
+// One piece's changes for `edit`; absent fields stay as they are. A new material clears the style.
+struct PieceEdit {
+  std::optional<std::string> name;
+  std::optional<Material> material;
+  std::optional<BodyKind> kind;
+  std::optional<bool> breakable;
+  std::optional<Vec3> position;
+  std::optional<Vec3> size;
+  std::optional<Quat> rotation;
+};
+
+// The build settings `configureBuild` takes; absent fields stay as they are.
+struct BuildSettings {
+  std::optional<GizmoMode> transformMode;
+  std::optional<bool> snap;
+  std::optional<bool> surface;
+};
+
+// Undo depth, replay capacity and spacing, and the real-time limits of the loop.
+inline constexpr std::size_t kHistoryDepth = 24;
+inline constexpr std::size_t kReplayCapacity = 81;
+inline constexpr double kReplaySpacing = 0.095;      // simulated seconds between recorded frames
+inline constexpr double kReplayStepLimit = 0.12;     // real seconds playback advances per display frame
+inline constexpr double kStatusInterval = 155;       // ms between the loop's status records
+inline constexpr double kDebugInterval = 100;        // ms between rebuilds of the lab overlay
+inline constexpr double kAutoSlowDuration = 2100;    // ms of automatic slow motion
+inline constexpr double kLongestDrawnFrame = 0.1;    // seconds a drawn frame counts at most
+inline constexpr double kClickSuppression = 90;      // ms after a gizmo drag during which clicks do nothing
+inline constexpr std::string_view kFallbackName = "Molvar";
+inline constexpr std::size_t kNameUnits = 100;       // UTF-16 code units of a scene name
+
+class SandboxController {
+ public:
+  using UpdateUI = std::function<void(const SandboxStatus&)>;
+  using Alert = std::function<void(std::string_view key)>;  // a text-catalogue key
+
+  // --- Construction and lifetime ----------------------------------------------------------------------
+  // Builds the physics world and the audio engine, then the viewport on the host; when the viewport
+  // cannot be made, both are disposed, nothing is returned and `error` says why. Loads the initial
+  // document as the start, listens to input and asks for the first frame. `updateUI` may run during
+  // construction.
+  static std::unique_ptr<SandboxController> create(ControllerHost& host, const SceneDocument& initial,
+                                                   const Preferences& prefs, UpdateUI updateUI, Alert alert,
+                                                   std::string& error);
+  ~SandboxController();
+  SandboxController(const SandboxController&) = delete;
+  SandboxController& operator=(const SandboxController&) = delete;
+  // Stops the loop and the input, then releases the viewport, the physics world and the audio engine.
+  void dispose();
+
+  // --- Frame loop -------------------------------------------------------------------------------------
+  // One turn of the loop, with the display frame's timestamp in ms on the host's clock.
+  void tick(double now);
+
+  // --- Status and settings ----------------------------------------------------------------------------
+  SandboxStatus makeStatus() const;
+  void status();  // hands a fresh SandboxStatus to `updateUI`
+  void settings(const Preferences& prefs);
+  void setEnvironment(Environment key, bool announce = true);
+  void setLight(const SceneLight& light);  // publishes no status
+
+  // --- Selection, modes and tools ---------------------------------------------------------------------
+  void setSelection(const std::vector<std::string>& ids);
+  std::vector<BodyEntry*> getSelected() const;  // the selected pieces that still exist, in order
+  void setMode(Mode mode);
+  void setTool(Tool tool);
+  void setCamera(CameraMode mode);
+  void focus();
+
+  // --- Scene and transport ----------------------------------------------------------------------------
+  void setName(std::string_view text);
+  void useId(const std::string& id);
+  // The live scene as a document the validator accepts: values read from the bodies are brought inside
+  // the document's ranges.
+  SceneDocument live() const;
+  void load(const SceneDocument& document, bool newStart = true);
+  void reset();
+  void play(std::optional<bool> flag = std::nullopt);  // without a flag: the opposite of now
+  void singleStep();
+  void setRate(double rate);
+  void setGravity(double gravity);
+  void clearDebris();
+
+  // --- Pointer tools ----------------------------------------------------------------------------------
+  // Subscribes the input handlers to the host and the gizmo notifications to the viewport.
+  void listen();
+
+  // --- Placement and editing --------------------------------------------------------------------------
+  void place(Shape shape, std::optional<Material> material = std::nullopt);
+  void updateGhost(double x, double y);
+  void cancelPlacement();
+  void addStructure(Structure structure);
+  bool replace(const std::vector<Piece>& pieces);
+  void commitTransform();
+  void edit(const std::string& id, const PieceEdit& changes);
+  void rotate(double angle);
+  void align(int axis);
+  void link();
+  void unlink();
+  void duplicate();
+  void deleteSelected();  // the selection's `delete`
+  void drop();
+  void configureBuild(const BuildSettings& changes);
+  void syncTransform();
+
+  // --- History, replay and snapshots ------------------------------------------------------------------
+  void remember();
+  void undo();
+  void replayExit();
+  void showFrame(double index);
+  void seek(double index);
+  void toggleReplay();
+  void takeSnapshot();
+  void restoreSnapshot();
+
+  // --- What the interface reads -----------------------------------------------------------------------
+  PhysicsWorld& physics() { return *physics_; }
+  const PhysicsWorld& physics() const { return *physics_; }
+  Viewport& render() { return *render_; }
+  AudioEngine& audio() { return *audio_; }
+  Mode mode() const { return mode_; }
+  Tool tool() const { return tool_; }
+  const Preferences& prefs() const { return prefs_; }
+  Environment environment() const { return environment_; }
+  const SceneLight& light() const { return light_; }
+  bool snap() const { return snap_; }
+  bool surface() const { return surface_; }
+  GizmoMode transformMode() const { return transformMode_; }
+  const std::optional<Shape>& placement() const { return placement_; }
+  const Selection& selected() const { return selected_; }
+  const std::optional<std::string>& lastDebris() const { return lastDebris_; }
+  const std::optional<SceneDocument>& checkpoint() const { return checkpoint_; }
+  const std::vector<HistoryEntry>& history() const { return history_; }
+  const std::vector<ReplayFrame>& replay() const { return replay_; }
+  double recordingTime() const { return recordingTime_; }
+  const std::set<std::string>& liveVisuals() const { return liveVisuals_; }
+  int replayIndex() const { return replayIndex_; }
+  double replayClock() const { return replayClock_; }
+  bool replayPlaying() const { return replayPlaying_; }
+  double smoothFps() const { return smoothFps_; }
+  double slowUntil() const { return slowUntil_; }
+  const SceneDocument& start() const { return start_; }
+  const std::string& sceneId() const { return sceneId_; }
+  const std::string& name() const { return name_; }
+  const std::optional<GrabPlane>& grabPlane() const { return grabPlane_; }
+  bool isTransforming() const { return isTransforming_; }
+  const std::optional<Piece>& ghost() const { return ghost_; }
+  bool collision() const { return collision_; }
+  const std::optional<WindowPoint>& pointer() const { return pointer_; }
+  bool disposed() const { return disposed_; }
+  // Display frames that were drawn, not only ticked.
+  long long drawnFrames() const { return drawnFrames_; }
+
+  // Strength of the force tools, 0 to 1; the scene panel's slider writes it directly.
+  double intensity = 0.74;
+
+ private:
+  SandboxController(ControllerHost& host, const SceneDocument& initial, const Preferences& prefs,
+                    UpdateUI updateUI, Alert alert);
+  bool build(std::string& error);
+  void wireCallbacks();
+  void releaseAll();
+
+  // History parts: an undo point of the world as it is now, and pushing one within the depth.
+  HistoryEntry currentEntry() const;
+  void pushHistory(HistoryEntry entry);
+  // `load` without a new start that stays undoable: the undo history survives, with the world before it
+  // as its newest point.
+  void loadUndoable(const SceneDocument& document);
+
+  // Physics callbacks.
+  void added(const BodyEntry& entry);
+  void removed(const std::string& id);
+  void impact(const ImpactEvent& event);
+
+  // Frame loop parts.
+  void requestFrame();
+  bool frameDue(double now);
+  void drawFrame(double now, double t0, double alpha);
+  void interpolate(double alpha);
+  void refreshDebug(double now);
+  const BodyEntry* followTarget() const;
+  void updateListener();
+
+  // Replay parts.
+  void recordFrame();
+  void advancePlayback(double dt);
+
+  // Pointer tools: the input handlers.
+  void primaryPress(const PointerPress& press);
+  void pointerMove(double x, double y);
+  void pointerLeave();
+  void release();
+  void visibility(bool shown);
+  void gizmoDragging(bool dragging);
+  void gizmoChanged();
+  void placementClick(double x, double y);
+
+  // Whether `slowUntil_` and `suppressClickUntil_` have passed, on the host's clock.
+  double now() const { return host_.now(); }
+
+  ControllerHost& host_;
+
+  // The controller's state, in the order of its record.
+  UpdateUI updateUI_;
+  Alert alert_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Viewport> render_;
+  std::unique_ptr<AudioEngine> audio_;
+  Mode mode_ = Mode::sandbox;
+  Tool tool_ = Tool::select;
+  Preferences prefs_;
+  Environment environment_ = Environment::industrial;
+  SceneLight light_ = defaultLight();
+  // `intensity` is public above.
+  bool snap_ = true;
+  bool surface_ = true;
+  GizmoMode transformMode_ = GizmoMode::translate;
+  std::optional<Shape> placement_;
+  Selection selected_;
+  std::optional<std::string> lastDebris_;
+  std::optional<SceneDocument> checkpoint_;
+  std::vector<HistoryEntry> history_;
+  std::vector<ReplayFrame> replay_;
+  double recordingTime_ = 0;
+  std::set<std::string> liveVisuals_;
+  int replayIndex_ = -1;
+  double replayClock_ = 0;
+  bool replayPlaying_ = false;
+  FrameHandle frame_ = 0;
+  double last_ = 0;
+  double lastTick_ = 0;
+  // When the next drawn frame is due under the frame cap (ms); 0 means none yet.
+  double nextDeadline_ = 0;
+  double lastStats_ = 0;
+  double lastDebug_ = 0;
+  double smoothFps_ = 0;
+  double lastSpeed_ = 1;
+  double slowUntil_ = 0;
+  SceneDocument start_;
+  std::string sceneId_;
+  std::string name_;
+  std::optional<GrabPlane> grabPlane_;
+  bool isTransforming_ = false;
+  std::optional<EditStart> editStart_;
+  std::optional<Piece> ghost_;
+  bool collision_ = false;
+  std::optional<WindowPoint> pointer_;
+  double suppressClickUntil_ = 0;
+  bool disposed_ = false;
+  std::vector<std::function<void()>> eventHandlers_;
+  long long drawnFrames_ = 0;
+};
+
+}  // namespace molvar
