@@ -1,7 +1,7 @@
 // The one OpenGL context and asset folder that the renderer's benchmarks share.
 #pragma once
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -20,7 +20,8 @@ inline OffscreenContext* benchContext() {
   static char* argv[] = {name, nullptr};
   if (!QGuiApplication::instance()) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(argc, argv);
+    // A widgets application, so that the interface's benchmarks in the same run can share it.
+    static QApplication application(argc, argv);
   }
   static std::string error;
   static std::unique_ptr<OffscreenContext> context = OffscreenContext::create(error);
