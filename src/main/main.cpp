@@ -8,6 +8,8 @@
 #include "main/app_identity.h"
 #include "main/desktop_host.h"
 #include "main/termination.h"
+#include "ui/shell/shell_content.h"
+#include "ui/theme/theme.h"
 
 namespace {
 
@@ -41,7 +43,14 @@ int main(int argc, char** argv) {
   molvar::applyApplicationIdentity();
   QApplication application(argc, argv);
 
-  molvar::DesktopHost host({});
+  // The theme dresses the application before the first window exists; a font that fails to load leaves
+  // its text in a fallback face.
+  const molvar::theme::ThemeStart theme = molvar::theme::applyTheme(application);
+  if (!theme.ok()) std::fprintf(stderr, "Molvar: some interface fonts could not be loaded\n");
+
+  molvar::HostOptions options;
+  options.contentFactory = molvar::shell::makeShellContent;
+  molvar::DesktopHost host(std::move(options));
   // Watching from before the window exists: a request that comes while it is being made is served as soon
   // as the event loop runs.
   const molvar::TerminationWatch termination([&host] { host.chooseMenuEntry(molvar::kQuitEntry); });

@@ -1,0 +1,214 @@
+// The AppShell: the root of the interface inside the window `main`.
+//
+// It owns the Preferences, the latest SandboxStatus and the one SandboxController, lays out every region
+// of the window, turns buttons, choices and keys into controller operations, keeps the autosave timer and
+// shows toasts. It holds no simulation state: what it shows of the scene comes from the status.
+//
+//   app_shell.cpp           construction, layout, render, the view handed to the regions
+//   app_shell_start.cpp     start-up with its retry, teardown, the closing handler, the draft
+//   app_shell_commands.cpp  the command table, the keyboard's actions, toasts, preferences
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "controller/sandbox_controller.h"
+#include "scene/storage/local_storage.h"
+#include "ui/shell/shell_commands.h"
+#include "ui/shell/shell_keyboard.h"
+#include "ui/shell/shell_view.h"
+
+class QMainWindow;
+class QTimer;
+
+namespace molvar {
+class AssetTable;
+class WindowService;
+}  // namespace molvar
+
+namespace molvar::shell {
+
+class HeaderBar;
+class InspectorFrame;
+class LibraryStrip;
+class ReplayPopover;
+class ShellStatusBar;
+class StageHeader;
+class StageView;
+class TransportBar;
+class ViewportFrame;
+
+inline constexpr int kToastMilliseconds = 3000;
+inline constexpr int kAutosaveMilliseconds = 14000;
+inline constexpr double kUnmuteFallbackVolume = 0.45;
+
+// Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
+// user cancelled. The program asks with a save dialog; tests answer directly.
+using SaveFileChooser = std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
+                                                                           const QString& filter)>;
+
+struct AppShellOptions {
+  const AssetTable* assets = nullptr;
+  WindowService* windowService = nullptr;
+  std::filesystem::path storeFolder;  // the per-user store's folder
+  // Makes the controller; empty: SandboxController::create. Tests make it fail.
+  std::function<std::unique_ptr<SandboxController>(ControllerHost&, const SceneDocument&, const Preferences&,
+                                                   SandboxController::UpdateUI, SandboxController::Alert,
+                                                   std::string&)>
+      controllerFactory;
+  SaveFileChooser chooseSaveFile;  // empty: a native save dialog
+};
+
+class AppShell : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit AppShell(AppShellOptions options, QWidget* parent = nullptr);
+  ~AppShell() override;
+
+  // --- Commands ---------------------------------------------------------------------------------------
+  void togglePlay();
+  void changeMode(Mode mode);
+  void chooseScenario(const std::string& key);
+  void openDocument(const SceneDocument& document);
+  void saveScene(bool asNew = false);
+  void captureImage(int scale = 1);
+  void toggleFullscreen();
+  void togglePin();
+  void toggleMute();
+  void takeSnapshot();
+  void chooseTool(const std::string& key);
+  void showToast(std::string_view key);
+  void setPreferences(const Preferences& prefs);
+  void retry();
+
+  // The window-closing handler, run at most once: the draft is stored (when autosave is on), then the
+  // controller goes.
+  void aboutToClose();
+
+  // --- What the shell shows ---------------------------------------------------------------------------
+  const Preferences& prefs() const { return prefs_; }
+  const std::optional<SandboxStatus>& currentStatus() const { return currentStatus_; }
+  SandboxController* controller() const { return controller_.get(); }
+  InspectorTab inspectorTab() const { return inspectorTab_; }
+  const std::optional<std::string>& activeScenario() const { return activeScenario_; }
+  bool uiHidden() const { return uiHidden_; }
+  bool replayOpen() const { return replayOpen_; }
+  bool mobilePanelOpen() const { return mobilePanelOpen_; }
+  bool startFailed() const { return startFailed_; }
+  int startAttempt() const { return startAttempt_; }
+  const std::optional<std::string>& toast() const { return toast_; }
+  const std::vector<SceneDocument>& saves() const { return saves_; }
+  bool pinned() const { return pinned_; }
+  ShellCommands& commands() { return commands_; }
+  StageView& stage() const;
+  ShellView view() const;
+  LocalStorage& storage() { return storage_; }
+  // Whether the stored draft was refused at start and kept aside (it is then never loaded).
+  bool draftSetAside() const { return draftSetAside_; }
+
+  // Sets which dialog is open (the dialogs come with their own module); keys leave an open dialog alone.
+  void setDialog(std::optional<std::string> dialog);
+  const std::optional<std::string>& dialog() const { return dialog_; }
+
+  // Runs `work` on the controller with the drawing context current (the viewport draws and builds on it).
+  void withController(const std::function<void(SandboxController&)>& work);
+
+ signals:
+  void started();      // a controller exists and published its first status
+  void startFailure();  // start-up failed; the overlay offers retry
+  void dialogRequested(const QString& dialog);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // app_shell.cpp
+  void buildRegions();
+  void connectRegions();
+  void layoutWorkbench();
+  void render();
+  void renderCommands(const ShellView& view);
+  void receiveStatus(const SandboxStatus& status);
+  bool narrow() const;
+
+  // app_shell_start.cpp
+  void startUp();
+  void teardown();
+  SceneDocument initialScene();
+  void storeDraftNow();
+  void keepRefusedDraftAside();
+
+  // app_shell_commands.cpp
+  void setupCommands();
+  void runKey(KeyAction action);
+  void escape();
+  void applyPreferences();
+  void restartAutosave();
+  void playClick();
+  void unlockAudio();
+  void followSelection();
+  // Asks where to put a file and writes it there atomically. False when the user cancelled (nothing is
+  // written, nothing shown); else `written` says whether the write succeeded.
+  bool writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
+                       std::optional<bool>& written);
+
+  AppShellOptions options_;
+  LocalStorage storage_;
+  ShellCommands commands_;
+
+  // The shell's state.
+  Preferences prefs_;
+  std::optional<SandboxStatus> currentStatus_;
+  std::unique_ptr<SandboxController> controller_;
+  std::optional<std::string> dialog_;
+  InspectorTab inspectorTab_ = InspectorTab::scene;
+  std::optional<std::string> activeScenario_ = std::string("intro");
+  bool uiHidden_ = false;
+  bool pinned_ = false;
+  std::optional<std::string> toast_;
+  std::vector<SceneDocument> saves_;
+  bool startFailed_ = false;
+  int startAttempt_ = 0;
+  bool replayOpen_ = false;
+  bool libraryCollapsed_ = false;
+  bool mobilePanelOpen_ = false;
+  std::string lastSelectionKey_;
+  std::string lastMode_;
+  double rememberedVolume_ = kUnmuteFallbackVolume;
+
+  // Start-up bookkeeping.
+  bool tornDown_ = false;   // the current run was torn down
+  bool closingHandlerArmed_ = false;
+  bool closed_ = false;
+  bool draftSetAside_ = false;
+  bool draftProtected_ = false;  // a refused draft could not be kept aside: it is not overwritten
+
+  QTimer* toastTimer_ = nullptr;
+  QTimer* autosaveTimer_ = nullptr;
+  std::unique_ptr<ShellKeyboard> keyboard_;
+  QString lastSaveFolder_;
+
+  // Regions.
+  HeaderBar* header_ = nullptr;
+  QWidget* workbench_ = nullptr;
+  QWidget* stageColumn_ = nullptr;
+  StageHeader* stageHeader_ = nullptr;
+  ViewportFrame* viewport_ = nullptr;
+  TransportBar* transport_ = nullptr;
+  ReplayPopover* replay_ = nullptr;
+  InspectorFrame* inspector_ = nullptr;
+  LibraryStrip* library_ = nullptr;
+  ShellStatusBar* statusBar_ = nullptr;
+  bool rendering_ = false;
+};
+
+}  // namespace molvar::shell

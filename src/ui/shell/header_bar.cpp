@@ -1,0 +1,171 @@
+#include "ui/shell/header_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/shell/shell_icons.h"
+#include "ui/theme/measures.h"
+#include "ui/theme/typography.h"
+
+namespace molvar::shell {
+
+namespace {
+
+constexpr int kPlaceholderIndex = 0;
+const QString kPlaceholderText = QStringLiteral("\u00b7\u00b7\u00b7");
+
+QToolButton* headerIconButton(QWidget* parent, const char* name) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setProperty("iconButton", true);
+  button->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
+  button->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
+  button->setFocusPolicy(Qt::StrongFocus);
+  return button;
+}
+
+}  // namespace
+
+HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("header"));
+  setAttribute(Qt::WA_StyledBackground);
+  setFixedHeight(theme::kWindow.header);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(24, 0, 24, 0);
+  row->setSpacing(0);
+
+  // Brand: logo, name and subtitle; it opens the about dialog.
+  brand_ = new QPushButton(this);
+  brand_->setObjectName(QStringLiteral("brand"));
+  brand_->setFlat(true);
+  brand_->setCursor(Qt::PointingHandCursor);
+  auto* brandRow = new QHBoxLayout(brand_);
+  brandRow->setContentsMargins(0, 0, 0, 0);
+  brandRow->setSpacing(theme::kHeader.brandGap);
+  auto* logo = new QLabel(brand_);
+  logo->setObjectName(QStringLiteral("brandLogo"));
+  logo->setPixmap(logoPixmap(theme::kHeader.logo, devicePixelRatioF()));
+  logo->setFixedSize(theme::kHeader.logo, theme::kHeader.logo);
+  auto* words = new QVBoxLayout;
+  words->setContentsMargins(0, 0, 0, 0);
+  words->setSpacing(theme::kHeader.brandSubtitleGap);
+  brandName_ = new QLabel(QStringLiteral("MOLVAR"), brand_);
+  brandName_->setObjectName(QStringLiteral("brandName"));
+  brandName_->setFont(theme::font(theme::type::kBrandName));
+  // The display face's tight line height would clip its own capitals' tops; the label keeps a full line.
+  brandName_->setMinimumHeight(QFontMetrics(brandName_->font()).height());
+  brandSubtitle_ = new QLabel(QStringLiteral("DESTRUCTION SANDBOX"), brand_);
+  brandSubtitle_->setObjectName(QStringLiteral("brandSubtitle"));
+  brandSubtitle_->setFont(theme::font(theme::type::kBrandSubtitle));
+  words->addStretch();
+  words->addWidget(brandName_);
+  words->addWidget(brandSubtitle_);
+  words->addStretch();
+  brandRow->addWidget(logo);
+  brandRow->addLayout(words);
+  for (QLabel* label : {logo, brandName_, brandSubtitle_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  brand_->setMinimumWidth(theme::kHeader.columnMin);
+  connect(brand_, &QPushButton::clicked, &commands.action(Command::about), &QAction::trigger);
+
+  // Main navigation, then the secondary mode choice.
+  navigation_ = new QWidget(this);
+  navigation_->setObjectName(QStringLiteral("navigation"));
+  auto* nav = new QHBoxLayout(navigation_);
+  nav->setContentsMargins(0, 0, 0, 0);
+  nav->setSpacing(theme::kHeader.navGap);
+  for (std::size_t i = 0; i < kMainModes.size(); ++i) {
+    auto* button = new QPushButton(navigation_);
+    button->setObjectName(QStringLiteral("mode_") + fromUtf8(kMainModes[i]));
+    button->setProperty("navButton", true);
+    button->setMinimumWidth(theme::kHeader.navMinWidth);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    button->setCheckable(true);
+    const std::string mode(kMainModes[i]);
+    connect(button, &QPushButton::clicked, this, [this, mode] {
+      emit modeChosen(mode);
+    });
+    nav->addWidget(button);
+    modeButtons_[i] = button;
+  }
+  modeChoice_ = new QComboBox(navigation_);
+  modeChoice_->setObjectName(QStringLiteral("modeChoice"));
+  modeChoice_->setFixedWidth(theme::kHeader.modeChoiceWidth);
+  modeChoice_->addItem(kPlaceholderText);
+  for (std::string_view mode : kSecondaryModes) modeChoice_->addItem(QString(), fromUtf8(mode));
+  if (auto* model = qobject_cast<QStandardItemModel*>(modeChoice_->model())) {
+    model->item(kPlaceholderIndex)->setEnabled(false);
+  }
+  connect(modeChoice_, &QComboBox::activated, this, &HeaderBar::chooseSecondary);
+  nav->addWidget(modeChoice_, 0, Qt::AlignVCenter);
+
+  // Header tools, pushed to the right.
+  auto* tools = new QWidget(this);
+  tools->setObjectName(QStringLiteral("headerTools"));
+  tools->setMinimumWidth(theme::kHeader.columnMin);
+  auto* toolRow = new QHBoxLayout(tools);
+  toolRow->setContentsMargins(0, 0, 0, 0);
+  toolRow->setSpacing(theme::kHeader.toolsGap);
+  toolRow->addStretch();
+  fileButton_ = new QToolButton(tools);
+  fileButton_->setObjectName(QStringLiteral("fileButton"));
+  fileButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  fileButton_->setMinimumHeight(theme::kButton.minHeight);
+  fileButton_->setIconSize({theme::kButton.icon, theme::kButton.icon});
+  bindButton(*fileButton_, commands.action(Command::files), ButtonFace::iconAndText);
+  toolRow->addWidget(fileButton_);
+  toolRow->addSpacing(theme::kHeader.fileButtonGap);
+  muteButton_ = headerIconButton(tools, "muteButton");
+  bindButton(*muteButton_, commands.action(Command::mute), ButtonFace::iconOnly);
+  settingsButton_ = headerIconButton(tools, "settingsButton");
+  bindButton(*settingsButton_, commands.action(Command::settings), ButtonFace::iconOnly);
+  fullscreenButton_ = headerIconButton(tools, "fullscreenButton");
+  bindButton(*fullscreenButton_, commands.action(Command::fullscreen), ButtonFace::iconOnly);
+  for (QToolButton* button : {muteButton_, settingsButton_, fullscreenButton_}) toolRow->addWidget(button);
+
+  row->addWidget(brand_, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(navigation_, 0);
+  row->addWidget(tools, 1);
+}
+
+void HeaderBar::chooseSecondary(int index) {
+  if (rendering_ || index == kPlaceholderIndex) return;
+  emit modeChosen(modeChoice_->itemData(index).toString().toStdString());
+}
+
+void HeaderBar::render(const ShellView& view) {
+  rendering_ = true;
+  setAccessibleNameIfChanged(*brand_, view.text("about"));
+  setToolTipIfChanged(*brand_, view.text("about"));
+  setAccessibleNameIfChanged(*navigation_, view.text("mode"));
+  const std::string_view mode = view.mode();
+  for (std::size_t i = 0; i < kMainModes.size(); ++i) {
+    QPushButton& button = *modeButtons_[i];
+    const QString label = view.text(kMainModes[i]);
+    setTextIfChanged(button, label);
+    setAccessibleNameIfChanged(button, label);
+    const bool active = view.status && mode == kMainModes[i];
+    if (button.isChecked() != active) button.setChecked(active);
+    setStyleFlag(button, "active", active);
+  }
+  setAccessibleNameIfChanged(*modeChoice_, view.text("mode"));
+  setToolTipIfChanged(*modeChoice_, view.text("mode"));
+  for (int i = 1; i < modeChoice_->count(); ++i) {
+    const QString label = view.text(modeChoice_->itemData(i).toString().toStdString());
+    if (modeChoice_->itemText(i) != label) modeChoice_->setItemText(i, label);
+  }
+  int current = kPlaceholderIndex;
+  for (int i = 1; i < modeChoice_->count(); ++i) {
+    if (modeChoice_->itemData(i).toString() == fromUtf8(mode)) current = i;
+  }
+  if (modeChoice_->currentIndex() != current) modeChoice_->setCurrentIndex(current);
+  setStyleFlag(*modeChoice_, "active", current != kPlaceholderIndex);
+  rendering_ = false;
+}
+
+}  // namespace molvar::shell

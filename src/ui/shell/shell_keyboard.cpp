@@ -1,0 +1,112 @@
+#include "ui/shell/shell_keyboard.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "ui/shell/physical_keys.h"
+
+namespace molvar::shell {
+
+namespace {
+
+struct Binding {
+  std::string_view code;
+  enum class Needs { any, withCommand, withoutCommand } needs;
+  KeyAction action;
+  bool withhold;
+};
+
+constexpr Binding kBindings[] = {
+    {"Space", Binding::Needs::any, KeyAction::togglePlay, true},
+    {"F11", Binding::Needs::any, KeyAction::fullscreen, true},
+    {"KeyH", Binding::Needs::withoutCommand, KeyAction::toggleUi, false},
+    {"KeyR", Binding::Needs::withoutCommand, KeyAction::cameraReset, false},
+    {"KeyF", Binding::Needs::withoutCommand, KeyAction::focus, false},
+    {"KeyS", Binding::Needs::withCommand, KeyAction::save, true},
+    {"KeyZ", Binding::Needs::withCommand, KeyAction::undo, true},
+    {"KeyD", Binding::Needs::withCommand, KeyAction::duplicate, true},
+    {"Delete", Binding::Needs::any, KeyAction::deleteSelection, false},
+};
+
+bool modifiersFit(Binding::Needs needs, bool command) {
+  switch (needs) {
+    case Binding::Needs::any: return true;
+    case Binding::Needs::withCommand: return command;
+    case Binding::Needs::withoutCommand: return !command;
+  }
+  return false;
+}
+
+}  // namespace
+
+KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
+  if (!context.hasController || press.autoRepeat) return {};
+  if (press.code == "Escape") {
+    if (context.dialogOpen) return {};
+    return {KeyAction::escape, false};
+  }
+  if (context.focusInInput || context.dialogOpen) return {};
+  for (const Binding& binding : kBindings) {
+    if (binding.code != press.code || !modifiersFit(binding.needs, press.command)) continue;
+    if (binding.action == KeyAction::togglePlay && context.focusOnButton) return {};
+    return {binding.action, binding.withhold};
+  }
+  return {};
+}
+
+bool takesKeys(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+        qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w) ||
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) {
+      return true;
+    }
+    // The theme's own input controls (switches, the range slider) say so by a property.
+    if (w->property("molvarInput").toBool()) return true;
+    if (w->isWindow()) break;
+  }
+  return false;
+}
+
+ShellKeyboard::ShellKeyboard(QWidget& window, Hooks hooks) : window_(window), hooks_(std::move(hooks)) {
+  qApp->installEventFilter(this);
+}
+
+ShellKeyboard::~ShellKeyboard() { qApp->removeEventFilter(this); }
+
+bool ShellKeyboard::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != &window_) return false;
+  // A key press that nobody took climbs to the parents; it is judged once, where it first arrives.
+  QWidget* first = QApplication::focusWidget();
+  if (widget != (first ? first : &window_)) return false;
+  return handle(*static_cast<QKeyEvent*>(event));
+}
+
+bool ShellKeyboard::handle(QKeyEvent& event) {
+  const QWidget* focus = QApplication::focusWidget();
+  KeyPress press;
+  press.code = physicalKeyCode(event);
+  press.command = event.modifiers().testFlag(Qt::ControlModifier);
+  press.autoRepeat = event.isAutoRepeat();
+  KeyContext context;
+  context.hasController = hooks_.hasController && hooks_.hasController();
+  context.dialogOpen = hooks_.dialogOpen && hooks_.dialogOpen();
+  context.focusInInput = takesKeys(focus);
+  context.focusOnButton = qobject_cast<const QAbstractButton*>(focus) != nullptr;
+  const KeyDecision decision = decideKey(press, context);
+  if (decision.action == KeyAction::none) return false;
+  if (hooks_.act) hooks_.act(decision.action);
+  if (decision.withhold) event.accept();
+  return decision.withhold;
+}
+
+}  // namespace molvar::shell

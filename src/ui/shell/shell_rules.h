@@ -1,0 +1,84 @@
+// The small rules the shell shows its state by: the clock, the run state, the viewport hint, the inspector
+// tab that follows the selection, and the labels of the transport's choices. Plain functions over plain
+// values, so every rule is checked without a window.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/types.h"
+
+namespace molvar::shell {
+
+// "mm:ss.hh": minutes with at least two digits and, from 1000 on, a comma between groups of three.
+std::string formatClock(double seconds);
+
+struct RunState {
+  int replayIndex = -1;  // the replay frame shown; -1 live
+  bool playing = false;
+  long long steps = 0;
+};
+// `replay`, `running`, `paused` or `ready`; `ready` also while there is no status.
+std::string_view runStateKey(const std::optional<RunState>& state);
+
+struct HintInputs {
+  bool placing = false;  // the controller has a shape being placed
+  CameraMode camera = CameraMode::orbit;
+  std::string_view tool = "select";
+  std::string_view mode = "sandbox";
+};
+std::string_view hintKey(const HintInputs& inputs);
+
+enum class InspectorTab { scene, object, build };
+std::string_view keyOf(InspectorTab tab);
+
+// The selection as the tab rule compares it: the identifiers joined with "|".
+std::string selectionKey(const std::vector<std::string>& selected);
+
+// The inspector tab follows the selection outside build mode: a new non-empty selection shows the object,
+// clearing it shows the scene. Returns the tab to show (unchanged when the rule does not apply) and
+// updates `lastKey`.
+InspectorTab followSelection(InspectorTab current, std::string_view key, std::string_view mode,
+                             std::string& lastKey);
+
+inline constexpr std::array<double, 6> kSpeedChoices{0.1, 0.25, 0.5, 1, 2, 4};
+// "0.25×" with two decimals, every other choice with one: 0.1×, 1.0×, 4.0×.
+std::string speedLabel(double rate);
+// The status bar's rate: the number as it is, then "×" (0.25×, 1×).
+std::string plainRate(double rate);
+
+struct CameraChoice {
+  CameraMode mode;
+  std::string_view labelKey;
+};
+inline constexpr std::array<CameraChoice, 5> kCameraChoices{{{CameraMode::orbit, "orbit"},
+                                                             {CameraMode::free, "freeCamera"},
+                                                             {CameraMode::fixed, "fixedCamera"},
+                                                             {CameraMode::cinema, "cinemaCamera"},
+                                                             {CameraMode::debris, "debrisCamera"}}};
+std::string_view cameraLabelKey(CameraMode mode);
+
+inline constexpr std::array<std::string_view, 3> kMainModes{"sandbox", "build", "cinema"};
+inline constexpr std::array<std::string_view, 2> kSecondaryModes{"lab", "free"};
+
+struct ToolButton {
+  std::string_view key;
+  std::string_view icon;  // the theme's icon file name (theme::icon)
+};
+inline constexpr std::array<ToolButton, 9> kToolButtons{{{"select", "pointer"},
+                                                         {"grab", "hand-stop"},
+                                                         {"push", "arrow-right"},
+                                                         {"drop", "arrow-down"},
+                                                         {"impact", "bolt"},
+                                                         {"wind", "wind"},
+                                                         {"gravity", "orbit"},
+                                                         {"build", "box"},
+                                                         {"delete", "trash"}}};
+
+// "adım" in Turkish, "steps" otherwise: the status bar's step word, which is not a catalogue key.
+std::string_view stepWord(Language language);
+
+}  // namespace molvar::shell

@@ -1,0 +1,255 @@
+// The render stage brings libepoxy, whose GL header must come before any of Qt's.
+#include "controller/stage/stage_viewport.h"
+
+#include "ui/shell/stage_view.h"
+
+#include <chrono>
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QWindow>
+
+#include "audio/qt_audio_output.h"
+#include "main/assets/asset_table.h"
+#include "render/asset_source.h"
+
+namespace molvar::shell {
+
+namespace {
+
+// The renderer's files straight from the table, by their exact key: a missing texture must stay
+// missing rather than be answered with some other file.
+class TableAssetSource : public AssetSource {
+ public:
+  explicit TableAssetSource(const AssetTable& table) : table_(table) {}
+  std::optional<std::vector<std::uint8_t>> read(std::string_view path) const override {
+    const AssetEntry* entry = table_.find(requestKey(path));
+    if (!entry) return std::nullopt;
+    AssetRead read = decompressEntry(*entry);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
+  }
+
+ private:
+  const AssetTable& table_;
+};
+
+PointerButton buttonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::RightButton: return PointerButton::right;
+    case Qt::MiddleButton: return PointerButton::middle;
+    default: return PointerButton::left;
+  }
+}
+
+QSurfaceFormat stageFormat() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setVersion(3, 3);
+  format.setProfile(QSurfaceFormat::CoreProfile);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  return format;
+}
+
+}  // namespace
+
+StageView::StageView(const AssetTable& assets, QWidget* parent)
+    : QOpenGLWidget(parent), assets_(assets), assetSource_(std::make_unique<TableAssetSource>(assets)) {
+  setFormat(stageFormat());
+  setObjectName(QStringLiteral("stageView"));
+  setFocusPolicy(Qt::ClickFocus);
+  setMouseTracking(true);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  connect(this, &QOpenGLWidget::frameSwapped, this, &StageView::frameSwappedOut);
+}
+
+StageView::~StageView() = default;
+
+double StageView::now() const {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+FrameHandle StageView::requestFrame(std::function<void(double)> tick) {
+  const FrameHandle handle = nextHandle_++;
+  pendingFrames_.emplace(handle, std::move(tick));
+  update();
+  return handle;
+}
+
+void StageView::cancelFrame(FrameHandle frame) { pendingFrames_.erase(frame); }
+
+bool StageView::hidden() const {
+  const QWidget* top = window();
+  return !isVisible() || (top && top->isMinimized());
+}
+
+std::function<void()> StageView::subscribe(InputHandlers handlers) {
+  const int id = nextSubscriber_++;
+  subscribers_.emplace(id, std::move(handlers));
+  return [this, id] { subscribers_.erase(id); };
+}
+
+void StageView::capturePointer() {
+  // Qt already sends every move and the release to the widget that took the press; nothing more is
+  // needed for the grab to keep the pointer.
+}
+
+std::unique_ptr<Viewport> StageView::createViewport(std::string& error) {
+  if (!surfaceReady_ || !viewportFactory_) {
+    error = "the drawing surface is not ready";
+    return nullptr;
+  }
+  std::unique_ptr<Viewport> viewport;
+  withContext([&] { viewport = viewportFactory_(*this, error); });
+  return viewport;
+}
+
+AudioEngineOptions StageView::audioOptions() {
+  AudioEngineOptions options;
+  const AssetTable* table = &assets_;
+  options.fetch = immediateFetch([table](const std::string& path) -> AssetBytes {
+    const AssetEntry* entry = table->find(requestKey(path));
+    if (!entry) return std::nullopt;
+    AssetRead read = decompressEntry(*entry);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
+  });
+  options.output = [] { return std::make_unique<audio::QtAudioOutput>(); };
+  return options;
+}
+
+void StageView::withContext(const std::function<void()>& work) {
+  if (!context() || QOpenGLContext::currentContext() == context()) {
+    work();
+    return;
+  }
+  makeCurrent();
+  work();
+  doneCurrent();
+}
+
+void StageView::initializeGL() {
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &StageView::contextAboutToGo,
+          Qt::DirectConnection);
+  if (!surfaceReady_) {
+    surfaceReady_ = true;
+    emit surfaceInitialised();
+    return;
+  }
+  if (contextGone_) {
+    contextGone_ = false;
+    if (stage_) {
+      const std::string error = stage_->stage().contextRestored();
+      if (!error.empty()) qWarning("the 3D view could not be restored: %s", error.c_str());
+    }
+  }
+}
+
+void StageView::contextAboutToGo() {
+  if (contextGone_) return;
+  contextGone_ = true;
+  if (!stage_) return;
+  makeCurrent();
+  stage_->stage().contextLost();
+  doneCurrent();
+}
+
+void StageView::paintGL() {
+  if (stage_) stage_->stage().target = defaultFramebufferObject();
+  runPendingFrames();
+}
+
+void StageView::runPendingFrames() {
+  if (pendingFrames_.empty()) return;
+  // The callbacks ask for the next frame while they run; those wait for the next swap.
+  auto due = std::move(pendingFrames_);
+  pendingFrames_.clear();
+  const double timestamp = now();
+  for (auto& [handle, tick] : due) tick(timestamp);
+}
+
+void StageView::frameSwappedOut() {
+  if (!pendingFrames_.empty()) update();
+}
+
+void StageView::resizeGL(int, int) {
+  if (stage_) stage_->stage().resize();
+}
+
+void StageView::mousePressEvent(QMouseEvent* event) {
+  emit pressed();
+  setFocus(Qt::MouseFocusReason);
+  const PointerPress press{event->position().x(), event->position().y(), buttonOf(event->button()),
+                           event->modifiers().testFlag(Qt::ShiftModifier)};
+  forEachSubscriber([&](const InputHandlers& handlers) {
+    if (handlers.press) handlers.press(press);
+  });
+  event->accept();
+}
+
+void StageView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  forEachSubscriber([&](const InputHandlers& handlers) {
+    if (handlers.move) handlers.move(at.x(), at.y());
+  });
+}
+
+void StageView::mouseReleaseEvent(QMouseEvent* event) {
+  forEachSubscriber([](const InputHandlers& handlers) {
+    if (handlers.release) handlers.release();
+  });
+  event->accept();
+}
+
+void StageView::leaveEvent(QEvent* event) {
+  forEachSubscriber([](const InputHandlers& handlers) {
+    if (handlers.leave) handlers.leave();
+  });
+  QOpenGLWidget::leaveEvent(event);
+}
+
+void StageView::focusOutEvent(QFocusEvent* event) {
+  forEachSubscriber([](const InputHandlers& handlers) {
+    if (handlers.release) handlers.release();
+  });
+  QOpenGLWidget::focusOutEvent(event);
+}
+
+void StageView::showEvent(QShowEvent* event) {
+  QOpenGLWidget::showEvent(event);
+  refreshVisibility();
+}
+
+void StageView::hideEvent(QHideEvent* event) {
+  QOpenGLWidget::hideEvent(event);
+  refreshVisibility();
+}
+
+void StageView::refreshVisibility() {
+  const bool shown = !hidden();
+  if (lastShown_ == shown) return;
+  lastShown_ = shown;
+  forEachSubscriber([shown](const InputHandlers& handlers) {
+    if (handlers.visibility) handlers.visibility(shown);
+  });
+  if (shown) update();
+}
+
+// The handlers run on a copy taken first, so one of them may unsubscribe (the controller disposed) while
+// they run; and with the context current, since the controller draws and picks through it.
+void StageView::forEachSubscriber(const std::function<void(const InputHandlers&)>& call) {
+  std::vector<InputHandlers> handlers;
+  handlers.reserve(subscribers_.size());
+  for (const auto& entry : subscribers_) handlers.push_back(entry.second);
+  withContext([&] {
+    for (const InputHandlers& h : handlers) call(h);
+  });
+}
+
+void StageView::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+}  // namespace molvar::shell

@@ -1,0 +1,103 @@
+// The viewport host: the GL widget the controller draws into, and the controller's host on the desktop.
+//
+// Display frames come from the widget's own swaps: a requested frame schedules a repaint, `paintGL` runs
+// the pending frame callbacks with one monotonic millisecond clock, and each swap schedules the next
+// repaint while callbacks wait. Pointer events on the drawing surface go to the controller's input
+// handlers. When the GL context goes away (the window was re-created, the driver reset), the viewport is
+// told while the old context is still current, and told again once a new context is initialised.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QOpenGLWidget>
+
+#include "controller/controller_host.h"
+
+namespace molvar {
+class AssetTable;
+class AssetSource;
+class StageViewport;
+}  // namespace molvar
+
+namespace molvar::shell {
+
+class StageView : public QOpenGLWidget, public ControllerHost {
+  Q_OBJECT
+
+ public:
+  // Makes the viewport over the widget's current context; `error` when it cannot.
+  using ViewportFactory = std::function<std::unique_ptr<Viewport>(StageView& view, std::string& error)>;
+
+  StageView(const AssetTable& assets, QWidget* parent = nullptr);
+  ~StageView() override;
+
+  // Whether the widget's GL context has been initialised (the viewport can be made).
+  bool surfaceReady() const { return surfaceReady_; }
+  // The renderer's files, read from the embedded asset table.
+  const AssetSource& assetSource() const { return *assetSource_; }
+
+  // Replaces how `createViewport` makes the viewport (tests make it fail).
+  void setViewportFactory(ViewportFactory factory) { viewportFactory_ = std::move(factory); }
+  // The render stage the viewport draws with: the widget tells it its size, the framebuffer to draw
+  // into, and the loss and return of the context.
+  void attachStage(StageViewport& viewport) { stage_ = &viewport; }
+  void detachStage() { stage_ = nullptr; }
+  // Tells the controller whether the window is shown (minimizing hides it without hiding the widget).
+  void refreshVisibility();
+
+  // --- ControllerHost ---------------------------------------------------------------------------------
+  double now() const override;
+  FrameHandle requestFrame(std::function<void(double timestamp)> tick) override;
+  void cancelFrame(FrameHandle frame) override;
+  bool hidden() const override;
+  std::function<void()> subscribe(InputHandlers handlers) override;
+  void capturePointer() override;
+  std::unique_ptr<Viewport> createViewport(std::string& error) override;
+  AudioEngineOptions audioOptions() override;
+
+  // Runs `work` with the widget's context current (GL objects are made and released only so); inside a
+  // paint, where it already is, `work` simply runs.
+  void withContext(const std::function<void()>& work);
+
+ signals:
+  void surfaceInitialised();
+  // A pointer press anywhere on the drawing surface (the shell unlocks audio on it).
+  void pressed();
+
+ protected:
+  void initializeGL() override;
+  void paintGL() override;
+  void resizeGL(int width, int height) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void contextAboutToGo();
+  void frameSwappedOut();
+  void runPendingFrames();
+  void forEachSubscriber(const std::function<void(const InputHandlers&)>& call);
+
+  const AssetTable& assets_;
+  std::unique_ptr<AssetSource> assetSource_;
+  ViewportFactory viewportFactory_;
+  StageViewport* stage_ = nullptr;
+  bool surfaceReady_ = false;
+  bool contextGone_ = false;
+  std::map<FrameHandle, std::function<void(double)>> pendingFrames_;
+  FrameHandle nextHandle_ = 1;
+  std::map<int, InputHandlers> subscribers_;
+  int nextSubscriber_ = 1;
+  std::optional<bool> lastShown_;
+};
+
+}  // namespace molvar::shell

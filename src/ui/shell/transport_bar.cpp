@@ -1,0 +1,123 @@
+#include "ui/shell/transport_bar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "ui/theme/measures.h"
+#include "ui/theme/typography.h"
+
+namespace molvar::shell {
+
+namespace {
+
+QToolButton* transportButton(QWidget* parent, const char* name, QAction& action) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setProperty("iconButton", true);
+  button->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
+  button->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
+  bindButton(*button, action, ButtonFace::iconOnly);
+  return button;
+}
+
+QWidget* divider(QWidget* parent) {
+  auto* line = new QWidget(parent);
+  line->setObjectName(QStringLiteral("transportDivider"));
+  line->setAttribute(Qt::WA_StyledBackground);
+  line->setFixedSize(1, theme::kTransport.dividerHeight);
+  return line;
+}
+
+QHBoxLayout* group() {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(theme::kTransport.groupGap);
+  return row;
+}
+
+}  // namespace
+
+TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("transport"));
+  setFixedHeight(theme::kStage.transport);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(theme::kTransport.inset, 0, theme::kTransport.inset, 0);
+  row->setSpacing(theme::kTransport.gap);
+
+  auto* left = group();
+  play_ = transportButton(this, "playButton", commands.action(Command::togglePlay));
+  play_->setFixedSize(theme::kTransport.playWidth, theme::kTransport.playHeight);
+  left->addWidget(play_);
+  left->addSpacing(theme::kTransport.playMargin);
+  left->addWidget(transportButton(this, "stepButton", commands.action(Command::singleStep)));
+  left->addWidget(transportButton(this, "resetButton", commands.action(Command::reset)));
+  left->addSpacing(theme::kTransport.dividerMargin);
+  left->addWidget(divider(this));
+  left->addSpacing(theme::kTransport.dividerMargin);
+  clock_ = new QLabel(this);
+  clock_->setObjectName(QStringLiteral("clock"));
+  clock_->setFont(theme::font(theme::type::kClock));
+  left->addWidget(clock_);
+  row->addLayout(left);
+  row->addStretch();
+
+  auto* right = group();
+  right->addWidget(transportButton(this, "slowButton", commands.action(Command::slow)));
+  speed_ = new QComboBox(this);
+  speed_->setObjectName(QStringLiteral("speedChoice"));
+  speed_->setFixedWidth(theme::kTransport.speedChoiceWidth);
+  // The time-scale choice reads in the mono face, at the choice's size.
+  QFont mono = theme::font(theme::TypeStyle{theme::Family::mono, 500, theme::type::kChoiceBox.pixelSize});
+  speed_->setFont(mono);
+  for (double rate : kSpeedChoices) speed_->addItem(fromUtf8(speedLabel(rate)), rate);
+  connect(speed_, &QComboBox::activated, this, [this](int index) {
+    if (!rendering_) emit rateChosen(speed_->itemData(index).toDouble());
+  });
+  right->addWidget(speed_);
+  camera_ = new QComboBox(this);
+  camera_->setObjectName(QStringLiteral("cameraChoice"));
+  camera_->setFixedWidth(theme::kTransport.cameraChoiceWidth);
+  camera_->setFont(theme::font(theme::type::kChoiceBox));
+  for (const CameraChoice& choice : kCameraChoices) camera_->addItem(QString(), static_cast<int>(choice.mode));
+  connect(camera_, &QComboBox::activated, this, [this](int index) {
+    if (!rendering_) emit cameraChosen(static_cast<CameraMode>(camera_->itemData(index).toInt()));
+  });
+  right->addWidget(camera_);
+  replay_ = transportButton(this, "replayButton", commands.action(Command::replay));
+  right->addWidget(replay_);
+  row->addLayout(right);
+}
+
+void TransportBar::render(const ShellView& view) {
+  rendering_ = true;
+  const QString clock = fromUtf8(formatClock(view.status ? view.status->time : 0));
+  if (clock_->text() != clock) clock_->setText(clock);
+  setStyleFlag(*play_, "playing", view.status && view.status->playing);
+
+  setAccessibleNameIfChanged(*speed_, view.text("speed"));
+  setToolTipIfChanged(*speed_, view.text("speed"));
+  setEnabledIfChanged(*speed_, view.hasController);
+  const double rate = view.status ? view.status->rate : 1.0;
+  int speedIndex = -1;
+  for (int i = 0; i < speed_->count(); ++i) {
+    if (speed_->itemData(i).toDouble() == rate) speedIndex = i;
+  }
+  if (speed_->currentIndex() != speedIndex) speed_->setCurrentIndex(speedIndex);
+
+  setAccessibleNameIfChanged(*camera_, view.text("camera"));
+  setToolTipIfChanged(*camera_, view.text("camera"));
+  setEnabledIfChanged(*camera_, view.hasController);
+  for (int i = 0; i < camera_->count(); ++i) {
+    const QString label = view.text(kCameraChoices[static_cast<std::size_t>(i)].labelKey);
+    if (camera_->itemText(i) != label) camera_->setItemText(i, label);
+  }
+  const CameraMode camera = view.status ? view.status->camera : CameraMode::orbit;
+  const int cameraIndex = camera_->findData(static_cast<int>(camera));
+  if (camera_->currentIndex() != cameraIndex) camera_->setCurrentIndex(cameraIndex);
+  rendering_ = false;
+}
+
+}  // namespace molvar::shell

@@ -1,0 +1,55 @@
+// The viewport region, layered from the back: the GL drawing surface, the vignette and corner marks, the
+// view chip, the toolbox and the view hint (or, with the interface hidden, the button that brings it
+// back), the start overlay, and the toast above everything.
+#pragma once
+
+#include <QFrame>
+
+#include "ui/shell/shell_commands.h"
+#include "ui/shell/shell_view.h"
+
+class QLabel;
+class QPushButton;
+
+namespace molvar {
+class AssetTable;
+}
+
+namespace molvar::shell {
+
+class StageView;
+class StartOverlay;
+class Toast;
+class Toolbox;
+class ViewportDecor;
+
+class ViewportFrame : public QFrame {
+  Q_OBJECT
+
+ public:
+  ViewportFrame(const AssetTable& assets, ShellCommands& commands, QWidget* parent = nullptr);
+  void render(const ShellView& view);
+
+  StageView& stage() const { return *stage_; }
+  Toolbox& toolbox() const { return *toolbox_; }
+  Toast& toast() const { return *toast_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void placeLayers();
+
+  StageView* stage_ = nullptr;
+  ViewportDecor* decor_ = nullptr;
+  QWidget* viewChip_ = nullptr;
+  QLabel* viewChipText_ = nullptr;
+  Toolbox* toolbox_ = nullptr;
+  QLabel* hint_ = nullptr;
+  QPushButton* restore_ = nullptr;
+  StartOverlay* overlay_ = nullptr;
+  Toast* toast_ = nullptr;
+  bool uiHidden_ = false;
+};
+
+}  // namespace molvar::shell
