@@ -83,13 +83,15 @@ void BM_WindowShownAfterStart(benchmark::State& state) {
   xcb_change_window_attributes(connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(connection);
 
-  // A data folder of its own, so that the runs neither read nor overwrite the user's window state.
+  // A data and runtime folder of its own, so that the runs neither read nor overwrite the user's window
+  // state nor hand over to a Molvar the user has open.
   char folder[] = "/tmp/molvar-bench-XXXXXX";
   if (!mkdtemp(folder)) {
     state.SkipWithError("no temporary folder");
     return;
   }
   setenv("XDG_DATA_HOME", folder, 1);
+  setenv("XDG_RUNTIME_DIR", folder, 1);
   const std::string program = programPath().string();
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
 

@@ -4,10 +4,12 @@
 
 #include <string_view>
 
+#include "base/version.h"
+
 namespace molvar {
 
 inline constexpr std::string_view kProductName = "Molvar";
-inline constexpr std::string_view kProductVersion = "1.0.0";
+inline constexpr std::string_view kProductVersion = kVersion;
 inline constexpr std::string_view kApplicationId = "app.molvar.Molvar";
 inline constexpr std::string_view kWindowSubtitle = "Destruction Sandbox";
 

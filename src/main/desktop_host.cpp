@@ -83,4 +83,13 @@ void DesktopHost::chooseMenuEntry(std::string_view entry) {
   }
 }
 
+void DesktopHost::serveLaterStart(const QString& sceneFile) {
+  chooseMenuEntry(kShowEntry);
+  if (!sceneFile.isEmpty()) openSceneFile(sceneFile);
+}
+
+void DesktopHost::openSceneFile(const QString& path) {
+  if (window_ && window_->content()) window_->content()->openSceneFile(path);
+}
+
 }  // namespace molvar

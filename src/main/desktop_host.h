@@ -50,6 +50,13 @@ class DesktopHost {
   // The tray menu's handler: `show` brings the window back, `quit` closes it and ends the program.
   void chooseMenuEntry(std::string_view entry);
 
+  // A later start of Molvar reached this one: the window comes to the front and, when a scene file was
+  // named (absolute path), the interface opens it.
+  void serveLaterStart(const QString& sceneFile);
+
+  // A scene file named on the command line; the interface opens it in place of its start scene.
+  void openSceneFile(const QString& path);
+
   MainWindow* window() const { return window_.get(); }
   HostTray* tray() const { return tray_.get(); }
   const WindowStateFile& stateFile() const { return stateFile_; }

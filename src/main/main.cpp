@@ -1,12 +1,15 @@
 // molvar: the desktop program.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include "main/app_identity.h"
+#include "main/command_line.h"
 #include "main/desktop_host.h"
+#include "main/single_instance.h"
 #include "main/termination.h"
 #include "ui/shell/shell_content.h"
 #include "ui/theme/theme.h"
@@ -36,12 +39,42 @@ void reportStartFailure(const QString& text) {
   QMessageBox::critical(nullptr, QStringLiteral("Molvar"), text);
 }
 
+// Prints what the command line asked for, or why it is refused; the status to end with, or nothing when
+// the program should run.
+std::optional<int> answerCommandLine(const molvar::ProgramRequest& request) {
+  using Action = molvar::ProgramRequest::Action;
+  switch (request.action) {
+    case Action::run: return std::nullopt;
+    case Action::version: std::printf("%s\n", qUtf8Printable(molvar::versionText())); return 0;
+    case Action::help: std::printf("%s\n", qUtf8Printable(molvar::helpText())); return 0;
+    case Action::refuse:
+      std::fprintf(stderr, "molvar: %s\n", qUtf8Printable(request.error));
+      return molvar::kCommandLineStatus;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before the application object, which needs a display: `molvar --version` works without one.
+  if (molvar::answerInformationRequest(argc, argv)) return 0;
   previousHandler = qInstallMessageHandler(startupMessageHandler);
   molvar::applyApplicationIdentity();
   QApplication application(argc, argv);
+  const molvar::ProgramRequest request = molvar::readCommandLine(QCoreApplication::arguments().mid(1));
+  if (const std::optional<int> status = answerCommandLine(request)) return *status;
+
+  // Listening from before the window exists: a start that comes meanwhile is served once the event loop
+  // runs.
+  molvar::SingleInstance instance;
+  const molvar::InstanceClaim claim = instance.claim({request.sceneFile});
+  if (claim.role == molvar::InstanceRole::handedOver) return 0;
+  if (claim.role == molvar::InstanceRole::failed) {
+    std::fprintf(stderr, "molvar: %s\n", qUtf8Printable(claim.error));
+    return molvar::kStartFailureStatus;
+  }
+  if (!claim.error.isEmpty()) qWarning("%s", qUtf8Printable(claim.error));
 
   // The theme dresses the application before the first window exists; a font that fails to load leaves
   // its text in a fallback face.
@@ -60,5 +93,8 @@ int main(int argc, char** argv) {
     return molvar::kStartFailureStatus;
   }
   qInstallMessageHandler(previousHandler);
+  instance.setRequestHandler(
+      [&host](const molvar::InstanceRequest& later) { host.serveLaterStart(later.sceneFile); });
+  if (!request.sceneFile.isEmpty()) host.openSceneFile(request.sceneFile);
   return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class QMainWindow;
+class QString;
 class QWidget;
 
 namespace molvar {
@@ -23,6 +24,11 @@ class WindowContent {
 
   // Runs once as the window closes, by any way out, before the program exits (the autosave draft).
   virtual void aboutToClose() {}
+
+  // Opens a scene file the user named outside the window: on the command line (called once the content
+  // is made, before the first event, so the file takes the start scene's place) or by starting Molvar
+  // again while it runs. The path is absolute; the file is checked like any import.
+  virtual void openSceneFile(const QString& path) { static_cast<void>(path); }
 };
 
 // What the host hands to the interface it starts.

@@ -32,6 +32,9 @@ class ProgramTest : public ::testing::Test {
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_DATA_HOME", data_.path());
+    // A runtime folder of the test's own, so that the programs of tests running side by side do not take
+    // each other for the one running Molvar.
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
     env.remove("WAYLAND_DISPLAY");
     return env;
   }
@@ -54,6 +57,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   QTemporaryDir data_;
+  QTemporaryDir runtime_;
   QString display_;
 };
 

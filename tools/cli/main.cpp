@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "command.h"
 
 namespace {
 
 void printHelp(std::ostream& out) {
-  out << "usage: molvar-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
+  out << "usage: molvar-cli COMMAND [ARGUMENTS] | --version | --help\n\ncommands:\n";
   std::vector<const molvar::cli::Command*> commands;
   for (const auto& command : molvar::cli::registeredCommands()) commands.push_back(&command);
   std::sort(commands.begin(), commands.end(), [](auto* a, auto* b) { return a->name < b->name; });
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
   }
   if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     printHelp(std::cout);
+    return 0;
+  }
+  if (words[0] == "--version") {
+    std::cout << "molvar-cli " << molvar::kVersion << '\n';
     return 0;
   }
   const auto& commands = molvar::cli::registeredCommands();

@@ -1,0 +1,159 @@
+#include "main/single_instance.h"
+
+#include <optional>
+
+#include <QByteArray>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "main/app_identity.h"
+
+namespace molvar {
+
+namespace {
+
+// A request on the wire: the marker, the path's length as four big-endian bytes, the path in UTF-8. The
+// answer is one byte. Anything else on the socket is not a Molvar and is dropped.
+constexpr char kMarker[] = "MOLVAR\x01";
+constexpr qsizetype kMarkerSize = sizeof kMarker - 1;
+constexpr qsizetype kHeaderSize = kMarkerSize + 4;
+constexpr quint32 kLongestPath = 32 * 1024;
+constexpr char kAccepted = 'k';
+
+// A running program answers at once from its event loop; these only bound a program that hangs. The
+// answer may wait while the running program is still starting, so it gets longer.
+constexpr int kConnectWaitMs = 2000;
+constexpr int kAnswerWaitMs = 10000;
+constexpr int kClaimLockWaitMs = 5000;
+constexpr int kClientSilenceMs = 5000;
+
+QByteArray encodeRequest(const InstanceRequest& request) {
+  const QByteArray path = request.sceneFile.toUtf8();
+  QByteArray message(kMarker, kMarkerSize);
+  const auto length = static_cast<quint32>(path.size());
+  for (int shift = 24; shift >= 0; shift -= 8) message.append(static_cast<char>((length >> shift) & 0xFF));
+  return message + path;
+}
+
+quint32 announcedLength(const QByteArray& header) {
+  quint32 length = 0;
+  for (qsizetype i = kMarkerSize; i < kHeaderSize; ++i)
+    length = (length << 8) | static_cast<quint8>(header[i]);
+  return length;
+}
+
+// The whole request once it has arrived; nothing while it is still coming. `malformed` is set for bytes
+// that are not a request, after which the connection is dropped.
+std::optional<InstanceRequest> readRequest(QLocalSocket& socket, bool& malformed) {
+  if (socket.bytesAvailable() < kHeaderSize) return std::nullopt;
+  const QByteArray header = socket.peek(kHeaderSize);
+  const quint32 length = announcedLength(header);
+  if (!header.startsWith(QByteArray(kMarker, kMarkerSize)) || length > kLongestPath) {
+    malformed = true;
+    return std::nullopt;
+  }
+  if (socket.bytesAvailable() < kHeaderSize + static_cast<qsizetype>(length)) return std::nullopt;
+  socket.read(kHeaderSize);
+  const QByteArray path = socket.read(length);
+  InstanceRequest request{QString::fromUtf8(path)};
+  // A path is handed over as an absolute one; anything else did not come from a Molvar.
+  if (!request.sceneFile.isEmpty() && QDir::isRelativePath(request.sceneFile)) {
+    malformed = true;
+    return std::nullopt;
+  }
+  return request;
+}
+
+}  // namespace
+
+QString defaultInstanceSocketPath() {
+  const QString name =
+      QString::fromUtf8(kApplicationId.data(), static_cast<qsizetype>(kApplicationId.size())) +
+      QStringLiteral(".instance");
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // Without a runtime folder the bare name puts the socket where the platform keeps local sockets.
+  return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+}
+
+SingleInstance::SingleInstance(QString socketPath)
+    : socketPath_(socketPath.isEmpty() ? defaultInstanceSocketPath() : std::move(socketPath)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+void SingleInstance::setRequestHandler(std::function<void(const InstanceRequest&)> handler) {
+  handler_ = std::move(handler);
+}
+
+bool SingleInstance::listening() const { return server_ && server_->isListening(); }
+
+InstanceClaim SingleInstance::claim(const InstanceRequest& request) {
+  // Two programs started together would otherwise both find no one, and the second would remove the
+  // first's fresh socket. The lock is held only while deciding; a crashed holder's lock counts as stale.
+  QLockFile deciding(socketPath_ + QStringLiteral(".lock"));
+  const bool locked = deciding.tryLock(kClaimLockWaitMs);
+  QLocalSocket running;
+  running.connectToServer(socketPath_);
+  if (running.waitForConnected(kConnectWaitMs)) {
+    if (locked) deciding.unlock();
+    return handOver(running, request);
+  }
+  return listen();
+}
+
+InstanceClaim SingleInstance::handOver(QLocalSocket& socket, const InstanceRequest& request) {
+  socket.write(encodeRequest(request));
+  const bool written = socket.waitForBytesWritten(kAnswerWaitMs);
+  if (written && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kAnswerWaitMs))) {
+    if (socket.read(1) == QByteArray(1, kAccepted)) return {InstanceRole::handedOver, {}};
+  }
+  return {InstanceRole::failed, QStringLiteral("the running Molvar did not answer")};
+}
+
+InstanceClaim SingleInstance::listen() {
+  // Nobody answered, so whatever is at the path is left from a program that ended without removing it.
+  QLocalServer::removeServer(socketPath_);
+  server_ = std::make_unique<QLocalServer>();
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
+                   [this] { serveNextConnection(); });
+  if (!server_->listen(socketPath_)) {
+    const QString reason = server_->errorString();
+    server_.reset();
+    return {InstanceRole::primary, QStringLiteral("later starts cannot reach this one: ") + reason};
+  }
+  return {InstanceRole::primary, {}};
+}
+
+void SingleInstance::serveNextConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A client that connects and then says nothing does not keep its socket for ever.
+    QTimer::singleShot(kClientSilenceMs, socket, [socket] { socket->abort(); });
+    auto serve = [this, socket] {
+      bool malformed = false;
+      const std::optional<InstanceRequest> request = readRequest(*socket, malformed);
+      if (malformed) {
+        socket->abort();
+        return;
+      }
+      if (!request) return;
+      socket->write(QByteArray(1, kAccepted));
+      socket->flush();
+      socket->disconnectFromServer();
+      if (handler_) {
+        // Off the socket's signal, so the handler may open dialogs or run a loop of its own.
+        QTimer::singleShot(0, server_.get(), [this, request = *request] {
+          if (handler_) handler_(request);
+        });
+      }
+    };
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, serve);
+    serve();
+  }
+}
+
+}  // namespace molvar

@@ -1,0 +1,180 @@
+// The program `molvar` started a second time, and its command line, as a user would run them: on the
+// private display, each test with a runtime folder (where the instance socket lives) of its own.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "main/single_instance.h"
+#include "window_test_support.h"
+
+namespace molvar {
+namespace {
+
+constexpr int kWindowWaitMs = 10000;
+constexpr int kPollMs = 50;
+constexpr int kExitWaitMs = 8000;
+
+class ProgramInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(testing::windowTestApplication(), nullptr);
+    display_ = QString::fromStdString(testing::windowTestDisplay()->name());
+  }
+
+  void TearDown() override {
+    for (QProcess* program : running_) {
+      program->terminate();
+      if (!program->waitForFinished(kExitWaitMs)) program->kill();
+      delete program;
+    }
+  }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_DATA_HOME", data_.path());
+    env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.remove("WAYLAND_DISPLAY");
+    return env;
+  }
+
+  QString socketPath() const { return QDir(runtime_.path()).filePath("app.molvar.Molvar.instance"); }
+
+  // A program that runs until the test ends.
+  QProcess& startProgram(const QStringList& arguments = {}) {
+    auto* program = new QProcess;
+    running_.push_back(program);
+    program->setProcessEnvironment(environment());
+    program->start(MOLVAR_PROGRAM_PATH, arguments);
+    EXPECT_TRUE(program->waitForStarted());
+    return *program;
+  }
+
+  // Runs a program to its end while this process's event loop keeps serving; its exit status, or -1.
+  int runToEnd(const QStringList& arguments, const QString& workingFolder = {}) {
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    if (!workingFolder.isEmpty()) program.setWorkingDirectory(workingFolder);
+    program.start(MOLVAR_PROGRAM_PATH, arguments);
+    if (!program.waitForStarted()) return -1;
+    QDeadlineTimer deadline(kExitWaitMs);
+    while (program.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(kPollMs);
+    if (program.state() != QProcess::NotRunning) {
+      program.kill();
+      program.waitForFinished();
+      return -1;
+    }
+    output_ = program.readAllStandardOutput();
+    errors_ = program.readAllStandardError();
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  }
+
+  // How many windows of Molvar the X server shows, once at least `atLeast` are mapped (or the wait ends).
+  int mappedWindows(int atLeast = 1) const {
+    const QRegularExpression title(QStringLiteral("\"Molvar \u2014 [^\"]*\""));
+    int count = 0;
+    for (int waited = 0; waited < kWindowWaitMs; waited += kPollMs) {
+      QProcess info;
+      info.start("xwininfo", {"-display", display_, "-root", "-children"});
+      info.waitForFinished();
+      const QString tree = QString::fromUtf8(info.readAllStandardOutput());
+      count = 0;
+      for (auto matches = title.globalMatch(tree); matches.hasNext(); matches.next()) ++count;
+      if (count >= atLeast) return count;
+      QTest::qWait(kPollMs);
+    }
+    return count;
+  }
+
+  QTemporaryDir data_;
+  QTemporaryDir runtime_;
+  QString display_;
+  std::vector<QProcess*> running_;
+  QByteArray output_;
+  QByteArray errors_;
+};
+
+TEST_F(ProgramInstanceTest, ASecondStartLeavesTheFirstWindowAloneAndEndsWithZero) {
+  QProcess& first = startProgram();
+  ASSERT_EQ(mappedWindows(), 1);
+  EXPECT_EQ(runToEnd({}), 0);
+  EXPECT_EQ(runToEnd({QStringLiteral("/tmp/elsewhere.molvar.json")}), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(mappedWindows(), 1);
+}
+
+TEST_F(ProgramInstanceTest, TheSecondStartHandsOverItsFileAsAnAbsolutePath) {
+  SingleInstance running(socketPath());
+  ASSERT_EQ(running.claim({}).role, InstanceRole::primary);
+  std::vector<QString> received;
+  running.setRequestHandler([&](const InstanceRequest& request) { received.push_back(request.sceneFile); });
+
+  QTemporaryDir work;
+  EXPECT_EQ(runToEnd({QStringLiteral("tower ş.molvar.json")}, work.path()), 0) << errors_.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }));
+  EXPECT_EQ(received, std::vector<QString>{QDir(work.path()).filePath("tower ş.molvar.json")});
+}
+
+TEST_F(ProgramInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
+  QProcess& crashed = startProgram();
+  ASSERT_EQ(mappedWindows(), 1);
+  ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
+  ASSERT_TRUE(crashed.waitForFinished(kExitWaitMs));
+  ASSERT_TRUE(QFile::exists(socketPath())) << "a killed program cannot remove its socket";
+
+  QProcess& next = startProgram();
+  EXPECT_EQ(mappedWindows(), 1);
+  EXPECT_EQ(next.state(), QProcess::Running);
+  EXPECT_EQ(runToEnd({}), 0) << "the new program serves later starts";
+  EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(ProgramInstanceTest, VersionAndHelpNeedNoDisplay) {
+  QProcessEnvironment env = environment();
+  env.remove("DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  struct Case {
+    const char* argument;
+    const char* expected;
+  };
+  const Case cases[] = {{"--version", "molvar " MOLVAR_VERSION "\n"}, {"--help", "usage: molvar [FILE]\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(MOLVAR_PROGRAM_PATH, {QString::fromUtf8(c.argument)});
+    ASSERT_TRUE(program.waitForFinished(kExitWaitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.expected));
+  }
+}
+
+TEST_F(ProgramInstanceTest, AWrongCommandLineIsRefusedWithStatusTwoAndNoWindow) {
+  struct Case {
+    QStringList arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--fullscreen"}, "molvar: unknown option '--fullscreen' (see molvar --help)\n"},
+      {{"a.molvar.json", "b.molvar.json"}, "molvar: give at most one scene file (see molvar --help)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(runToEnd(c.arguments), 2);
+    EXPECT_TRUE(errors_.contains(c.message)) << errors_.toStdString();
+    EXPECT_TRUE(output_.isEmpty());
+  }
+  EXPECT_FALSE(QFile::exists(socketPath()));
+}
+
+}  // namespace
+}  // namespace molvar
