@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
+#include "scene/storage/json_input.h"
+
 namespace molvar {
 
 namespace {
@@ -71,10 +73,10 @@ std::optional<WindowState> stateFromObject(const Json& object) {
 }  // namespace
 
 std::optional<WindowState> windowStateFromText(std::string_view text, std::string_view label) {
-  const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!document.is_object()) return std::nullopt;
-  const auto member = document.find(std::string(label));
-  if (member == document.end() || !member->is_object()) return std::nullopt;
+  const auto document = parseUntrustedJson(text);
+  if (!document || !document->is_object()) return std::nullopt;
+  const auto member = document->find(std::string(label));
+  if (member == document->end() || !member->is_object()) return std::nullopt;
   return stateFromObject(*member);
 }
 

@@ -39,6 +39,9 @@ TEST_F(CliValidate, RefusalsNameTheirReason) {
       {"speed", withSpeed.dump(), "Scene"},
       {"bond", withBond.dump(), "Bond"},
       {"not json", "{\"version\": 1", "Not JSON"},
+      {"a scene, a NUL and garbage", scene.dump() + std::string(1, '\0') + std::string(4096, '#'),
+       "Not JSON"},
+      {"a number and a NUL", std::string("123\0", 4), "Not JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

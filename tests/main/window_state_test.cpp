@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "storage/tampered_json.h"
+
 namespace molvar {
 namespace {
 
@@ -69,6 +71,14 @@ TEST(WindowStateText, RejectsAnythingButACompleteInRangeMember) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(windowStateFromText(c.text), std::nullopt);
+  }
+}
+
+TEST(WindowStateText, RefusesNulBytesAndTrailingBytes) {
+  const std::string good = windowStateText(sampleState());
+  for (const testing::Tampering& tampering : testing::tamperings()) {
+    SCOPED_TRACE(tampering.name);
+    EXPECT_EQ(windowStateFromText(tampering.apply(good)).has_value(), tampering.stillReadable);
   }
 }
 

@@ -32,6 +32,10 @@ bool nestsWithin(std::string_view text, int maxDepth) {
 
 Result<nlohmann::json> parseUntrustedJson(std::string_view text) {
   if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
+  // The library's lexer takes a NUL byte for the end of the input, so a document followed by a NUL and
+  // anything at all would read as the document alone. JSON has no place for a raw NUL, not even inside a
+  // string, so text that holds one is refused whole.
+  if (text.find('\0') != std::string_view::npos) return Result<nlohmann::json>::failure(reasons::kNotJson);
   if (!nestsWithin(text, kMaxJsonDepth)) return Result<nlohmann::json>::failure(reasons::kNotJson);
   try {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);

@@ -14,8 +14,9 @@ namespace molvar {
 inline constexpr int kMaxJsonDepth = 128;
 
 // The parsed value, or kNotJson for text that is not JSON (invalid UTF-8, bad syntax, NaN or Infinity,
-// numbers beyond double range, nesting beyond kMaxJsonDepth). A UTF-8 byte-order mark at the start is
-// skipped, as editors write one. Duplicate object keys keep the last value. Never throws.
+// numbers beyond double range, nesting beyond kMaxJsonDepth, a NUL byte anywhere, anything but white space
+// after the value). A UTF-8 byte-order mark at the start is skipped, as editors write one. Duplicate object
+// keys keep the last value. Never throws. Every reader of text from a file or the store goes through here.
 Result<nlohmann::json> parseUntrustedJson(std::string_view text);
 
 }  // namespace molvar
