@@ -62,7 +62,8 @@ void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyE
   };
   BodyEntry* first = entryOf(report.first);
   BodyEntry* second = entryOf(report.second);
-  if (!first && !second) return;  // the ground against a body that has gone
+  if (!first && !second) return;             // the ground against a body that has gone
+  if (!std::isfinite(report.force)) return;  // a body the engine lost, which the pose guard takes away
   const BodyEntry& reference = first ? *first : *second;
   const Vec3 relative = (first ? first->speed : Vec3{0, 0, 0}) - (second ? second->speed : Vec3{0, 0, 0});
   const double impulse = report.force * kStepLength;
@@ -130,7 +131,7 @@ bool PhysicsWorld::split(BodyEntry& entry, double power, const Vec3& direction, 
 void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point) {
   const double power = hitPower(intensity);
   const Vec3 along = unitOrZero(direction);
-  const Vec3 at = finite(point) ? point : entry.pose.pos;
+  const Vec3 at = finite(point) ? withinReach(entry, point) : entry.pose.pos;
   if (split(entry, power, along, at)) return;
   const std::string id = entry.data.id;
   const Material material = entry.data.material;
@@ -145,7 +146,8 @@ Vec3 PhysicsWorld::contactPoint(const ContactReport& report, const Vec3& fallbac
   const auto live = [this](ColliderHandle handle) {
     return handle == kGroundHandle || colliders_.contains(handle);
   };
-  return live(report.first) && live(report.second) ? fromBullet(report.point) : fallback;
+  const Vec3 point = fromBullet(report.point);
+  return live(report.first) && live(report.second) && finite(point) ? point : fallback;
 }
 
 }  // namespace molvar

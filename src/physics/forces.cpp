@@ -1,4 +1,5 @@
 // The interaction tools' forces: the grab spring and its anchor, impulses, and wind.
+#include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -19,7 +20,37 @@ constexpr double kWindDensityWeight = 3;
 constexpr double kLeastWindResponse = 0.1;
 constexpr double kGreatestWindResponse = 1.5;
 
+// The most that one push, or one step of wind, may change a body's velocity: a body at rest is given no
+// more speed than a document can record, and Bullet's single-precision state stays far from overflow.
+constexpr double kGreatestVelocityChange = kLinearLimit;
+// Wind components beyond this would change the lightest body's velocity by more than that in one step.
+constexpr double kGreatestWind = kGreatestVelocityChange / (kGreatestWindResponse * kStepLength);
+
 bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Each component held within ±limit; a component that is not a number stays one, for the pose guard to
+// judge.
+Vec3 clampedComponents(const Vec3& v, double limit) {
+  return {std::clamp(v.x, -limit, limit), std::clamp(v.y, -limit, limit), std::clamp(v.z, -limit, limit)};
+}
+
+Vec3 shortenedTo(const Vec3& v, double longest) {
+  const double length = glm::length(v);
+  return length > longest ? v * (longest / length) : v;
+}
+
+// The direction of v, or nothing for a zero or broken vector. Components as large as a double holds
+// still give their direction: they are scaled down before they are squared.
+std::optional<Vec3> unitDirection(const Vec3& v) {
+  const double scale = std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+  if (!(scale > 0) || !std::isfinite(scale)) return std::nullopt;
+  return glm::normalize(v / scale);
+}
+
+void boundMotion(btRigidBody& body) {
+  body.setLinearVelocity(toBullet(clampedComponents(fromBullet(body.getLinearVelocity()), kLinearLimit)));
+  body.setAngularVelocity(toBullet(clampedComponents(fromBullet(body.getAngularVelocity()), kAngularLimit)));
+}
 
 double massOf(const btRigidBody& body) { return 1 / static_cast<double>(body.getInvMass()); }
 
@@ -63,8 +94,20 @@ std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBo
 
 }  // namespace
 
-bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& point) {
-  if (!entry.dynamic() || !finite(point)) return false;
+// A push or a grab acts on the piece: a point beyond its bounding sphere would act through a lever that no
+// pointer can reach and spin the piece without bound, so it is drawn in onto that sphere.
+Vec3 PhysicsWorld::withinReach(const BodyEntry& entry, const Vec3& point) {
+  btVector3 localCentre;
+  btScalar radius = 0;
+  entry.collider->getBoundingSphere(localCentre, radius);
+  const btTransform pose(toBullet(entry.pose.rot), toBullet(entry.pose.pos));
+  const Vec3 centre = fromBullet(pose(localCentre));
+  return centre + shortenedTo(clampedComponents(point, kStageLimit) - centre, radius);
+}
+
+bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& picked) {
+  if (!entry.dynamic() || !finite(picked)) return false;
+  const Vec3 point = withinReach(entry, picked);
   endGrab();
   GrabState grab;
   grab.entry = &entry;
@@ -99,8 +142,9 @@ void PhysicsWorld::letGoOfGrabbedBody() {
 }
 
 void PhysicsWorld::moveGrab(const Vec3& target) {
-  // A target that is not a number would carry the anchor, and with it the piece, out of the world.
-  if (grab_ && finite(target)) grab_->target = target;
+  // A target that is not a number would carry the anchor, and with it the piece, out of the world; one
+  // beyond the stage is chased only to its edge.
+  if (grab_ && finite(target)) grab_->target = clampedComponents(target, kStageLimit);
 }
 
 // Bullet takes the kinematic anchor's velocity for this step from how far it was moved since the last.
@@ -117,30 +161,42 @@ void PhysicsWorld::moveGrabAnchor() {
 // A grouped piece passes its push to the whole group, at its own centre when no point is given.
 void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double strength,
                            const std::optional<Vec3>& point) {
-  const double length = glm::length(direction);
-  if (!entry.dynamic() || !(length > 0) || !std::isfinite(length) || !std::isfinite(strength)) return;
+  const std::optional<Vec3> along = unitDirection(direction);
+  if (!entry.dynamic() || !along || std::isnan(strength)) return;
+  const double change = std::clamp(strength, -kGreatestVelocityChange, kGreatestVelocityChange);
   btRigidBody& body = movingBody(entry);
-  const btVector3 kick = toBullet(direction / length * strength * massOf(*entry.body));
+  const btVector3 kick = toBullet(*along * change * massOf(*entry.body));
   if (point && finite(*point)) {
-    body.applyImpulse(kick, toBullet(*point) - body.getCenterOfMassPosition());
+    body.applyImpulse(kick, toBullet(withinReach(entry, *point)) - body.getCenterOfMassPosition());
   } else {
     body.applyImpulse(kick, entry.body->getCenterOfMassPosition() - body.getCenterOfMassPosition());
   }
+  boundMotion(body);
   body.activate(true);
   if (entry.group) copyGroupMotion(*entry.group);
 }
 
 void PhysicsWorld::applyWind(BodyEntry& entry) {
-  const double strength = glm::dot(wind, wind);
-  if (!entry.dynamic() || !(strength > kWindFloor) || !std::isfinite(strength)) return;
+  const Vec3 held = clampedComponents(wind, kGreatestWind);
+  const double strength = glm::dot(held, held);
+  if (!entry.dynamic() || !(strength > kWindFloor)) return;
   const double mass = massOf(*entry.body);
   const double density = materialTable(entry.data.material).density;
   const double response = clamp(kWindResponseScale / std::cbrt(kWindDensityWeight * density + mass),
                                 kLeastWindResponse, kGreatestWindResponse);
   btRigidBody& body = movingBody(entry);
-  body.applyImpulse(toBullet(wind * response * kStepLength * mass),
+  const Vec3 change = shortenedTo(held * response * kStepLength, kGreatestVelocityChange);
+  body.applyImpulse(toBullet(change * mass),
                     entry.body->getCenterOfMassPosition() - body.getCenterOfMassPosition());
   body.activate(true);
+}
+
+// Whatever pushed them, and whatever the solver made of it, bodies enter each step no faster than a
+// document can record, so a snapshot of the world always validates and Bullet meets only sane speeds.
+void PhysicsWorld::boundMotions() {
+  for (const BodyEntry& entry : entries_) {
+    if (entry.dynamic()) boundMotion(movingBody(entry));
+  }
 }
 
 }  // namespace molvar

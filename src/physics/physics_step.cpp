@@ -40,6 +40,7 @@ double PhysicsWorld::advance(double dt) {
 void PhysicsWorld::step() {
   moveGrabAnchor();
   sampleBodies();
+  boundMotions();
   world_->step();
   copyGroupMotions();
   ++steps_;

@@ -36,8 +36,17 @@ constexpr double kLeastExtent = 0.001;
 // A rotation shorter than this has no direction left to normalise.
 constexpr double kLeastRotationLength = 1e-9;
 
-// A position inside the stage box, a unit rotation and a solid size, whatever the caller handed in.
+// Each component within ±limit, and rest for one that is not a number.
+Vec3 withinSpeedLimit(const Vec3& v, double limit) {
+  const auto held = [limit](double x) { return std::isfinite(x) ? clamp(x, -limit, limit) : 0.0; };
+  return {held(v.x), held(v.y), held(v.z)};
+}
+
+// A position inside the stage box, a unit rotation, a solid size and velocities a document can hold,
+// whatever the caller handed in.
 void keepOnStage(Piece& piece) {
+  piece.linear = withinSpeedLimit(piece.linear, kLinearLimit);
+  piece.angular = withinSpeedLimit(piece.angular, kAngularLimit);
   for (double* extent : {&piece.size.x, &piece.size.y, &piece.size.z}) {
     if (!std::isfinite(*extent) || *extent < kLeastExtent) *extent = kLeastExtent;
   }
@@ -274,8 +283,10 @@ Piece PhysicsWorld::read(const BodyEntry& entry) const {
   const btRigidBody& body = *entry.body;
   piece.position = fromBullet(body.getWorldTransform().getOrigin());
   piece.rotation = fromBullet(body.getWorldTransform().getRotation());
-  piece.linear = fromBullet(body.getLinearVelocity());
-  piece.angular = fromBullet(body.getAngularVelocity());
+  // As a document records them: a velocity lost to the engine reads as rest until the pose guard of the
+  // next step judges the body.
+  piece.linear = withinSpeedLimit(fromBullet(body.getLinearVelocity()), kLinearLimit);
+  piece.angular = withinSpeedLimit(fromBullet(body.getAngularVelocity()), kAngularLimit);
   piece.sleeping = asleep(entry);
   return piece;
 }

@@ -139,8 +139,10 @@ class PhysicsWorld {
   // takes hold of the piece at `point` (world coordinates, picked on its latest pose).
   bool startGrab(BodyEntry& entry, const Vec3& point);
   void moveGrab(const Vec3& target);  // nothing without a grab
-  // Changes the piece's velocity by `strength` m/s along `direction`, at `point` when given (which also
-  // sets it spinning) or at its centre of mass; nothing for a zero direction or a piece that is not dynamic.
+  // Changes the piece's velocity by `strength` m/s (at most kLinearLimit) along `direction`, at `point`
+  // when given (drawn in onto the piece's bounding sphere; it also sets the piece spinning) or at its centre
+  // of mass; nothing for a zero direction or a piece that is not dynamic. No body is ever left moving
+  // faster than kLinearLimit and kAngularLimit along any axis.
   void impulse(BodyEntry& entry, const Vec3& direction, double strength,
                const std::optional<Vec3>& point = std::nullopt);
 
@@ -211,6 +213,8 @@ class PhysicsWorld {
   void moveGrabAnchor();
   void sampleBodies();
   void applyWind(BodyEntry& entry);
+  void boundMotions();
+  static Vec3 withinReach(const BodyEntry& entry, const Vec3& point);
   void guardPoses();
   void restoreLostBody(const std::string& id, Verdict verdict);
   void restoreOwnBody(BodyEntry& entry);

@@ -103,6 +103,8 @@ TEST_F(CliSimulateHit, RefusesABadStrike) {
       {"a point of two numbers", "0 hit " + pieceId(0) + " 1 0 0 1 2 3"},
       {"an intensity that is no number", "0 hit " + pieceId(0) + " hard 0 0 1"},
       {"a piece that is not there", "0 hit nobody 1 0 0 1"},
+      {"an intensity above 1", "0 hit " + pieceId(0) + " 1.5 0 0 1"},
+      {"a negative intensity", "0 hit " + pieceId(0) + " -0.1 0 0 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

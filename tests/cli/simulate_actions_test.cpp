@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,50 @@ TEST_F(CliSimulateActions, RefusesABadActionWithOneLineAndStatusTwo) {
   const auto dangling = runCli({"simulate", file, "--seconds", "1", "--act"});
   EXPECT_EQ(dangling.status, 2);
   EXPECT_TRUE(dangling.out.empty());
+}
+
+// Every number of the output is finite and within what a scene document holds.
+void expectRecordable(const json& output) {
+  const auto within = [](const json& triple, double limit) {
+    for (const json& x : triple) {
+      if (!x.is_number() || std::abs(x.get<double>()) > limit) return false;
+    }
+    return true;
+  };
+  for (const json& piece : output["pieces"]) {
+    EXPECT_TRUE(within(piece["position"], 220)) << piece;
+    EXPECT_TRUE(within(piece["linear"], 300)) << piece;
+    EXPECT_TRUE(within(piece["angular"], 400)) << piece;
+  }
+  for (const json& event : output["events"]) {
+    EXPECT_TRUE(within(event["position"], 250) && event["power"].is_number()) << event;
+  }
+}
+
+TEST_F(CliSimulateActions, HostileNumbersNeverBreakTheRun) {
+  json document;
+  const std::string file = scenarioFile("intro", &document);
+  const std::string id = document["pieces"][0]["id"];
+  const std::string loose = document["pieces"].back()["id"];
+  const std::vector<std::string> cases = {
+      "0.5 impulse " + id + " 1e30 1e30 1e30",
+      "0.5 impulse " + id + " 1e13 1e13 1e13",
+      "0.5 impulse " + loose + " 1e308 -1e308 1e308",
+      "0.5 impulse " + loose + " 1 0 0 1e30 1e30 1e30",
+      "0.5 wind 1e30 0 1e30",
+      "0.5 wind 1e308 1e308 -1e308",
+      "0.5 grab " + loose + " 1e30 1e30 1e30",
+      "0.5 hit " + id + " 1 1e308 0 0 1e300 1e300 1e300",
+  };
+  for (const std::string& action : cases) {
+    SCOPED_TRACE(action);
+    const auto run = runCli(testing::simulateArguments(file, "1.5", {action, "0.6 move 1e308 1e308 1e308"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json output = json::parse(run.out);
+    EXPECT_TRUE(output["fault"].is_null());
+    EXPECT_EQ(output["steps"], 90);
+    expectRecordable(output);
+  }
 }
 
 TEST_F(CliSimulateActions, AnImpulseActsAtItsTimeAndNotBefore) {

@@ -136,10 +136,11 @@ TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
     };
     // The broken body rests on a healthy one, so a spreading fault would reach it.
     world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "healthy"));
-    Piece broken = pieceAt(Shape::cube, {0, 1.35, 0}, "broken");
-    broken.linear = c.linear;
-    broken.angular = c.angular;
-    BodyEntry* entry = world.add(broken);
+    BodyEntry* entry = world.add(pieceAt(Shape::cube, {0, 1.35, 0}, "broken"));
+    // Lost inside the engine: `add` takes such velocities from a piece as rest.
+    const auto bullet = [](const Vec3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); };
+    entry->body->setLinearVelocity(bullet(c.linear));
+    entry->body->setAngularVelocity(bullet(c.angular));
     if (c.positionLost) {
       entry->body->getWorldTransform().setOrigin(btVector3(0, nan, 0));
       world.world().dynamics().updateSingleAabb(entry->body.get());

@@ -83,6 +83,8 @@ const std::vector<ActionVerb>& actionVerbs() {
        {5, 8},
        [](Operands words) -> ActionRun {
          const double intensity = parseNumber(words[1], "hit intensity");
+         if (!(intensity >= 0 && intensity <= 1))
+           throw UsageError("hit intensity is not a number from 0 to 1: '" + words[1] + "'");
          const Vec3 direction = parseVec3(words, 2, "hit direction");
          const std::optional<Vec3> point = optionalPoint(words, 5, "hit point");
          return [id = words[0], intensity, direction, point](ActionTarget& target) {

@@ -27,6 +27,9 @@ namespace {
 // An hour of simulated time is 216000 steps; more is surely a typing slip.
 constexpr double kMostSeconds = 3600;
 constexpr const char* kUsage = "FILE --seconds S [--act \"T VERB OPERANDS\"]...";
+// The run stopped because the engine lost a body: what was printed is the state at that step, not the
+// outcome the run was asked for.
+constexpr int kFaultStatus = 1;
 
 struct SimulateOptions {
   std::string file;
@@ -94,7 +97,12 @@ int simulate(Arguments args, std::ostream& out) {
   PhysicsWorld world;
   world.replaceWorld(document->pieces, document->bonds, document->gravity);
   world.playing = true;
-  world.fault = [&world] { world.playing = false; };  // as the sandbox does: a lost body pauses the run
+  // As the sandbox does: a lost body pauses the run.
+  std::optional<long long> faultStep;
+  world.fault = [&] {
+    world.playing = false;
+    if (!faultStep) faultStep = world.steps();
+  };
   OrderedJson events = OrderedJson::array();
   world.impact = [&](const ImpactEvent& event) { events.push_back(eventState(world.steps(), event)); };
   std::size_t next = 0;
@@ -114,13 +122,17 @@ int simulate(Arguments args, std::ostream& out) {
 
   OrderedJson json = OrderedJson::object();
   json["steps"] = world.steps();
+  json["fault"] = faultStep ? OrderedJson{{"step", *faultStep}} : OrderedJson(nullptr);
   json["pieces"] = OrderedJson::array();
   for (const Piece& piece : world.snapshot()) json["pieces"].push_back(pieceState(piece));
   json["bonds"] = OrderedJson::array();
   for (const Bond& bond : world.bonds()) json["bonds"].push_back(toJson(bond));
   json["events"] = std::move(events);
   out << json.dump(2) << '\n';
-  return 0;
+  if (!faultStep) return 0;
+  std::cerr << "molvar-cli simulate: a body was lost to a physics fault at step " << *faultStep
+            << "; the run stopped there\n";
+  return kFaultStatus;
 }
 
 const CommandRegistration simulateCommand{{
@@ -129,7 +141,7 @@ const CommandRegistration simulateCommand{{
     "load a scene file, play it for S simulated seconds in whole 1/60 s steps, acting at time T as each "
     "--act says (impulse ID X Y Z [PX PY PZ], wind X Y Z, grab ID X Y Z, move X Y Z, release, unbond ID, "
     "hit ID INTENSITY DX DY DZ [PX PY PZ]), and print every piece's pose, velocities and sleep, the live "
-    "bonds and the impact events raised as JSON",
+    "bonds and the impact events raised as JSON; exits 1 after printing when a physics fault stopped the run",
     simulate,
 }};
 
