@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "scene/builders/scenarios.h"
+#include "shell_fixture.h"
+#include "ui/shell/replay_popover.h"
+#include "ui/shell/stage_view.h"
+
+namespace molvar::shell {
+namespace {
+
+using testing::openShell;
+using testing::ShellWindow;
+using testing::waitForStart;
+using testing::waitUntil;
+
+template <typename T = QWidget>
+T* named(QWidget& root, const char* name) {
+  return root.findChild<T*>(QString::fromLatin1(name));
+}
+
+class AppShellTest : public ::testing::Test {
+ protected:
+  ShellWindow start(const char* folderName, std::function<void(LocalStorage&)> prepare = {}) {
+    folder_ = testing::freshFolder(folderName);
+    if (prepare) {
+      LocalStorage storage{KeyValueStore(folder_)};
+      prepare(storage);
+    }
+    AppShellOptions options;
+    options.storeFolder = folder_;
+    options.chooseSaveFile = [this](const QString&, const QString&) { return chosenFile_; };
+    ShellWindow window = openShell(std::move(options));
+    EXPECT_TRUE(waitForStart(*window.shell));
+    EXPECT_FALSE(window.shell->startFailed());
+    return window;
+  }
+
+  std::filesystem::path folder_;
+  std::optional<std::filesystem::path> chosenFile_;
+};
+
+TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
+  ShellWindow w = start("keys");
+  AppShell& shell = *w.shell;
+  const int objects = shell.currentStatus()->objects;
+  ASSERT_GT(objects, 0);
+  shell.withController([](SandboxController& c) { c.setSelection({c.physics().entries().ids().front()}); });
+  ASSERT_EQ(shell.currentStatus()->selected.size(), 1u);
+
+  auto* field = new QLineEdit(QStringLiteral("abc"), &shell);
+  field->show();
+  field->setFocus();
+  field->setCursorPosition(0);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+  shell.commands().action(Command::replay).trigger();
+  ASSERT_TRUE(shell.replayOpen());
+  shell.commands().action(Command::hideUi).trigger();
+  ASSERT_TRUE(shell.uiHidden());
+
+  QTest::keyClick(field, Qt::Key_Delete);
+  EXPECT_EQ(field->text(), QStringLiteral("bc"));  // the field took it
+  EXPECT_EQ(shell.currentStatus()->objects, objects);
+  QTest::keyClick(field, Qt::Key_Space);
+  EXPECT_FALSE(shell.currentStatus()->playing);
+
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(shell.replayOpen());
+  EXPECT_FALSE(shell.uiHidden());
+  w.close();
+}
+
+TEST_F(AppShellTest, SpaceOnAFocusedButtonPressesOnlyThatButton) {
+  ShellWindow w = start("space");
+  AppShell& shell = *w.shell;
+  auto* step = named<QAbstractButton>(shell, "stepButton");
+  ASSERT_NE(step, nullptr);
+  step->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == step; }));
+  QTest::keyClick(step, Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return shell.currentStatus()->steps == 1; }));
+  EXPECT_FALSE(shell.currentStatus()->playing);
+
+  // Away from buttons, Space toggles play.
+  shell.stage().setFocus();
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &shell.stage(); }));
+  QTest::keyClick(&shell.stage(), Qt::Key_Space);
+  EXPECT_TRUE(shell.currentStatus()->playing);
+  w.close();
+}
+
+TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
+  ShellWindow w = start("toasts");
+  AppShell& shell = *w.shell;
+  shell.showToast("saved");
+  QTest::qWait(400);
+  shell.showToast("limit");
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
+  auto* toast = named<QLabel>(shell, "toast");
+  ASSERT_NE(toast, nullptr);
+  EXPECT_TRUE(toast->isVisible());
+  EXPECT_EQ(toast->text(), QStringLiteral("Nesne sınırına ulaşıldı."));
+  QTest::qWait(2800);  // past the first toast's end, within the second's
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
+  ASSERT_TRUE(waitUntil([&] { return !shell.toast(); }, 2000));
+  EXPECT_FALSE(toast->isVisible());
+
+  // A change of language changes the message on show.
+  shell.showToast("limit");
+  Preferences english = shell.prefs();
+  english.language = Language::en;
+  shell.setPreferences(english);
+  EXPECT_EQ(toast->text(), QStringLiteral("The scene has reached its object limit."));
+  w.close();
+}
+
+TEST_F(AppShellTest, MutingRemembersTheVolumeAndUnmutingRestoresIt) {
+  ShellWindow w = start("mute");
+  AppShell& shell = *w.shell;
+  Preferences prefs = shell.prefs();
+  prefs.master = 0.6;
+  shell.setPreferences(prefs);
+  shell.toggleMute();
+  EXPECT_EQ(shell.prefs().master, 0);
+  EXPECT_EQ(named<QAbstractButton>(shell, "muteButton")->accessibleName(), QStringLiteral("Sesi aç"));
+  shell.toggleMute();
+  EXPECT_DOUBLE_EQ(shell.prefs().master, 0.6);
+  // Every change is stored at once.
+  LocalStorage storage{KeyValueStore(folder_)};
+  EXPECT_DOUBLE_EQ(storage.loadPreferences().master, 0.6);
+  w.close();
+
+  // Started with the volume stored at 0, unmuting gives the default level.
+  ShellWindow again = start("mute-zero", [](LocalStorage& s) {
+    Preferences silent = defaultPreferences();
+    silent.master = 0;
+    ASSERT_TRUE(s.storePreferences(silent));
+  });
+  again.shell->toggleMute();
+  EXPECT_DOUBLE_EQ(again.shell->prefs().master, 0.45);
+  again.close();
+}
+
+TEST_F(AppShellTest, TheInspectorTabFollowsTheSelectionOutsideBuildMode) {
+  ShellWindow w = start("tabs");
+  AppShell& shell = *w.shell;
+  const std::string id = shell.controller()->physics().entries().ids().front();
+  shell.withController([&](SandboxController& c) { c.setSelection({id}); });
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::object);
+  shell.withController([](SandboxController& c) { c.setSelection({}); });
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::scene);
+
+  shell.changeMode(Mode::build);
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+  EXPECT_TRUE(named<QAbstractButton>(shell, "tab_build")->isVisible());
+  shell.withController([&](SandboxController& c) { c.setSelection({id}); });
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+  shell.withController([](SandboxController& c) { c.setSelection({}); });
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+
+  // The gravity tool shows the scene tab and leaves the tool alone.
+  shell.changeMode(Mode::sandbox);
+  shell.chooseTool("impact");
+  shell.chooseTool("gravity");
+  EXPECT_EQ(shell.inspectorTab(), InspectorTab::scene);
+  EXPECT_EQ(shell.currentStatus()->tool, Tool::impact);
+  w.close();
+}
+
+TEST_F(AppShellTest, TheClockAndStatusBarReadTheStatus) {
+  ShellWindow w = start("clock");
+  AppShell& shell = *w.shell;
+  auto* clock = named<QLabel>(shell, "clock");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->text(), QStringLiteral("00:00.00"));
+  shell.commands().action(Command::singleStep).trigger();
+  EXPECT_EQ(clock->text(), QStringLiteral("00:00.01"));  // one step of 1/60 s
+  EXPECT_EQ(named<QLabel>(shell, "statusSteps")->text(), QStringLiteral("1 adım"));
+  EXPECT_EQ(named<QLabel>(shell, "statusApi")->text(), QStringLiteral("OpenGL"));
+  w.close();
+}
+
+TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
+  folder_ = testing::freshFolder("retry");
+  AppShellOptions options;
+  options.storeFolder = folder_;
+  int attempts = 0;
+  options.controllerFactory = [&attempts](ControllerHost& host, const SceneDocument& doc, const Preferences& prefs,
+                                          SandboxController::UpdateUI update, SandboxController::Alert alert,
+                                          std::string& error) -> std::unique_ptr<SandboxController> {
+    if (++attempts == 1) {
+      error = "no drawing context";
+      return nullptr;
+    }
+    return SandboxController::create(host, doc, prefs, std::move(update), std::move(alert), error);
+  };
+  ShellWindow w = openShell(std::move(options));
+  AppShell& shell = *w.shell;
+  ASSERT_TRUE(waitUntil([&] { return shell.startFailed(); }));
+  auto* overlay = named(shell, "startOverlay");
+  auto* retry = named<QAbstractButton>(shell, "retryButton");
+  ASSERT_TRUE(overlay && retry);
+  EXPECT_TRUE(overlay->isVisible());
+  EXPECT_TRUE(retry->isVisible());
+  EXPECT_EQ(named<QLabel>(shell, "startLine")->text(),
+            QStringLiteral("3B stüdyo başlatılamadı. OpenGL 3.3 desteğini kontrol et ve tekrar dene."));
+  EXPECT_FALSE(named<QAbstractButton>(shell, "tool_impact")->isEnabled());
+
+  QTest::mouseClick(retry, Qt::LeftButton);
+  ASSERT_TRUE(waitForStart(shell));
+  EXPECT_FALSE(shell.startFailed());
+  EXPECT_EQ(attempts, 2);
+  EXPECT_FALSE(overlay->isVisible());
+  EXPECT_TRUE(named<QAbstractButton>(shell, "tool_impact")->isEnabled());
+  w.close();
+}
+
+SceneDocument dominoDraft() {
+  SceneDocument draft = makeScene(Scenario::domino, "Taslak");
+  return draft;
+}
+
+TEST_F(AppShellTest, TheDraftIsTheFirstSceneOnlyWithAutosaveOn) {
+  ShellWindow on = start("draft-on", [](LocalStorage& s) { ASSERT_TRUE(s.storeDraft(dominoDraft())); });
+  EXPECT_EQ(on.shell->currentStatus()->name, "Taslak");
+  EXPECT_FALSE(on.shell->activeScenario());
+  on.close();
+
+  ShellWindow off = start("draft-off", [](LocalStorage& s) {
+    ASSERT_TRUE(s.storeDraft(dominoDraft()));
+    Preferences prefs = defaultPreferences();
+    prefs.autoSave = false;
+    ASSERT_TRUE(s.storePreferences(prefs));
+  });
+  EXPECT_EQ(off.shell->currentStatus()->name, "İlk Molvar");
+  EXPECT_EQ(off.shell->activeScenario(), std::optional<std::string>("intro"));
+  off.close();
+  // With autosave off, closing leaves the stored draft as it was.
+  LocalStorage storage{KeyValueStore(folder_)};
+  ASSERT_TRUE(storage.loadDraft());
+  EXPECT_EQ(storage.loadDraft()->name, "Taslak");
+}
+
+TEST_F(AppShellTest, ARefusedDraftIsKeptAsideAndNeverLoaded) {
+  const std::string refused = R"({"version":1,"id":"x","name":"Broken","pieces":[],"bonds":[],"speed":0.3})";
+  ShellWindow w = start("draft-refused", [&](LocalStorage&) {
+    KeyValueStore store(folder_);
+    ASSERT_TRUE(store.write(std::string(storageKeyPrefix) + "draft", refused));
+  });
+  EXPECT_EQ(w.shell->currentStatus()->name, "İlk Molvar");
+  EXPECT_TRUE(w.shell->draftSetAside());
+  std::ifstream aside(folder_ / "molvar-draft.refused.json");
+  const std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, refused);
+  w.close();
+}
+
+TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
+  ShellWindow w = start("capture");
+  AppShell& shell = *w.shell;
+  // Cancelled: nothing written, nothing shown.
+  chosenFile_.reset();
+  shell.captureImage(1);
+  EXPECT_FALSE(shell.toast());
+
+  chosenFile_ = folder_ / "shot.png";
+  shell.captureImage(1);
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureDone"));
+  ASSERT_TRUE(std::filesystem::exists(*chosenFile_));
+  QImage written(QString::fromStdString(chosenFile_->string()));
+  EXPECT_FALSE(written.isNull());
+
+  // A place that cannot hold a file (its folder is a file): the write fails and says so.
+  std::ofstream(folder_ / "not-a-folder") << "x";
+  chosenFile_ = folder_ / "not-a-folder" / "shot.png";
+  shell.captureImage(1);
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureFailed"));
+  w.close();
+}
+
+}  // namespace
+}  // namespace molvar::shell
