@@ -88,6 +88,9 @@ class AppShell : public QWidget {
   void showToast(std::string_view key);
   void setPreferences(const Preferences& prefs);
   void retry();
+  // A scene file named on the command line or handed over by a later start: imported and opened, or
+  // `invalid` shown. Before start-up has completed it waits for the controller.
+  void openSceneFile(const std::filesystem::path& file);
 
   // The window-closing handler, run at most once: the draft is stored (when autosave is on), then the
   // controller goes.
@@ -196,6 +199,7 @@ class AppShell : public QWidget {
   QTimer* autosaveTimer_ = nullptr;
   std::unique_ptr<ShellKeyboard> keyboard_;
   QString lastSaveFolder_;
+  std::optional<std::filesystem::path> pendingFile_;
 
   // Regions.
   HeaderBar* header_ = nullptr;

@@ -210,6 +210,20 @@ void AppShell::openDocument(const SceneDocument& document) {
   render();
 }
 
+void AppShell::openSceneFile(const std::filesystem::path& file) {
+  if (!controller_) {
+    pendingFile_ = file;
+    return;
+  }
+  const Result<SceneDocument> imported = importSceneFile(file);
+  if (!imported) {
+    qInfo("scene file refused (%s): %s", imported.reason().c_str(), file.string().c_str());
+    showToast("invalid");
+    return;
+  }
+  openDocument(*imported);
+}
+
 void AppShell::saveScene(bool asNew) {
   if (!controller_) return;
   SceneDocument live;

@@ -82,6 +82,11 @@ void AppShell::startUp() {
   restartAutosave();
   withController([](SandboxController& c) { c.status(); });
   render();
+  if (pendingFile_) {
+    const std::filesystem::path file = *pendingFile_;
+    pendingFile_.reset();
+    openSceneFile(file);
+  }
 }
 
 void AppShell::teardown() {

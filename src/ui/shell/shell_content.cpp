@@ -14,6 +14,7 @@ class ShellContent : public WindowContent {
   explicit ShellContent(AppShell* shell) : shell_(shell) {}
   QWidget* widget() override { return shell_; }
   void aboutToClose() override { shell_->aboutToClose(); }
+  void openSceneFile(const QString& path) override { shell_->openSceneFile(std::filesystem::path(path.toStdString())); }
 
  private:
   AppShell* shell_;  // owned by the window as its central widget

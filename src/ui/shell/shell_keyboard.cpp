@@ -86,13 +86,15 @@ bool ShellKeyboard::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = static_cast<QWidget*>(watched);
   if (widget->window() != &window_) return false;
   // A key press that nobody took climbs to the parents; it is judged once, where it first arrives.
-  QWidget* first = QApplication::focusWidget();
+  // The window's own focus widget: it is kept while another window is active, and key events sent to
+  // this window still go to it.
+  QWidget* first = window_.focusWidget();
   if (widget != (first ? first : &window_)) return false;
   return handle(*static_cast<QKeyEvent*>(event));
 }
 
 bool ShellKeyboard::handle(QKeyEvent& event) {
-  const QWidget* focus = QApplication::focusWidget();
+  const QWidget* focus = window_.focusWidget();
   KeyPress press;
   press.code = physicalKeyCode(event);
   press.command = event.modifiers().testFlag(Qt::ControlModifier);

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "scene/builders/scenarios.h"
+#include "scene/storage/scene_file.h"
 #include "shell_fixture.h"
 #include "ui/shell/replay_popover.h"
 #include "ui/shell/stage_view.h"
@@ -60,7 +61,7 @@ TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
   field->show();
   field->setFocus();
   field->setCursorPosition(0);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field; }));
+  ASSERT_TRUE(waitUntil([&] { return shell.window()->focusWidget() == field; }));
   shell.commands().action(Command::replay).trigger();
   ASSERT_TRUE(shell.replayOpen());
   shell.commands().action(Command::hideUi).trigger();
@@ -84,14 +85,14 @@ TEST_F(AppShellTest, SpaceOnAFocusedButtonPressesOnlyThatButton) {
   auto* step = named<QAbstractButton>(shell, "stepButton");
   ASSERT_NE(step, nullptr);
   step->setFocus();
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == step; }));
+  ASSERT_TRUE(waitUntil([&] { return shell.window()->focusWidget() == step; }));
   QTest::keyClick(step, Qt::Key_Space);
   ASSERT_TRUE(waitUntil([&] { return shell.currentStatus()->steps == 1; }));
   EXPECT_FALSE(shell.currentStatus()->playing);
 
   // Away from buttons, Space toggles play.
   shell.stage().setFocus();
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &shell.stage(); }));
+  ASSERT_TRUE(waitUntil([&] { return shell.window()->focusWidget() == &shell.stage(); }));
   QTest::keyClick(&shell.stage(), Qt::Key_Space);
   EXPECT_TRUE(shell.currentStatus()->playing);
   w.close();
@@ -283,6 +284,31 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   chosenFile_ = folder_ / "not-a-folder" / "shot.png";
   shell.captureImage(1);
   EXPECT_EQ(shell.toast(), std::optional<std::string>("captureFailed"));
+  w.close();
+}
+
+}  // namespace
+}  // namespace molvar::shell
+
+namespace molvar::shell {
+namespace {
+
+TEST(AppShellFiles, ASceneFileNamedFromOutsideOpensOrSaysItIsInvalid) {
+  const std::filesystem::path folder = testing::freshFolder("files");
+  AppShellOptions options;
+  options.storeFolder = folder;
+  testing::ShellWindow w = testing::openShell(options);
+  ASSERT_TRUE(testing::waitForStart(*w.shell));
+  SceneDocument scene = makeScene(Scenario::collision, "Dosyadan");
+  ASSERT_TRUE(exportSceneFile(scene, folder / "scene.molvar.json"));
+  w.shell->openSceneFile(folder / "scene.molvar.json");
+  EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
+  EXPECT_FALSE(w.shell->activeScenario());
+
+  std::ofstream(folder / "broken.json") << R"({"version":1})";
+  w.shell->openSceneFile(folder / "broken.json");
+  EXPECT_EQ(w.shell->toast(), std::optional<std::string>("invalid"));
+  EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
   w.close();
 }
 
