@@ -245,7 +245,8 @@ inline Piece testPiece(Shape shape, Vec3 position, const std::string& id) {
   return makePiece(shape, position, overrides);
 }
 
-// A small scene: a fixed slab under two dynamic blocks, bonded.
+// A small scene: a fixed slab under two dynamic cubes that cannot break, the lower one bonded to it, the
+// upper one falling onto it.
 inline SceneDocument testScene() {
   SceneDocument document;
   document.id = "scene-id";
@@ -253,9 +254,17 @@ inline SceneDocument testScene() {
   Piece slab = testPiece(Shape::block, {0, 0.25, 0}, "slab");
   slab.size = {4, 0.5, 4};
   slab.kind = BodyKind::fixed;
-  document.pieces = {slab, testPiece(Shape::cube, {0, 1.2, 0}, "a"), testPiece(Shape::cube, {0, 3, 0}, "b")};
+  document.pieces = {slab, testPiece(Shape::cube, {0, 1.2, 0}, "a"), testPiece(Shape::cube, {0, 2.4, 0}, "b")};
+  for (Piece& piece : document.pieces) piece.breakable = false;
   document.bonds = {Bond{"slab", "a", 5}};
   return document;
+}
+
+// Adds a breakable cube "c" resting on the ground away from the others and breaks it into shards.
+inline bool shatterPiece(SandboxController& controller) {
+  PhysicsWorld& world = controller.physics();
+  BodyEntry* entry = world.add(testPiece(Shape::cube, {5, 0.46, 5}, "c"));
+  return entry && world.split(*entry, 1000, {0, -1, 0}, {5, 0.46, 5});
 }
 
 }  // namespace molvar::testing

@@ -1,0 +1,382 @@
+// play: runs the real sandbox controller headless, on an offscreen OpenGL surface, for N display frames
+// at a display rate, with a script of controller operations before chosen frames. Frame k (1 … N) comes
+// at k × 1000 / HZ ms, so a run is the same however fast the machine draws. Prints the last status, the
+// alerts raised and the number of frames drawn as one JSON object.
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "command.h"
+#include "controller/stage/stage_viewport.h"
+#include "play_operations.h"
+#include "render/gl_objects.h"
+#include "render/offscreen_context.h"
+#include "render/scene_renderer.h"
+#include "scene/builders/scenarios.h"
+#include "scene/scene_json.h"
+#include "scene/storage/scene_file.h"
+
+namespace molvar::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "(--scenario KEY | FILE) [--frames N] [--hz HZ] [--size W H] [--quality KEY] [--assets DIR] "
+    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG]";
+constexpr long long kMostFrames = 100000;
+constexpr long long kMaxSide = 4096;
+
+// --- The operation table ----------------------------------------------------------------------------------
+
+std::vector<PlayOperation>& operationRegistry() {
+  static std::vector<PlayOperation> operations;
+  return operations;
+}
+
+}  // namespace
+
+PlayOperationRegistration::PlayOperationRegistration(PlayOperation operation) {
+  operationRegistry().push_back(std::move(operation));
+}
+
+const std::vector<PlayOperation>& playOperations() { return operationRegistry(); }
+
+PlayRun readPlayOperation(const std::vector<std::string>& words, const std::string& text) {
+  if (words.empty()) throw UsageError("--do '" + text + "' names no operation");
+  const auto& operations = playOperations();
+  const auto found = std::find_if(operations.begin(), operations.end(),
+                                  [&](const PlayOperation& operation) { return operation.name == words[0]; });
+  if (found == operations.end()) throw UsageError("--do '" + text + "': unknown operation '" + words[0] + "'");
+  const Arguments arguments = Arguments(words).subspan(1);
+  if (arguments.size() < found->minWords || arguments.size() > found->maxWords) {
+    throw UsageError("--do '" + text + "': usage " + found->name + (found->usage.empty() ? "" : " " + found->usage));
+  }
+  try {
+    return found->read(arguments);
+  } catch (const UsageError& error) {
+    throw UsageError("--do '" + text + "': " + error.what());
+  }
+}
+
+bool parseFlagWord(const std::string& word, std::string_view what) {
+  if (word == "true") return true;
+  if (word == "false") return false;
+  throw UsageError(std::string(what) + " is not true or false: '" + word + "'");
+}
+
+std::string joinWords(Arguments words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
+}
+
+namespace {
+
+// --- Arguments --------------------------------------------------------------------------------------------
+
+struct ScheduledOperation {
+  long long frame = 1;
+  std::string text;
+  PlayRun run;
+};
+
+struct PlayArguments {
+  std::optional<std::string> scenario;
+  std::optional<std::string> file;
+  long long frames = 60;
+  double hz = 60;
+  TargetSize size{1280, 720};
+  Quality quality = Quality::high;
+  std::filesystem::path assets = "assets";
+  std::vector<ScheduledOperation> operations;
+  std::optional<std::string> live;
+  std::optional<std::string> out;
+};
+
+std::vector<std::string> splitWords(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+const std::string& valueAfter(Arguments args, std::size_t& i, std::string_view option) {
+  if (i + 1 >= args.size()) throw UsageError(std::string(option) + " needs a value");
+  return args[++i];
+}
+
+// "F OPERATION ARGUMENTS…", with F from 1 to N + 1 (N + 1: after the last frame, before the output).
+ScheduledOperation readScheduled(const std::string& text, long long frames) {
+  const std::vector<std::string> words = splitWords(text);
+  if (words.size() < 2) throw UsageError("--do '" + text + "' is not \"F OPERATION [ARGUMENTS...]\"");
+  ScheduledOperation scheduled;
+  scheduled.text = text;
+  scheduled.frame = parseInteger(words[0], "--do frame", 1, frames + 1);
+  scheduled.run = readPlayOperation(std::vector<std::string>(words.begin() + 1, words.end()), text);
+  return scheduled;
+}
+
+PlayArguments parseArguments(Arguments args) {
+  PlayArguments parsed;
+  std::vector<std::string> scheduled;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (word == "--scenario") {
+      parsed.scenario = valueAfter(args, i, word);
+    } else if (word == "--frames") {
+      parsed.frames = parseInteger(valueAfter(args, i, word), "frames", 1, kMostFrames);
+    } else if (word == "--hz") {
+      parsed.hz = parseNumber(valueAfter(args, i, word), "hz");
+      if (!(parsed.hz >= 1 && parsed.hz <= 1000)) throw UsageError("hz must be from 1 to 1000");
+    } else if (word == "--size") {
+      if (i + 2 >= args.size()) throw UsageError("--size needs a width and a height");
+      parsed.size.width = static_cast<int>(parseInteger(args[++i], "width", 1, kMaxSide));
+      parsed.size.height = static_cast<int>(parseInteger(args[++i], "height", 1, kMaxSide));
+    } else if (word == "--quality") {
+      const auto quality = parseQuality(valueAfter(args, i, word));
+      if (!quality) throw UsageError("unknown quality '" + args[i] + "' (economy, balanced, high, ultra)");
+      parsed.quality = *quality;
+    } else if (word == "--assets") {
+      parsed.assets = valueAfter(args, i, word);
+    } else if (word == "--do") {
+      scheduled.push_back(valueAfter(args, i, word));
+    } else if (word == "--live") {
+      parsed.live = valueAfter(args, i, word);
+    } else if (word == "--out") {
+      parsed.out = valueAfter(args, i, word);
+    } else if (word.starts_with("--")) {
+      throw UsageError("unknown option '" + word + "'; usage: play " + std::string(kUsage));
+    } else if (!parsed.file) {
+      parsed.file = word;
+    } else {
+      throw UsageError("more than one scene file given");
+    }
+  }
+  if (parsed.scenario.has_value() == parsed.file.has_value()) {
+    throw UsageError("give either --scenario KEY or a scene FILE; usage: play " + std::string(kUsage));
+  }
+  // Read after the options, so that F is checked against the final --frames.
+  for (const std::string& text : scheduled) parsed.operations.push_back(readScheduled(text, parsed.frames));
+  std::stable_sort(parsed.operations.begin(), parsed.operations.end(),
+                   [](const ScheduledOperation& a, const ScheduledOperation& b) { return a.frame < b.frame; });
+  return parsed;
+}
+
+SceneDocument loadDocument(const PlayArguments& args) {
+  if (args.scenario) {
+    const auto scenario = parseScenario(*args.scenario);
+    if (!scenario) throw UsageError("unknown scenario '" + *args.scenario + "'");
+    return makeScene(*scenario, *args.scenario);
+  }
+  auto document = importSceneFile(*args.file);
+  if (!document) throw UsageError("scene file '" + *args.file + "' was refused: " + document.reason());
+  return std::move(document).value();
+}
+
+// --- The headless host ------------------------------------------------------------------------------------
+
+// Serves the controller on the offscreen context: the clock is the scripted frame time, a frame is asked
+// for by storing the callback, and input comes only from the script.
+class PlayHost : public ControllerHost {
+ public:
+  PlayHost(const AssetSource& assets, TargetSize size) : assets_(assets), size_(size) {}
+
+  double clock = 0;
+  StageViewport* viewport = nullptr;
+  InputHandlers input;
+
+  double now() const override { return clock; }
+  FrameHandle requestFrame(std::function<void(double)> tick) override {
+    pending_ = std::move(tick);
+    return ++handle_;
+  }
+  void cancelFrame(FrameHandle frame) override {
+    if (frame == handle_) pending_ = nullptr;
+  }
+  bool hidden() const override { return false; }
+  std::function<void()> subscribe(InputHandlers handlers) override {
+    input = std::move(handlers);
+    return [this] { input = {}; };
+  }
+  void capturePointer() override {}
+  std::unique_ptr<Viewport> createViewport(std::string& error) override {
+    const TargetSize size = size_;
+    auto made = StageViewport::create(
+        assets_, [size] { return HostSize{static_cast<double>(size.width), static_cast<double>(size.height), 1}; },
+        error);
+    viewport = made.get();
+    return made;
+  }
+  AudioEngineOptions audioOptions() override { return {}; }
+
+  // Runs the pending frame callback at `timestamp`; false when none was asked for.
+  bool frame(double timestamp) {
+    clock = timestamp;
+    if (!pending_) return false;
+    auto tick = std::exchange(pending_, nullptr);
+    tick(timestamp);
+    return true;
+  }
+
+ private:
+  const AssetSource& assets_;
+  TargetSize size_;
+  std::function<void(double)> pending_;
+  FrameHandle handle_ = 0;
+};
+
+// An offscreen colour buffer that the stage draws every frame into.
+struct FrameTarget {
+  gl::Framebuffer framebuffer = gl::makeFramebuffer();
+  gl::Renderbuffer color = gl::makeRenderbuffer();
+  gl::Renderbuffer depth = gl::makeRenderbuffer();
+  TargetSize size;
+
+  explicit FrameTarget(TargetSize drawing) : size(drawing) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.width, size.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.get());
+  }
+};
+
+std::unique_ptr<QGuiApplication> guiApplication() {
+  static int argc = 1;
+  static char name[] = "molvar-cli";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance()) return nullptr;
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// --- Output -----------------------------------------------------------------------------------------------
+
+OrderedJson statusJson(const SandboxStatus& s) {
+  OrderedJson json = OrderedJson::object();
+  json["playing"] = s.playing;
+  json["time"] = s.time;
+  json["fps"] = s.fps;
+  json["objects"] = s.objects;
+  json["dynamic"] = s.dynamic;
+  json["debris"] = s.debris;
+  json["steps"] = s.steps;
+  json["selected"] = s.selected;
+  json["piece"] = s.piece ? toJson(*s.piece) : OrderedJson(nullptr);
+  json["mass"] = s.mass ? OrderedJson(*s.mass) : OrderedJson(nullptr);
+  json["asleep"] = s.asleep ? OrderedJson(*s.asleep) : OrderedJson(nullptr);
+  json["rate"] = s.rate;
+  json["gravity"] = s.gravity;
+  json["mode"] = std::string(keyOf(s.mode));
+  json["tool"] = std::string(keyOf(s.tool));
+  json["camera"] = std::string(keyOf(s.camera));
+  json["environment"] = std::string(keyOf(s.environment));
+  json["name"] = s.name;
+  json["replay"] = s.replay;
+  json["rewindable"] = s.rewindable;
+  json["replayPlaying"] = s.replayPlaying;
+  json["snapshot"] = s.snapshot;
+  json["lost"] = s.lost;
+  return json;
+}
+
+bool writeFrame(const FrameTarget& target, TargetSize wanted, const std::string& path) {
+  QImage image = readFramebufferImage(target.framebuffer.get(), target.size);
+  if (!image.isNull() && image.size() != QSize(wanted.width, wanted.height)) {
+    image = image.scaled(wanted.width, wanted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+// --- The run ----------------------------------------------------------------------------------------------
+
+int play(Arguments words, std::ostream& out) {
+  const PlayArguments args = parseArguments(words);
+  const SceneDocument document = loadDocument(args);
+
+  const auto application = guiApplication();
+  std::string error;
+  const auto context = OffscreenContext::create(error);
+  if (!context) {
+    std::cerr << "molvar-cli play: " << error << " (try xvfb-run -a)\n";
+    return kUsageStatus;
+  }
+  const DirectoryAssetSource assets(args.assets);
+  PlayHost host(assets, args.size);
+  Preferences prefs = defaultPreferences();
+  prefs.quality = args.quality;
+
+  std::optional<SandboxStatus> latest;
+  long long frame = 0;
+  OrderedJson alerts = OrderedJson::array();
+  auto controller = SandboxController::create(
+      host, document, prefs, [&](const SandboxStatus& status) { latest = status; },
+      [&](std::string_view key) { alerts.push_back({{"key", std::string(key)}, {"frame", frame}}); }, error);
+  if (!controller) {
+    std::cerr << "molvar-cli play: " << error << '\n';
+    return kUsageStatus;
+  }
+  RenderStage& stage = host.viewport->stage();
+  const FrameTarget target(stage.drawingSize());
+  stage.target = target.framebuffer.get();
+
+  PlayContext playContext{*controller, host.input, prefs, static_cast<double>(args.size.width),
+                       static_cast<double>(args.size.height), 0};
+  std::size_t next = 0;
+  const auto runDue = [&](long long due) {
+    playContext.frame = due;
+    for (; next < args.operations.size() && args.operations[next].frame == due; ++next) {
+      args.operations[next].run(playContext);
+    }
+  };
+  for (frame = 1; frame <= args.frames; ++frame) {
+    runDue(frame);
+    host.frame(static_cast<double>(frame) * 1000 / args.hz);
+  }
+  runDue(args.frames + 1);
+
+  if (args.live) {
+    const Status written = exportSceneFile(controller->live(), *args.live);
+    if (!written) {
+      std::cerr << "molvar-cli play: could not write '" << *args.live << "': " << written.reason() << '\n';
+      return kUsageStatus;
+    }
+  }
+  if (args.out && !writeFrame(target, args.size, *args.out)) {
+    std::cerr << "molvar-cli play: could not write '" << *args.out << "'\n";
+    return kUsageStatus;
+  }
+  OrderedJson json = OrderedJson::object();
+  json["status"] = latest ? statusJson(*latest) : OrderedJson(nullptr);
+  json["alerts"] = alerts;
+  json["frames"] = controller->drawnFrames();
+  controller->dispose();
+  out << json.dump(2) << '\n';
+  return 0;
+}
+
+const CommandRegistration playCommand{{
+    "play",
+    std::string(kUsage),
+    "run the sandbox controller headless on an offscreen OpenGL surface for N display frames at HZ (frame k at "
+    "k x 1000 / HZ ms), running each --do operation before its frame F (N + 1: after the last); prints the last "
+    "status, the alerts and the frames drawn as JSON",
+    play,
+}};
+
+}  // namespace
+}  // namespace molvar::cli
