@@ -44,6 +44,9 @@ consteval Colour hex(std::string_view text) {
   return {detail::hexByte(text, 1), detail::hexByte(text, 3), detail::hexByte(text, 5), alpha};
 }
 
+// No paint at all: a box without fill or border.
+inline constexpr Colour kTransparent{0, 0, 0, 0};
+
 inline QColor qcolor(Colour c) { return QColor(c.r, c.g, c.b, c.a); }
 
 // "#rrggbb" for an opaque colour, else "#rrggbbaa", as the design writes it.

@@ -20,17 +20,17 @@ QPushButton {
   color: @ButtonText; background: @ButtonBackground; border: 1px solid @line; border-radius: 4px;
   padding: 7px 10px; min-height: 17px; font: 600 11px "Inter"; outline: none;
 }
-QPushButton:hover:enabled { color: @ButtonHoverText; background: @ButtonHoverBackground; border-color: @ButtonHoverBorder; }
+QPushButton:hover:enabled, QPushButton:pressed { color: @ButtonHoverText; background: @ButtonHoverBackground; border-color: @ButtonHoverBorder; }
 QPushButton:disabled { color: @ButtonText/off; background: @ButtonBackground/off; border-color: @line/off; }
 
 QPushButton[molvarRole="primary"] { color: @PrimaryText; background: @PrimaryBackground; border-color: @PrimaryBorder; }
-QPushButton[molvarRole="primary"]:hover:enabled { color: @PrimaryHoverText; background: @PrimaryHoverBackground; border-color: @PrimaryBorder; }
+QPushButton[molvarRole="primary"]:hover:enabled, QPushButton[molvarRole="primary"]:pressed { color: @PrimaryHoverText; background: @PrimaryHoverBackground; border-color: @PrimaryBorder; }
 QPushButton[molvarRole="primary"]:disabled { color: @PrimaryText/off; background: @PrimaryBackground/off; border-color: @PrimaryBorder/off; }
 
 QPushButton[molvarRole="text"] {
   color: @LibraryLink; background: transparent; border: none; padding: 2px 0; min-height: 0; font: 600 10px "Inter";
 }
-QPushButton[molvarRole="text"]:hover:enabled { color: @ButtonHoverText; background: transparent; }
+QPushButton[molvarRole="text"]:hover:enabled, QPushButton[molvarRole="text"]:pressed { color: @ButtonHoverText; background: transparent; }
 QPushButton[molvarRole="text"]:disabled { color: @LibraryLink/off; background: transparent; }
 
 QPushButton[molvarRole="module"] {
@@ -44,7 +44,7 @@ QPushButton[molvarRole="module"]:hover:enabled { color: @ButtonHoverText; }
 QPushButton[molvarRole="module"]:disabled { color: @ModuleText/off; background: @ModuleBackground/off; }
 
 QPushButton[molvarRole="structure"] { padding: 9px; text-align: left; font: 500 11px "Inter"; }
-QPushButton[molvarRole="structure"]:hover:enabled { background: @StructureHoverBackground; }
+QPushButton[molvarRole="structure"]:hover:enabled, QPushButton[molvarRole="structure"]:pressed { background: @StructureHoverBackground; }
 
 QLineEdit {
   color: @FieldText; background: @FieldBackground; border: 1px solid @line; border-radius: 3px; padding: 7px 8px;
@@ -53,6 +53,10 @@ QLineEdit {
 QLineEdit:disabled { color: @FieldText/off; background: @FieldBackground/off; border-color: @line/off; }
 QLineEdit[molvarRole="objectName"] { font-weight: 600; }
 QLineEdit[molvarRole="saveName"] { border-color: transparent; }
+QLineEdit[molvarRole="vectorInput"] {
+  color: @VectorDigits; background: transparent; border: none; padding: 2px 6px; font: 500 10px "IBM Plex Mono";
+}
+QLineEdit[molvarRole="vectorInput"]:disabled { color: @VectorDigits/off; background: transparent; }
 
 QComboBox {
   color: @ChoiceText; background: @ChoiceBackground; border: 1px solid @ChoiceBorder; border-radius: 4px;

@@ -46,6 +46,7 @@ QString roleName(Role role) {
     case Role::structure: return QStringLiteral("structure");
     case Role::objectName: return QStringLiteral("objectName");
     case Role::saveName: return QStringLiteral("saveName");
+    case Role::vectorInput: return QStringLiteral("vectorInput");
     case Role::standard: break;
   }
   return QStringLiteral("standard");

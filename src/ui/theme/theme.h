@@ -40,13 +40,14 @@ ThemeStart applyTheme(QApplication& application);
 
 // The variants that the style sheet knows, set on a widget as the property `molvarRole`.
 enum class Role {
-  standard,    // QPushButton: the standard button
-  primary,     // QPushButton: the accent-coloured button of a row
-  text,        // QPushButton: a text button (library link)
-  module,      // QPushButton: a module of the build panel, icon and text at the left
-  structure,   // QPushButton: an entry of the structure list
-  objectName,  // QLineEdit: the object's name, full width and weight 600
-  saveName,    // QLineEdit: a local save's name, borderless
+  standard,     // QPushButton: the standard button
+  primary,      // QPushButton: the accent-coloured button of a row
+  text,         // QPushButton: a text button (library link)
+  module,       // QPushButton: a module of the build panel, icon and text at the left
+  structure,    // QPushButton: an entry of the structure list
+  objectName,   // QLineEdit: the object's name, full width and weight 600
+  saveName,     // QLineEdit: a local save's name, borderless
+  vectorInput,  // QLineEdit: one number of a VectorField, inside the field's own box
 };
 
 void setRole(QWidget& widget, Role role);

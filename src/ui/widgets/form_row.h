@@ -1,0 +1,34 @@
+// A row of a panel: the label at the left taking the free width, a control or a value at the right.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+namespace molvar::widgets {
+
+class FormRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A row around a control; a ChoiceBox takes 148 and may shrink, SegmentButtons take 100.
+  FormRow(const QString& label, QWidget* content, QWidget* parent = nullptr);
+  // A read-only row that shows a value in the fact-list type.
+  FormRow(const QString& label, const QString& value, QWidget* parent = nullptr);
+
+  void setLabel(const QString& label);
+  void setValueText(const QString& value);  // a read-only row's value
+  QString valueText() const;
+  QWidget* content() const { return content_; }
+  QLabel* labelWidget() const { return label_; }
+
+ private:
+  void build(const QString& label, QWidget* content);
+
+  QLabel* label_ = nullptr;
+  QWidget* content_ = nullptr;
+  QLabel* value_ = nullptr;
+};
+
+}  // namespace molvar::widgets

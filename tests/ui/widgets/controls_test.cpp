@@ -1,0 +1,176 @@
+// The switch, segments, choice, icon, disclosure and tab buttons, form rows and key caps, driven by
+// pointer and keyboard: what each reports, what it does not, and what assistive technology is told.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "theme_app.h"
+#include "ui/widgets/choice_box.h"
+#include "ui/widgets/disclosure_button.h"
+#include "ui/widgets/form_row.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/key_cap.h"
+#include "ui/widgets/segment_buttons.h"
+#include "ui/widgets/tab_button.h"
+#include "ui/widgets/toggle_switch.h"
+
+namespace molvar::widgets {
+namespace {
+
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::themedApplication();
+    window_ = std::make_unique<QWidget>();
+    window_->resize(400, 300);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+  template <typename T>
+  T* shown(T* widget) {
+    widget->setParent(window_.get());
+    widget->resize(widget->sizeHint().expandedTo(QSize(200, 0)));
+    widget->show();
+    return widget;
+  }
+  std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(Controls, ASwitchFlipsByPointerAndKeyAndReportsOnlyTheUsersFlips) {
+  auto* toggle = shown(new ToggleSwitch(QStringLiteral("Kamera sarsıntısı")));
+  QSignalSpy switched(toggle, &ToggleSwitch::switched);
+  toggle->setOn(true);
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_EQ(switched.count(), 0);
+  QTest::mouseClick(toggle, Qt::LeftButton, {}, QPoint(4, toggle->height() / 2));  // on the label
+  EXPECT_FALSE(toggle->isChecked());
+  toggle->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(toggle, Qt::Key_Space);
+  QTest::keyClick(toggle, Qt::Key_Return);
+  ASSERT_EQ(switched.count(), 3);
+  EXPECT_EQ(switched.at(0).at(0).toBool(), false);
+  EXPECT_EQ(switched.at(1).at(0).toBool(), true);
+  EXPECT_EQ(switched.at(2).at(0).toBool(), false);
+  QAccessibleInterface* described = QAccessible::queryAccessibleInterface(toggle);
+  EXPECT_EQ(described->role(), QAccessible::CheckBox);
+  EXPECT_EQ(described->text(QAccessible::Name), QStringLiteral("Kamera sarsıntısı"));
+  EXPECT_FALSE(described->state().checked);
+}
+
+TEST_F(Controls, SegmentsReportTheirIndexAndMarkOneActive) {
+  const std::vector<Segment> presets = {{QStringLiteral("0 G"), QStringLiteral("Yerçekimi 0")},
+                                        {QStringLiteral("1 G"), QStringLiteral("Yerçekimi 9.81")},
+                                        {QStringLiteral("−1 G"), {}}};
+  auto* segments = shown(new SegmentButtons(presets));
+  QSignalSpy pressed(segments, &SegmentButtons::pressed);
+  QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+  segments->segment(2)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(segments->segment(2), Qt::Key_Space);
+  ASSERT_EQ(pressed.count(), 2);
+  EXPECT_EQ(pressed.at(0).at(0).toInt(), 1);
+  EXPECT_EQ(pressed.at(1).at(0).toInt(), 2);
+  EXPECT_EQ(segments->active(), -1) << "pressing reports; the status marks";
+  segments->setActive(1);
+  EXPECT_EQ(segments->active(), 1);
+  segments->setActive(7);
+  EXPECT_EQ(segments->active(), -1);
+  EXPECT_EQ(segments->segment(1)->accessibleName(), QStringLiteral("Yerçekimi 9.81"));
+  EXPECT_EQ(segments->segment(2)->accessibleName(), QStringLiteral("−1 G"));
+  // Equal widths.
+  EXPECT_LE(std::abs(segments->segment(0)->width() - segments->segment(2)->width()), 1);
+  segments->setEnabled(false);
+  QTest::mouseClick(segments->segment(0), Qt::LeftButton);
+  EXPECT_EQ(pressed.count(), 2);
+}
+
+TEST_F(Controls, AChoiceReportsTheUsersChoiceAndShowsValuesQuietly) {
+  auto* choice = shown(new ChoiceBox(QStringLiteral("Mod")));
+  choice->addEntry(QStringLiteral("···"), QString(), false);
+  choice->addEntry(QStringLiteral("Laboratuvar"), QStringLiteral("lab"));
+  choice->addEntry(QStringLiteral("Serbest"), QStringLiteral("free"));
+  QSignalSpy chosen(choice, &ChoiceBox::chosen);
+  choice->showIndex(0);
+  EXPECT_EQ(choice->currentText(), QStringLiteral("···"));
+  EXPECT_FALSE(choice->isEntryEnabled(0));
+  EXPECT_TRUE(choice->showValue(QStringLiteral("free")));
+  EXPECT_FALSE(choice->showValue(QStringLiteral("cinema")));
+  EXPECT_EQ(choice->value().toString(), QStringLiteral("free"));
+  EXPECT_EQ(chosen.count(), 0);
+  choice->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(choice, Qt::Key_Up);
+  ASSERT_EQ(chosen.count(), 1);
+  EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("lab"));
+  QTest::keyClick(choice, Qt::Key_Up);  // the disabled placeholder cannot be chosen
+  EXPECT_EQ(choice->value().toString(), QStringLiteral("lab"));
+  EXPECT_EQ(choice->accessibleName(), QStringLiteral("Mod"));
+}
+
+TEST_F(Controls, AnIconButtonIsNamedByItsLabelAndMarksItselfActive) {
+  auto* button = shown(new IconButton(QStringLiteral("Kaydet"), theme::icon::kDisk));
+  EXPECT_EQ(button->toolTip(), QStringLiteral("Kaydet"));
+  EXPECT_EQ(button->accessibleName(), QStringLiteral("Kaydet"));
+  EXPECT_EQ(button->sizeHint(), QSize(34, 34));
+  QSignalSpy clicked(button, &QAbstractButton::clicked);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_FALSE(button->isActive());
+  button->setActive(true);
+  EXPECT_TRUE(button->isActive());
+  button->setEnabled(false);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicked.count(), 1);
+  EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor) << "no pointer cursor while disabled";
+  button->setCaption(QStringLiteral("15°"));
+  EXPECT_GT(button->sizeHint().width(), 34);
+  button->setLook(looks::toolbox(29, 26, 15));
+  EXPECT_EQ(button->sizeHint().height(), 26);
+}
+
+TEST_F(Controls, ADisclosureButtonTellsWhetherItIsOpen) {
+  auto* disclosure = shown(new DisclosureButton(QStringLiteral("Aydınlatma")));
+  QSignalSpy changed(disclosure, &DisclosureButton::openChanged);
+  QAccessibleInterface* described = QAccessible::queryAccessibleInterface(disclosure);
+  EXPECT_TRUE(described->state().expandable);
+  EXPECT_FALSE(described->state().expanded);
+  QTest::mouseClick(disclosure, Qt::LeftButton);
+  EXPECT_TRUE(disclosure->isOpen());
+  EXPECT_TRUE(described->state().expanded);
+  disclosure->setOpen(false);
+  EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(Controls, TabsAndNavigationShowTheirActiveState) {
+  auto* tab = shown(new TabButton(QStringLiteral("Nesne"), TabButton::Kind::tab));
+  auto* nav = shown(new TabButton(QStringLiteral("Sandbox"), TabButton::Kind::navigation));
+  EXPECT_GE(tab->sizeHint().width(), 68);
+  EXPECT_GE(nav->sizeHint().width(), 95);
+  const QImage before = tab->grab().toImage();
+  tab->setActive(true);
+  EXPECT_NE(tab->grab().toImage(), before);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(tab)->role(), QAccessible::PageTab);
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(tab)->state().checked);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(nav)->role(), QAccessible::Button);
+}
+
+TEST_F(Controls, FormRowsAndKeyCaps) {
+  auto* row = shown(new FormRow(QStringLiteral("Kütle"), QStringLiteral("1.50")));
+  EXPECT_EQ(row->valueText(), QStringLiteral("1.50"));
+  row->setValueText(QStringLiteral("2.00"));
+  EXPECT_EQ(row->valueText(), QStringLiteral("2.00"));
+  auto* choice = new ChoiceBox(QStringLiteral("Malzeme"));
+  auto* withChoice = shown(new FormRow(QStringLiteral("Malzeme"), choice));
+  EXPECT_EQ(withChoice->content(), choice);
+  EXPECT_EQ(choice->maximumWidth(), 148);
+  auto* key = shown(new KeyCap(QStringLiteral("Ctrl+S")));
+  EXPECT_EQ(key->accessibleName(), QStringLiteral("Ctrl+S"));
+  EXPECT_GT(key->sizeHint().width(), key->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+S")));
+}
+
+}  // namespace
+}  // namespace molvar::widgets
