@@ -1,0 +1,27 @@
+#include "controller/tool_rules.h"
+
+#include <cmath>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+namespace molvar {
+
+std::optional<Vec3> grabTarget(const GrabPlane& plane, const Ray& ray) {
+  const auto distance = rayPlaneDistance(ray, plane.point, plane.normal);
+  if (!distance) return std::nullopt;
+  const Vec3 point = ray.at(*distance);
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return std::nullopt;
+  return glm::clamp(point, kGrabLow, kGrabHigh);
+}
+
+std::optional<Vec3> horizontalDirection(const Vec3& view) {
+  // Below this horizontal length the camera looks (nearly) straight up or down: its heading is noise.
+  constexpr double kLeastHeading = 1e-6;
+  const Vec3 flat(view.x, 0, view.z);
+  const double length = glm::length(flat);
+  if (!std::isfinite(length) || length < kLeastHeading) return std::nullopt;
+  return flat / length;
+}
+
+}  // namespace molvar

@@ -1,0 +1,45 @@
+// The numbers and small geometry of the pointer tools: the grab's drag plane and the box its target
+// stays in, the push and wind strengths, and the quiet spell after a gizmo drag.
+#pragma once
+
+#include <optional>
+
+#include "render/logic/picking.h"
+#include "scene/types.h"
+
+namespace molvar {
+
+// A grabbed piece is dragged no further than this box, so a pointer near the horizon cannot fling it
+// off the stage or under the floor.
+inline constexpr Vec3 kGrabLow{-20, 0.18, -20};
+inline constexpr Vec3 kGrabHigh{20, 18, 20};
+
+// The plane a grab drags in: through the picked point, facing the camera.
+struct GrabPlane {
+  Vec3 point{0, 0, 0};
+  Vec3 normal{0, 0, 1};  // unit
+};
+
+// Where the pointer's ray meets the drag plane, kept inside the grab box axis by axis; nothing when the
+// ray runs parallel to the plane or away from it, which leaves the target where it was.
+std::optional<Vec3> grabTarget(const GrabPlane& plane, const Ray& ray);
+
+// The push tool's change of velocity per unit of the body's mass, from the intensity (0 to 1).
+inline double pushFactor(double intensity) { return 1 + 7 * intensity; }
+
+// Wind blows along the ground in the direction the camera looks.
+inline constexpr double kWindPerIntensity = 3.8;
+// Where the wind arrow shows when the click hit no piece.
+inline constexpr Vec3 kWindAnchor{0, 1, 0};
+// The view direction without its vertical part, unit length; nothing when the camera looks straight up
+// or down and there is no horizontal direction to blow in.
+std::optional<Vec3> horizontalDirection(const Vec3& view);
+
+// Primary presses are ignored for this long after a gizmo drag ends, so that letting go of a handle does
+// not also click the piece beneath it.
+inline constexpr double kClickSuppressionMs = 90;
+
+// The threshold of a bond the user links by hand.
+inline constexpr double kLinkThreshold = 9;
+
+}  // namespace molvar
