@@ -17,7 +17,7 @@ bool anyBlocked(const PhysicsWorld& world, std::span<const Piece> pieces) {
 }  // namespace
 
 bool candidateBlocked(const PhysicsWorld& world, const Piece& candidate) {
-  return world.entries().size() >= pieceLimit || blockedInWorld(world, candidate);
+  return blockedInWorld(world, candidate) || world.entries().size() >= pieceLimit;
 }
 
 StructureFit fitStructure(const PhysicsWorld& world, Structure structure) {

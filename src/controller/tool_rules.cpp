@@ -7,8 +7,8 @@
 
 namespace molvar {
 
-std::optional<Vec3> grabTarget(const GrabPlane& plane, const Ray& ray) {
-  const auto distance = rayPlaneDistance(ray, plane.point, plane.normal);
+std::optional<Vec3> grabTarget(const Vec3& planePoint, const Vec3& planeNormal, const Ray& ray) {
+  const auto distance = rayPlaneDistance(ray, planePoint, planeNormal);
   if (!distance) return std::nullopt;
   const Vec3 point = ray.at(*distance);
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return std::nullopt;

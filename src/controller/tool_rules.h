@@ -1,5 +1,5 @@
-// The numbers and small geometry of the pointer tools: the grab's drag plane and the box its target
-// stays in, the push and wind strengths, and the quiet spell after a gizmo drag.
+// The numbers and small geometry of the pointer tools: the grab's target on its drag plane and the box
+// it stays in, the push and wind strengths.
 #pragma once
 
 #include <optional>
@@ -14,15 +14,10 @@ namespace molvar {
 inline constexpr Vec3 kGrabLow{-20, 0.18, -20};
 inline constexpr Vec3 kGrabHigh{20, 18, 20};
 
-// The plane a grab drags in: through the picked point, facing the camera.
-struct GrabPlane {
-  Vec3 point{0, 0, 0};
-  Vec3 normal{0, 0, 1};  // unit
-};
-
-// Where the pointer's ray meets the drag plane, kept inside the grab box axis by axis; nothing when the
-// ray runs parallel to the plane or away from it, which leaves the target where it was.
-std::optional<Vec3> grabTarget(const GrabPlane& plane, const Ray& ray);
+// Where the pointer's ray meets a grab's drag plane (through the picked point, facing the camera), kept
+// inside the grab box axis by axis; nothing when the ray runs parallel to the plane or away from it,
+// which leaves the target where it was.
+std::optional<Vec3> grabTarget(const Vec3& planePoint, const Vec3& planeNormal, const Ray& ray);
 
 // The push tool's change of velocity per unit of the body's mass, from the intensity (0 to 1).
 inline double pushFactor(double intensity) { return 1 + 7 * intensity; }
@@ -34,10 +29,6 @@ inline constexpr Vec3 kWindAnchor{0, 1, 0};
 // The view direction without its vertical part, unit length; nothing when the camera looks straight up
 // or down and there is no horizontal direction to blow in.
 std::optional<Vec3> horizontalDirection(const Vec3& view);
-
-// Primary presses are ignored for this long after a gizmo drag ends, so that letting go of a handle does
-// not also click the piece beneath it.
-inline constexpr double kClickSuppressionMs = 90;
 
 // The threshold of a bond the user links by hand.
 inline constexpr double kLinkThreshold = 9;

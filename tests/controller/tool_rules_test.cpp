@@ -6,9 +6,10 @@ namespace molvar {
 namespace {
 
 TEST(GrabTarget, MeetsTheDragPlaneInsideTheGrabBox) {
-  const GrabPlane plane{{0, 1, 0}, {0, 0, 1}};
+  const Vec3 point{0, 1, 0};
+  const Vec3 normal{0, 0, 1};
   const Ray ray{{2, 3, 10}, {0, 0, -1}};
-  const auto target = grabTarget(plane, ray);
+  const auto target = grabTarget(point, normal, ray);
   ASSERT_TRUE(target);
   EXPECT_NEAR(target->x, 2, 1e-12);
   EXPECT_NEAR(target->y, 3, 1e-12);
@@ -21,26 +22,27 @@ TEST(GrabTarget, KeepsAFarDragInsideTheBox) {
     Ray ray;
     Vec3 expected;
   };
-  const GrabPlane plane{{0, 1, 0}, {0, 0, 1}};
+  const Vec3 point{0, 1, 0};
+  const Vec3 normal{0, 0, 1};
   for (const Case& c : {Case{"far right and high", {{80, 60, 10}, {0, 0, -1}}, {20, 18, 0}},
                         Case{"far left and under the floor", {{-80, -5, 10}, {0, 0, -1}}, {-20, 0.18, 0}}}) {
     SCOPED_TRACE(c.name);
-    const auto target = grabTarget(plane, c.ray);
+    const auto target = grabTarget(point, normal, c.ray);
     ASSERT_TRUE(target);
     EXPECT_NEAR(target->x, c.expected.x, 1e-9);
     EXPECT_NEAR(target->y, c.expected.y, 1e-9);
     EXPECT_NEAR(target->z, c.expected.z, 1e-9);
   }
-  const GrabPlane deep{{0, 1, -100}, {0, 0, 1}};
-  const auto clamped = grabTarget(deep, {{0, 1, 10}, {0, 0, -1}});
+  const auto clamped = grabTarget({0, 1, -100}, normal, {{0, 1, 10}, {0, 0, -1}});
   ASSERT_TRUE(clamped);
   EXPECT_DOUBLE_EQ(clamped->z, -20);
 }
 
 TEST(GrabTarget, LeavesTheTargetForARayAlongOrAwayFromThePlane) {
-  const GrabPlane plane{{0, 1, 0}, {0, 0, 1}};
-  EXPECT_FALSE(grabTarget(plane, {{0, 1, 10}, {1, 0, 0}}));
-  EXPECT_FALSE(grabTarget(plane, {{0, 1, 10}, {0, 0, 1}}));
+  const Vec3 point{0, 1, 0};
+  const Vec3 normal{0, 0, 1};
+  EXPECT_FALSE(grabTarget(point, normal, {{0, 1, 10}, {1, 0, 0}}));
+  EXPECT_FALSE(grabTarget(point, normal, {{0, 1, 10}, {0, 0, 1}}));
 }
 
 TEST(ToolStrengths, FollowTheIntensity) {
