@@ -1,27 +1,91 @@
 // Editing the pieces: the one rewrite primitive `replace`, the gizmo and the build panel's edits.
+//
+//   replace                                  overlap test, undo point, bodies rebuilt with their bonds
+//   gizmoDragging, gizmoChanged, commitTransform, syncTransform, configureBuild
+//   edit, rotate, align                      rewrites of the selection through `replace`
+//   link, unlink, duplicate, deleteSelected, drop
+#include <cmath>
+
+#include "controller/edit_rules.h"
+#include "controller/overlap_check.h"
+#include "controller/placement_fit.h"
+#include "controller/placement_rules.h"
 #include "controller/sandbox_controller.h"
+#include "controller/tool_rules.h"
 
 namespace molvar {
 
-bool SandboxController::replace(const std::vector<Piece>&) { return false; }
+bool SandboxController::replace(const std::vector<Piece>& pieces) {
+  if (pieces.empty()) return false;
+  replayExit();
+  if (editBlocked(*physics_, pieces)) {
+    for (const Piece& piece : pieces) {
+      if (const BodyEntry* entry = physics_->find(piece.id)) render_->matrix(*entry, 1);
+    }
+    alert_(kOverlapAlert);
+    return false;
+  }
+  const std::vector<std::string> kept = selected_.ids();
+  remember();
+  std::set<std::string> ids;
+  for (const Piece& piece : pieces) ids.insert(piece.id);
+  std::vector<Bond> bonds;
+  for (const Bond& bond : physics_->bonds()) {
+    if (ids.contains(bond.a) || ids.contains(bond.b)) bonds.push_back(bond);
+  }
+  for (const Piece& piece : pieces) {
+    physics_->remove(piece.id);
+    physics_->add(piece);
+  }
+  for (const Bond& bond : bonds) physics_->connect(bond);
+  setSelection(kept);
+  return true;
+}
 
-void SandboxController::commitTransform() {}
+// --- The gizmo ----------------------------------------------------------------------------------------
 
-void SandboxController::edit(const std::string&, const PieceEdit&) {}
+void SandboxController::gizmoDragging(bool dragging) {
+  isTransforming_ = dragging;
+  render_->camera().setNavigation(!dragging);
+  if (dragging) {
+    EditStart start;
+    start.center = render_->pivot().position;
+    for (const BodyEntry* entry : getSelected()) start.objects.push_back(physics_->read(*entry));
+    editStart_ = std::move(start);
+    // The gizmo shows only while paused; re-attaching it in the middle of its own drag would restart it.
+    if (physics_->playing) play(false);
+    return;
+  }
+  suppressClickUntil_ = now() + kClickSuppression;
+  commitTransform();
+}
 
-void SandboxController::rotate(double) {}
+// The selection follows the pivot as one group while the drag lasts; the frame loop leaves it alone.
+void SandboxController::gizmoChanged() {
+  if (!isTransforming_ || !editStart_) return;
+  const PivotPose pivot = render_->pivot();
+  for (const Piece& piece : editStart_->objects) {
+    if (!render_->meshPlacement(piece.id)) continue;
+    const PivotPose pose = followPivot(pivot, editStart_->center, piece.position, toGlm(piece.rotation));
+    render_->placeMesh(piece.id, MeshPlacement{pose.position, fromGlm(pose.rotation), pose.scale});
+  }
+}
 
-void SandboxController::align(int) {}
-
-void SandboxController::link() {}
-
-void SandboxController::unlink() {}
-
-void SandboxController::duplicate() {}
-
-void SandboxController::deleteSelected() {}
-
-void SandboxController::drop() {}
+void SandboxController::commitTransform() {
+  if (!editStart_) return;
+  const EditStart start = std::move(*editStart_);
+  editStart_.reset();
+  std::vector<Piece> pieces;
+  for (const Piece& piece : start.objects) {
+    const std::optional<MeshPlacement> placed = render_->meshPlacement(piece.id);
+    // Fragments ride along during the drag; the next drawn frame puts them back on their bodies.
+    if (!placed || piece.fragment) continue;
+    pieces.push_back(committedPiece(piece, placed->position, toGlm(placed->rotation), placed->scale));
+    render_->placeMesh(piece.id, MeshPlacement{placed->position, placed->rotation, Vec3(1)});
+  }
+  replace(pieces);
+  syncTransform();
+}
 
 void SandboxController::configureBuild(const BuildSettings& changes) {
   if (changes.transformMode) transformMode_ = *changes.transformMode;
@@ -29,10 +93,6 @@ void SandboxController::configureBuild(const BuildSettings& changes) {
   if (changes.surface) surface_ = *changes.surface;
   syncTransform();
 }
-
-void SandboxController::gizmoDragging(bool) {}
-
-void SandboxController::gizmoChanged() {}
 
 // The gizmo shows only while building a paused, live scene with whole pieces selected and nothing armed.
 void SandboxController::syncTransform() {
@@ -49,6 +109,112 @@ void SandboxController::syncTransform() {
   for (const BodyEntry* entry : candidates) sum += physics_->read(*entry).position;
   pivot.position = sum / static_cast<double>(candidates.size());
   render_->attachGizmo(pivot, transformMode_, gizmoSnaps(snap_));
+}
+
+// --- Edits of the selection ---------------------------------------------------------------------------
+
+namespace {
+
+// The selected pieces that are not fragments, as the world reads them now.
+std::vector<Piece> wholePieces(const PhysicsWorld& world, const std::vector<BodyEntry*>& selected) {
+  std::vector<Piece> pieces;
+  for (const BodyEntry* entry : selected) {
+    if (!entry->data.fragment) pieces.push_back(world.read(*entry));
+  }
+  return pieces;
+}
+
+}  // namespace
+
+void SandboxController::edit(const std::string& id, const PieceEdit& changes) {
+  replayExit();
+  BodyEntry* entry = physics_->find(id);
+  if (!entry) return;
+  const Piece piece = physics_->read(*entry);
+  if (piece.fragment) {
+    // A shard's shape, material and place come from its cut; only its name is the user's.
+    if (!changes.name) return;
+    PieceEdit rename;
+    rename.name = changes.name;
+    entry->data.name = editedPiece(piece, rename).name;
+    status();
+    return;
+  }
+  play(false);
+  replace({editedPiece(piece, changes)});
+}
+
+void SandboxController::rotate(double angle) {
+  if (!std::isfinite(angle)) return;
+  const std::vector<Piece> pieces = wholePieces(*physics_, getSelected());
+  play(false);
+  replace(turnedPieces(pieces, angle));
+}
+
+void SandboxController::align(int axis) {
+  if (axis < 0 || axis > 2) return;
+  const std::vector<Piece> pieces = wholePieces(*physics_, getSelected());
+  if (pieces.size() < 2) return;
+  play(false);
+  replace(alignedPieces(pieces, axis));
+}
+
+void SandboxController::link() {
+  const std::vector<BodyEntry*> pair = getSelected();
+  if (pair.size() != 2) {
+    alert_("selectTwo");
+    return;
+  }
+  // A scene with more bonds than a saved document may hold would be refused when it is next opened.
+  if (physics_->bonds().size() >= bondLimit) {
+    alert_(kLimitAlert);
+    return;
+  }
+  remember();
+  if (!physics_->connect(Bond{pair[0]->data.id, pair[1]->data.id, kLinkThreshold})) alert_("selectPair");
+  status();
+}
+
+void SandboxController::unlink() {
+  if (selected_.empty()) return;
+  remember();
+  physics_->disconnect(selected_.ids());
+  status();
+}
+
+void SandboxController::duplicate() {
+  replayExit();
+  const std::vector<BodyEntry*> selected = getSelected();
+  if (selected.empty()) return;
+  std::vector<Piece> originals;
+  for (const BodyEntry* entry : selected) originals.push_back(physics_->read(*entry));
+  CopyFit fit = fitCopies(*physics_, originals);
+  if (!fit.alert.empty()) {
+    alert_(fit.alert);
+    return;
+  }
+  remember();
+  std::vector<std::string> ids;
+  for (const Piece& copy : fit.copies) {
+    if (physics_->add(copy)) ids.push_back(copy.id);
+  }
+  setSelection(ids);
+}
+
+void SandboxController::deleteSelected() {
+  replayExit();
+  if (selected_.empty()) return;
+  remember();
+  const std::vector<std::string> ids = selected_.ids();
+  for (const std::string& id : ids) physics_->remove(id);
+  setSelection({});
+}
+
+void SandboxController::drop() {
+  if (selected_.empty()) return;
+  replayExit();
+  const std::vector<Piece> pieces = droppedPieces(wholePieces(*physics_, getSelected()), dropLift(intensity));
+  if (replace(pieces)) play(true);
 }
 
 }  // namespace molvar

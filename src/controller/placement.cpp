@@ -1,13 +1,69 @@
 // Build placement: arming a shape, the candidate under the pointer, the placement click, structures.
+#include "controller/placement_fit.h"
+#include "controller/placement_rules.h"
 #include "controller/sandbox_controller.h"
+#include "scene/pieces.h"
 
 namespace molvar {
+namespace {
 
-void SandboxController::place(Shape, std::optional<Material>) {}
+// What the pointer rests on: a picked surface when surface placement is on, else the ground.
+std::optional<PlacementAnchor> anchorAt(Viewport& viewport, bool surface, double x, double y) {
+  const std::optional<HitResult> surfaceHit = surface ? viewport.pick(x, y) : std::nullopt;
+  return placementAnchor(viewport.rayAt(x, y), surfaceHit);
+}
 
-void SandboxController::updateGhost(double, double) {}
+}  // namespace
 
-void SandboxController::placementClick(double, double) {}
+void SandboxController::place(Shape shape, std::optional<Material> material) {
+  setMode(Mode::build);
+  if (physics_->entries().size() >= pieceLimit) {
+    alert_(kLimitAlert);
+    return;
+  }
+  PieceOverrides overrides;
+  overrides.material = material;
+  placement_ = shape;
+  ghost_ = makePiece(shape, {0, 0, 0}, overrides);
+  syncTransform();
+  if (pointer_) updateGhost(pointer_->x, pointer_->y);
+}
+
+void SandboxController::updateGhost(double x, double y) {
+  if (!placement_) return;
+  Piece candidate = ghost_ ? *ghost_ : makePiece(*placement_, {0, 0, 0});
+  candidate.rotation = Quat{};
+  const std::optional<PlacementAnchor> anchor = anchorAt(*render_, surface_, x, y);
+  if (!anchor) {
+    render_->preview(std::nullopt);
+    return;
+  }
+  candidate.position = restingPosition(*anchor, candidate.size, snap_);
+  collision_ = candidateBlocked(*physics_, candidate);
+  ghost_ = candidate;
+  render_->preview(ghost_, collision_);
+}
+
+void SandboxController::placementClick(double x, double y) {
+  updateGhost(x, y);
+  // A click above the horizon has nothing under it: the candidate is wherever an earlier move left it
+  // (or at the origin, half in the floor, when there was none), not where the user points.
+  if (!ghost_ || !anchorAt(*render_, surface_, x, y)) return;
+  if (collision_) {
+    alert_(physics_->entries().size() >= pieceLimit ? kLimitAlert : kOverlapAlert);
+    return;
+  }
+  remember();
+  if (const BodyEntry* entry = physics_->add(*ghost_)) {
+    setSelection({entry->data.id});
+  } else {
+    alert_(kLimitAlert);
+  }
+  placement_.reset();
+  ghost_.reset();
+  render_->preview(std::nullopt);
+  tool_ = Tool::select;
+}
 
 void SandboxController::cancelPlacement() {
   placement_.reset();
@@ -15,6 +71,17 @@ void SandboxController::cancelPlacement() {
   render_->preview(std::nullopt);
 }
 
-void SandboxController::addStructure(Structure) {}
+void SandboxController::addStructure(Structure structure) {
+  setMode(Mode::build);
+  StructureFit fit = fitStructure(*physics_, structure);
+  if (!fit.alert.empty()) {
+    alert_(fit.alert);
+    return;
+  }
+  remember();
+  for (const Piece& piece : fit.parts.pieces) physics_->add(piece);
+  for (const Bond& bond : fit.parts.bonds) physics_->connect(bond);
+  setSelection({fit.parts.pieces.front().id});
+}
 
 }  // namespace molvar

@@ -1,5 +1,11 @@
 // Pointer input over the viewport: the input subscriptions and what each tool does with a press.
+//
+//   listen                       the host's input handlers and the gizmo's notifications
+//   primaryPress                 the press filter, then placement, wind, a piece or empty space
+//   pressOnPiece, toolOnPiece    selection edits and the force and editing tools
+//   pointerMove, release, pointerLeave, visibility
 #include "controller/sandbox_controller.h"
+#include "controller/tool_rules.h"
 
 namespace molvar {
 
@@ -15,13 +21,113 @@ void SandboxController::listen() {
                                                    [this] { gizmoChanged(); }));
 }
 
-void SandboxController::primaryPress(const PointerPress&) {}
+void SandboxController::primaryPress(const PointerPress& press) {
+  if (press.button != PointerButton::left || isTransforming_ || now() < suppressClickUntil_ ||
+      replayIndex_ >= 0) {
+    return;
+  }
+  // The gizmo's handles lie over the pieces: a press on one starts a drag and is the gizmo's alone.
+  if (render_->gizmoAttached() && render_->gizmoPointerDown(press.x, press.y)) return;
+  audio_->unlock();
+  const std::optional<HitResult> hit = render_->pick(press.x, press.y);
+  BodyEntry* entry = hit ? physics_->find(hit->id) : nullptr;
+  // Forces go where the camera looks, not along the pick ray.
+  const Vec3 dir = render_->camera().camera().viewDirection();
+  if (placement_ && mode_ == Mode::build) {
+    placementClick(press.x, press.y);
+  } else if (tool_ == Tool::wind) {
+    windPress(hit, dir);
+  } else if (hit && entry) {
+    pressOnPiece(*hit, *entry, dir, press.shift);
+  } else if (tool_ == Tool::select && !press.shift) {
+    setSelection({});
+  }
+  status();
+}
 
-void SandboxController::pointerMove(double x, double y) { pointer_ = WindowPoint{x, y}; }
+void SandboxController::windPress(const std::optional<HitResult>& hit, const Vec3& dir) {
+  // Looking straight down there is no direction along the ground: the wind calms.
+  const std::optional<Vec3> heading = horizontalDirection(dir);
+  physics_->wind = heading ? *heading * (kWindPerIntensity * intensity) : Vec3(0);
+  if (heading) render_->showArrow(hit ? hit->point : kWindAnchor, *heading, intensity);
+  play(true);
+}
 
-void SandboxController::pointerLeave() { pointer_.reset(); }
+void SandboxController::pressOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir, bool shift) {
+  const std::string id = entry.data.id;
+  if (mode_ == Mode::build && tool_ == Tool::select) play(false);
+  if (tool_ == Tool::select || mode_ == Mode::build) {
+    Selection next = shift ? selected_ : Selection{};
+    if (shift && next.contains(id)) {
+      next.remove(id);
+    } else {
+      next.add(id);
+    }
+    setSelection(next.ids());
+    return;
+  }
+  setSelection({id});
+  // The selection's callbacks may have rebuilt bodies; the piece is looked up again.
+  BodyEntry* live = physics_->find(id);
+  if (live) toolOnPiece(hit, *live, dir);
+}
 
-void SandboxController::release() {}
+void SandboxController::toolOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir) {
+  switch (tool_) {
+    case Tool::erase: deleteSelected(); break;
+    case Tool::push:
+      physics_->impulse(entry, dir, pushFactor(intensity), hit.point);
+      render_->showArrow(hit.point, dir, intensity);
+      play(true);
+      break;
+    case Tool::impact: {
+      const std::string id = entry.data.id;
+      remember();
+      render_->showArrow(hit.point, dir, intensity);
+      // Recording the undo point may not move the piece, but look it up again rather than trust that.
+      if (BodyEntry* live = physics_->find(id)) physics_->hit(*live, dir, intensity, hit.point);
+      play(true);
+      break;
+    }
+    case Tool::drop: drop(); break;
+    case Tool::grab:
+      if (physics_->startGrab(entry, hit.point)) {
+        grabPlane_ = GrabPlane{hit.point, dir};
+        render_->camera().setNavigation(false);
+        host_.capturePointer();
+        play(true);
+      }
+      break;
+    case Tool::select:
+    case Tool::wind:
+    case Tool::build: break;
+  }
+}
+
+void SandboxController::pointerMove(double x, double y) {
+  pointer_ = WindowPoint{x, y};
+  if (render_->gizmoAttached()) render_->gizmoPointerMove(x, y);
+  if (grabPlane_) {
+    if (const auto target = grabTarget(grabPlane_->point, grabPlane_->normal, render_->rayAt(x, y))) {
+      physics_->moveGrab(*target);
+    }
+  }
+  if (placement_) updateGhost(x, y);
+}
+
+void SandboxController::release() {
+  if (render_->gizmoAttached()) render_->gizmoPointerUp();
+  if (!grabPlane_) return;
+  grabPlane_.reset();
+  physics_->endGrab();
+  render_->camera().setNavigation(true);
+}
+
+// The placement stays armed: the preview returns with the next move over the viewport.
+void SandboxController::pointerLeave() {
+  pointer_.reset();
+  if (placement_) render_->preview(std::nullopt);
+}
 
 // A hidden window stops the clocks, so the first frame after it is shown again advances nothing.
 void SandboxController::visibility(bool shown) {

@@ -268,6 +268,10 @@ class SandboxController {
   void gizmoDragging(bool dragging);
   void gizmoChanged();
   void placementClick(double x, double y);
+  // What a press does by tool: the wind anywhere, and the selection edits and tools on a piece.
+  void windPress(const std::optional<HitResult>& hit, const Vec3& dir);
+  void pressOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir, bool shift);
+  void toolOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir);
 
   // Whether `slowUntil_` and `suppressClickUntil_` have passed, on the host's clock.
   double now() const { return host_.now(); }

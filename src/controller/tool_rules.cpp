@@ -24,4 +24,12 @@ std::optional<Vec3> horizontalDirection(const Vec3& view) {
   return flat / length;
 }
 
+std::optional<glm::dvec2> screenPoint(const PerspectiveCamera& camera, const Vec3& point, double width,
+                                      double height) {
+  const glm::dvec4 clip = camera.projectionMatrix() * camera.viewMatrix() * glm::dvec4(point, 1);
+  if (!(clip.w > 0)) return std::nullopt;
+  const glm::dvec2 ndc(clip.x / clip.w, clip.y / clip.w);
+  return glm::dvec2((ndc.x + 1) / 2 * width, (1 - ndc.y) / 2 * height);
+}
+
 }  // namespace molvar

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include <glm/vec2.hpp>
+
+#include "render/logic/camera.h"
 #include "render/logic/picking.h"
 #include "scene/types.h"
 
@@ -32,5 +35,10 @@ std::optional<Vec3> horizontalDirection(const Vec3& view);
 
 // The threshold of a bond the user links by hand.
 inline constexpr double kLinkThreshold = 9;
+
+// The window point (pixels from the top left of a view of that size) where the camera sees a world
+// point; nothing when the point is behind the camera. Scripts click pieces by it.
+std::optional<glm::dvec2> screenPoint(const PerspectiveCamera& camera, const Vec3& point, double width,
+                                      double height);
 
 }  // namespace molvar

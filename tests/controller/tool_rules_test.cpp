@@ -54,5 +54,21 @@ TEST(ToolStrengths, FollowTheIntensity) {
   EXPECT_FALSE(horizontalDirection({0, -1, 0}));
 }
 
+TEST(ScreenPoint, LandsWhereThePickRayComesFrom) {
+  PerspectiveCamera camera;
+  camera.position = {10, 6, 15};
+  camera.aspect = 1280.0 / 720;
+  camera.lookAt({0, 2, 0});
+  const Vec3 target{1.5, 0.4, -2};
+  const auto pixel = screenPoint(camera, target, 1280, 720);
+  ASSERT_TRUE(pixel);
+  const auto ndc = pointerNdc(pixel->x, pixel->y, 0, 0, 1280, 720);
+  ASSERT_TRUE(ndc);
+  const Ray ray = rayAt(camera, *ndc);
+  const Vec3 toTarget = glm::normalize(target - ray.origin);
+  EXPECT_NEAR(glm::dot(toTarget, ray.direction), 1, 1e-9);
+  EXPECT_FALSE(screenPoint(camera, {20, 8, 30}, 1280, 720));  // behind the camera
+}
+
 }  // namespace
 }  // namespace molvar
