@@ -63,6 +63,8 @@ void SandboxController::placementClick(double x, double y) {
   ghost_.reset();
   render_->preview(std::nullopt);
   tool_ = Tool::select;
+  // The selection was made while the placement was still armed, which kept the gizmo away.
+  syncTransform();
 }
 
 void SandboxController::cancelPlacement() {
