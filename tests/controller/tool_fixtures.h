@@ -9,6 +9,13 @@
 
 namespace molvar::testing {
 
+// "m17" and the like. (Built by appending: g++ 12 warns falsely about `"m" + std::to_string(i)` here.)
+inline std::string numberedId(const char* prefix, int i) {
+  std::string id(prefix);
+  id.append(std::to_string(i));
+  return id;
+}
+
 // A press of the primary button at a window point where the fake viewport's next pick answers `hit`.
 inline void pressAt(ControllerRig& rig, const std::optional<HitResult>& hit, bool shift = false,
                     PointerButton button = PointerButton::left, double x = 640, double y = 360) {
