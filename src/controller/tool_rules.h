@@ -36,6 +36,13 @@ std::optional<Vec3> horizontalDirection(const Vec3& view);
 // The threshold of a bond the user links by hand.
 inline constexpr double kLinkThreshold = 9;
 
+// The camera rig's wheel movement for a turn of the wheel as Qt reports it: Qt counts 120 units per notch,
+// positive when the wheel turns away from the user; the rig counts 100 per notch, positive towards the
+// user (away zooms in, towards zooms out).
+inline constexpr double kQtWheelNotch = 120;
+inline constexpr double kRigWheelNotch = 100;
+inline double rigWheelDelta(double qtAngleUnits) { return -qtAngleUnits / kQtWheelNotch * kRigWheelNotch; }
+
 // The window point (pixels from the top left of a view of that size) where the camera sees a world
 // point; nothing when the point is behind the camera. Scripts click pieces by it.
 std::optional<glm::dvec2> screenPoint(const PerspectiveCamera& camera, const Vec3& point, double width,
