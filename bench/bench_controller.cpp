@@ -40,7 +40,8 @@ class BookkeepingViewport : public Viewport {
   void remove(const std::string& id) override { meshes.erase(id); }
   void matrix(const BodyEntry& entry, double alpha) override {
     const auto it = meshes.find(entry.data.id);
-    if (it != meshes.end()) it->second.placement.position = entry.last.pos + (entry.pose.pos - entry.last.pos) * alpha;
+    if (it != meshes.end())
+      it->second.placement.position = entry.last.pos + (entry.pose.pos - entry.last.pos) * alpha;
   }
   const Piece* meshPiece(const std::string& id) const override {
     const auto it = meshes.find(id);
@@ -102,9 +103,13 @@ class BenchHost : public ControllerHost {
   }
   void cancelFrame(FrameHandle) override { pending = nullptr; }
   bool hidden() const override { return false; }
-  std::function<void()> subscribe(InputHandlers) override { return [] {}; }
+  std::function<void()> subscribe(InputHandlers) override {
+    return [] {};
+  }
   void capturePointer() override {}
-  std::unique_ptr<Viewport> createViewport(std::string&) override { return std::make_unique<BookkeepingViewport>(); }
+  std::unique_ptr<Viewport> createViewport(std::string&) override {
+    return std::make_unique<BookkeepingViewport>();
+  }
   AudioEngineOptions audioOptions() override { return {}; }
 
   void frame() {
@@ -125,8 +130,8 @@ SceneDocument drifting(bool bonded) {
     overrides.linear = Vec3(0.6 * ((i % 3) - 1), 0.7, 0.6 * ((i % 5) - 2) / 2);
     overrides.angular = Vec3(0.4, 0.3 * (i % 2), 0.2);
     overrides.breakable = false;
-    document.pieces.push_back(makePiece(Shape::block, {3.0 * (i % 16) - 24, 2 + 3.0 * (i / 64), 3.0 * ((i / 16) % 4) - 6},
-                                        overrides));
+    document.pieces.push_back(makePiece(
+        Shape::block, {3.0 * (i % 16) - 24, 2 + 3.0 * (i / 64), 3.0 * ((i / 16) % 4) - 6}, overrides));
   }
   if (bonded) {
     for (int k = 1; static_cast<int>(document.bonds.size()) < kBonds; ++k) {
@@ -140,8 +145,8 @@ SceneDocument drifting(bool bonded) {
 
 std::unique_ptr<SandboxController> makeController(BenchHost& host, const SceneDocument& document) {
   std::string error;
-  return SandboxController::create(host, document, defaultPreferences(), [](const SandboxStatus&) {},
-                                   [](std::string_view) {}, error);
+  return SandboxController::create(
+      host, document, defaultPreferences(), [](const SandboxStatus&) {}, [](std::string_view) {}, error);
 }
 
 // The controller's frame minus the physics: every iteration runs one display frame of the controller and

@@ -46,8 +46,8 @@ struct SandboxStatus {
   CameraMode camera = CameraMode::orbit;
   Environment environment = Environment::industrial;
   std::string name;
-  int replay = -1;      // the replay frame shown; -1 while the live scene is shown
-  int rewindable = 0;   // frames in the replay buffer
+  int replay = -1;     // the replay frame shown; -1 while the live scene is shown
+  int rewindable = 0;  // frames in the replay buffer
   bool replayPlaying = false;
   bool snapshot = false;  // a snapshot is stored
   bool lost = false;      // the drawing context is lost

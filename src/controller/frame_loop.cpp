@@ -82,7 +82,8 @@ bool SandboxController::frameDue(double now) {
 }
 
 void SandboxController::drawFrame(double now, double t0, double alpha) {
-  const double frameDt = lastTick_ != 0 ? std::min(kLongestDrawnFrame, std::max(0.0, now - lastTick_) / 1000) : 0;
+  const double frameDt =
+      lastTick_ != 0 ? std::min(kLongestDrawnFrame, std::max(0.0, now - lastTick_) / 1000) : 0;
   lastTick_ = now;
   if (frameDt > 0) smoothFps_ = smoothFps_ != 0 ? 0.9 * smoothFps_ + 0.1 / frameDt : 1 / frameDt;
 
@@ -146,7 +147,8 @@ void SandboxController::updateListener() {
   audio_->setListener(camera.position, camera.right());
 }
 
-// --- Impact feedback and automatic slow motion --------------------------------------------------------------
+// --- Impact feedback and automatic slow motion
+// --------------------------------------------------------------
 
 void SandboxController::impact(const ImpactEvent& event) {
   if (!event.movement) {

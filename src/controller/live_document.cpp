@@ -67,7 +67,8 @@ SceneDocument SandboxController::live() const {
   for (Piece& piece : document.pieces) boundPiece(piece);
   document.bonds = physics_->bonds();
   if (document.bonds.size() > bondLimit) document.bonds.resize(bondLimit);
-  for (Bond& bond : document.bonds) bond.threshold = bounded(bond.threshold, kMinBondThreshold, kMaxBondThreshold);
+  for (Bond& bond : document.bonds)
+    bond.threshold = bounded(bond.threshold, kMinBondThreshold, kMaxBondThreshold);
   SceneCamera camera = render_->camera().read();
   camera.position = bounded(camera.position, -kPositionLimit, kPositionLimit);
   camera.target = bounded(camera.target, -kPositionLimit, kPositionLimit);

@@ -101,8 +101,9 @@ void SandboxController::advancePlayback(double dt) {
     return;
   }
   replayClock_ += std::min(kReplayStepLimit, dt);
-  const auto next = std::upper_bound(replay_.begin(), replay_.end(), replayClock_,
-                                     [](double clock, const ReplayFrame& frame) { return clock < frame.time; });
+  const auto next =
+      std::upper_bound(replay_.begin(), replay_.end(), replayClock_,
+                       [](double clock, const ReplayFrame& frame) { return clock < frame.time; });
   const int lastFrame = static_cast<int>(replay_.size()) - 1;
   const int target = next == replay_.end() ? lastFrame : static_cast<int>(next - replay_.begin()) - 1;
   if (target >= 0 && target != replayIndex_) showFrame(target);

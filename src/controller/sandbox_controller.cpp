@@ -40,7 +40,8 @@ SandboxController::SandboxController(ControllerHost& host, const SceneDocument& 
       sceneId_(initial.id),
       name_(initial.name) {}
 
-std::unique_ptr<SandboxController> SandboxController::create(ControllerHost& host, const SceneDocument& initial,
+std::unique_ptr<SandboxController> SandboxController::create(ControllerHost& host,
+                                                             const SceneDocument& initial,
                                                              const Preferences& prefs, UpdateUI updateUI,
                                                              Alert alert, std::string& error) {
   std::unique_ptr<SandboxController> controller(
@@ -124,7 +125,7 @@ SandboxStatus SandboxController::makeStatus() const {
   const PhysicsWorld& world = *physics_;
   s.playing = world.playing;
   s.time = replayIndex_ >= 0 && replayIndex_ < static_cast<int>(replay_.size()) ? replay_[replayIndex_].time
-                                                                                  : world.time();
+                                                                                : world.time();
   s.fps = static_cast<int>(std::lround(smoothFps_));
   s.objects = static_cast<int>(world.entries().size());
   s.dynamic = static_cast<int>(world.dynamicCount());

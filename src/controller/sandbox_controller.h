@@ -92,15 +92,15 @@ struct BuildSettings {
 // Undo depth, replay capacity and spacing, and the real-time limits of the loop.
 inline constexpr std::size_t kHistoryDepth = 24;
 inline constexpr std::size_t kReplayCapacity = 81;
-inline constexpr double kReplaySpacing = 0.095;      // simulated seconds between recorded frames
-inline constexpr double kReplayStepLimit = 0.12;     // real seconds playback advances per display frame
-inline constexpr double kStatusInterval = 155;       // ms between the loop's status records
-inline constexpr double kDebugInterval = 100;        // ms between rebuilds of the lab overlay
-inline constexpr double kAutoSlowDuration = 2100;    // ms of automatic slow motion
-inline constexpr double kLongestDrawnFrame = 0.1;    // seconds a drawn frame counts at most
-inline constexpr double kClickSuppression = 90;      // ms after a gizmo drag during which clicks do nothing
+inline constexpr double kReplaySpacing = 0.095;    // simulated seconds between recorded frames
+inline constexpr double kReplayStepLimit = 0.12;   // real seconds playback advances per display frame
+inline constexpr double kStatusInterval = 155;     // ms between the loop's status records
+inline constexpr double kDebugInterval = 100;      // ms between rebuilds of the lab overlay
+inline constexpr double kAutoSlowDuration = 2100;  // ms of automatic slow motion
+inline constexpr double kLongestDrawnFrame = 0.1;  // seconds a drawn frame counts at most
+inline constexpr double kClickSuppression = 90;    // ms after a gizmo drag during which clicks do nothing
 inline constexpr std::string_view kFallbackName = "Molvar";
-inline constexpr std::size_t kNameUnits = 100;       // UTF-16 code units of a scene name
+inline constexpr std::size_t kNameUnits = 100;  // UTF-16 code units of a scene name
 
 class SandboxController {
  public:

@@ -104,8 +104,8 @@ TEST_F(CliPlay, ASnapshotRestoredAfterARenameKeepsTheNewNameAndTheLiveFileValida
   const auto live = (folder() / "live.json").string();
   const auto picture = (folder() / "last.png").string();
   const auto json = played({"--frames", "30", "--do", "1 play", "--do", "5 takeSnapshot", "--do",
-                            "10 setName Kopya sahne", "--do", "20 restoreSnapshot", "--do", "21 setEnvironment night",
-                            "--live", live, "--out", picture});
+                            "10 setName Kopya sahne", "--do", "20 restoreSnapshot", "--do",
+                            "21 setEnvironment night", "--live", live, "--out", picture});
   if (skipped_) GTEST_SKIP();
   const auto& status = json["status"];
   EXPECT_EQ(status["name"], "Kopya sahne");

@@ -31,8 +31,8 @@ TEST(Construction, AViewportThatCannotBeMadeLeavesNoController) {
   std::string error;
   int statuses = 0;
   const auto controller = SandboxController::create(
-      host, testScene(), defaultPreferences(), [&](const SandboxStatus&) { ++statuses; }, [](std::string_view) {},
-      error);
+      host, testScene(), defaultPreferences(), [&](const SandboxStatus&) { ++statuses; },
+      [](std::string_view) {}, error);
   EXPECT_FALSE(controller);
   EXPECT_EQ(error, "no drawing context");
   EXPECT_EQ(statuses, 0);

@@ -254,7 +254,8 @@ inline SceneDocument testScene() {
   Piece slab = testPiece(Shape::block, {0, 0.25, 0}, "slab");
   slab.size = {4, 0.5, 4};
   slab.kind = BodyKind::fixed;
-  document.pieces = {slab, testPiece(Shape::cube, {0, 1.2, 0}, "a"), testPiece(Shape::cube, {0, 2.4, 0}, "b")};
+  document.pieces = {slab, testPiece(Shape::cube, {0, 1.2, 0}, "a"),
+                     testPiece(Shape::cube, {0, 2.4, 0}, "b")};
   for (Piece& piece : document.pieces) piece.breakable = false;
   document.bonds = {Bond{"slab", "a", 5}};
   return document;

@@ -36,9 +36,9 @@ TEST(FrameLoop, TheFrameCapHoldsItsRateOnEveryDisplayRate) {
     double hz;
     int drawn;  // of two seconds of display frames
   };
-  const Case cases[] = {{30, 60, 60},   {60, 60, 120},  {30, 75, 60},   {60, 75, 120}, {30, 120, 60},
-                        {60, 120, 120}, {30, 144, 60},  {60, 144, 120}, {0, 144, 288}, {0, 60, 120},
-                        {60, 50, 100}};
+  const Case cases[] = {{30, 60, 60},  {60, 60, 120},  {30, 75, 60},  {60, 75, 120},
+                        {30, 120, 60}, {60, 120, 120}, {30, 144, 60}, {60, 144, 120},
+                        {0, 144, 288}, {0, 60, 120},   {60, 50, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.fps << " fps on " << c.hz << " Hz");
     ControllerRig rig(testScene(), capped(c.fps));

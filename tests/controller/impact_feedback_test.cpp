@@ -43,12 +43,9 @@ TEST(ImpactFeedback, SlowMotionStartsOnlyForABreakWhilePlayingAtFullRate) {
     bool starts;
   };
   const Case cases[] = {
-      {"a qualifying break", true, true, true, 1, true},
-      {"at double rate", true, true, true, 2, true},
-      {"autoSlow off", false, true, true, 1, false},
-      {"nothing broke", true, false, true, 1, false},
-      {"paused", true, true, false, 1, false},
-      {"already slow", true, true, true, 0.5, false},
+      {"a qualifying break", true, true, true, 1, true}, {"at double rate", true, true, true, 2, true},
+      {"autoSlow off", false, true, true, 1, false},     {"nothing broke", true, false, true, 1, false},
+      {"paused", true, true, false, 1, false},           {"already slow", true, true, true, 0.5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +70,7 @@ TEST(ImpactFeedback, SlowMotionLasts2100MillisecondsThenRestoresTheRate) {
   rig->physics().impact(breaking());
   EXPECT_EQ(rig->physics().rate, 0.25);
   EXPECT_EQ(rig->live().speed, 0.25);  // the live document stores the slow rate
-  rig.frames(65);  // 2.08 s after the break
+  rig.frames(65);                      // 2.08 s after the break
   EXPECT_EQ(rig->physics().rate, 0.25);
   rig.frames(2);
   EXPECT_EQ(rig->physics().rate, 2);

@@ -53,10 +53,12 @@ PlayRun readPlayOperation(const std::vector<std::string>& words, const std::stri
   const auto& operations = playOperations();
   const auto found = std::find_if(operations.begin(), operations.end(),
                                   [&](const PlayOperation& operation) { return operation.name == words[0]; });
-  if (found == operations.end()) throw UsageError("--do '" + text + "': unknown operation '" + words[0] + "'");
+  if (found == operations.end())
+    throw UsageError("--do '" + text + "': unknown operation '" + words[0] + "'");
   const Arguments arguments = Arguments(words).subspan(1);
   if (arguments.size() < found->minWords || arguments.size() > found->maxWords) {
-    throw UsageError("--do '" + text + "': usage " + found->name + (found->usage.empty() ? "" : " " + found->usage));
+    throw UsageError("--do '" + text + "': usage " + found->name +
+                     (found->usage.empty() ? "" : " " + found->usage));
   }
   try {
     return found->read(arguments);
@@ -167,8 +169,9 @@ PlayArguments parseArguments(Arguments args) {
   }
   // Read after the options, so that F is checked against the final --frames.
   for (const std::string& text : scheduled) parsed.operations.push_back(readScheduled(text, parsed.frames));
-  std::stable_sort(parsed.operations.begin(), parsed.operations.end(),
-                   [](const ScheduledOperation& a, const ScheduledOperation& b) { return a.frame < b.frame; });
+  std::stable_sort(
+      parsed.operations.begin(), parsed.operations.end(),
+      [](const ScheduledOperation& a, const ScheduledOperation& b) { return a.frame < b.frame; });
   return parsed;
 }
 
@@ -212,7 +215,10 @@ class PlayHost : public ControllerHost {
   std::unique_ptr<Viewport> createViewport(std::string& error) override {
     const TargetSize size = size_;
     auto made = StageViewport::create(
-        assets_, [size] { return HostSize{static_cast<double>(size.width), static_cast<double>(size.height), 1}; },
+        assets_,
+        [size] {
+          return HostSize{static_cast<double>(size.width), static_cast<double>(size.height), 1};
+        },
         error);
     viewport = made.get();
     return made;
@@ -325,7 +331,10 @@ int play(Arguments words, std::ostream& out) {
   OrderedJson alerts = OrderedJson::array();
   auto controller = SandboxController::create(
       host, document, prefs, [&](const SandboxStatus& status) { latest = status; },
-      [&](std::string_view key) { alerts.push_back({{"key", std::string(key)}, {"frame", frame}}); }, error);
+      [&](std::string_view key) {
+        alerts.push_back({{"key", std::string(key)}, {"frame", frame}});
+      },
+      error);
   if (!controller) {
     std::cerr << "molvar-cli play: " << error << '\n';
     return kUsageStatus;
@@ -334,8 +343,12 @@ int play(Arguments words, std::ostream& out) {
   const FrameTarget target(stage.drawingSize());
   stage.target = target.framebuffer.get();
 
-  PlayContext playContext{*controller, host.input, prefs, static_cast<double>(args.size.width),
-                       static_cast<double>(args.size.height), 0};
+  PlayContext playContext{*controller,
+                          host.input,
+                          prefs,
+                          static_cast<double>(args.size.width),
+                          static_cast<double>(args.size.height),
+                          0};
   std::size_t next = 0;
   const auto runDue = [&](long long due) {
     playContext.frame = due;
@@ -372,8 +385,10 @@ int play(Arguments words, std::ostream& out) {
 const CommandRegistration playCommand{{
     "play",
     std::string(kUsage),
-    "run the sandbox controller headless on an offscreen OpenGL surface for N display frames at HZ (frame k at "
-    "k x 1000 / HZ ms), running each --do operation before its frame F (N + 1: after the last); prints the last "
+    "run the sandbox controller headless on an offscreen OpenGL surface for N display frames at HZ (frame k "
+    "at "
+    "k x 1000 / HZ ms), running each --do operation before its frame F (N + 1: after the last); prints the "
+    "last "
     "status, the alerts and the frames drawn as JSON",
     play,
 }};

@@ -19,8 +19,10 @@ PlayOperation plain(std::string name, std::function<void(SandboxController&)> ru
 }
 
 // An operation taking one number.
-PlayOperation numeric(std::string name, std::string usage, std::function<void(SandboxController&, double)> run) {
-  return {std::move(name), std::move(usage), 1, 1, [run = std::move(run), what = usage](Arguments words) -> PlayRun {
+PlayOperation numeric(std::string name, std::string usage,
+                      std::function<void(SandboxController&, double)> run) {
+  return {std::move(name), std::move(usage), 1, 1,
+          [run = std::move(run), what = usage](Arguments words) -> PlayRun {
             const double value = parseNumber(words[0], what);
             return [run, value](PlayContext& context) { run(context.controller, value); };
           }};
@@ -65,12 +67,14 @@ PlayOperation idOperation() {
 }
 
 PlayOperation environmentOperation() {
-  return {"setEnvironment", "industrial|outdoor|white|night [true|false]", 1, 2, [](Arguments words) -> PlayRun {
-            const std::optional<Environment> key = parseEnvironment(words[0]);
-            if (!key) throw UsageError("'" + words[0] + "' is not an environment (industrial, outdoor, white, night)");
-            const bool announce = words.size() < 2 || parseFlagWord(words[1], "announce");
-            return [key, announce](PlayContext& context) { context.controller.setEnvironment(*key, announce); };
-          }};
+  return {
+      "setEnvironment", "industrial|outdoor|white|night [true|false]", 1, 2, [](Arguments words) -> PlayRun {
+        const std::optional<Environment> key = parseEnvironment(words[0]);
+        if (!key)
+          throw UsageError("'" + words[0] + "' is not an environment (industrial, outdoor, white, night)");
+        const bool announce = words.size() < 2 || parseFlagWord(words[1], "announce");
+        return [key, announce](PlayContext& context) { context.controller.setEnvironment(*key, announce); };
+      }};
 }
 
 PlayOperation lightOperation() {
@@ -113,7 +117,8 @@ PlayOperation prefsOperation() {
 PlayOperation loadOperation() {
   return {"load", "FILE [true|false]", 1, 2, [](Arguments words) -> PlayRun {
             auto document = importSceneFile(words[0]);
-            if (!document) throw UsageError("scene file '" + words[0] + "' was refused: " + document.reason());
+            if (!document)
+              throw UsageError("scene file '" + words[0] + "' was refused: " + document.reason());
             const bool newStart = words.size() < 2 || parseFlagWord(words[1], "new start");
             return [document = std::move(document).value(), newStart](PlayContext& context) {
               context.controller.load(document, newStart);

@@ -2,8 +2,8 @@
 
 namespace molvar {
 
-std::unique_ptr<StageViewport> StageViewport::create(const AssetSource& assets, std::function<HostSize()> host,
-                                                     std::string& error) {
+std::unique_ptr<StageViewport> StageViewport::create(const AssetSource& assets,
+                                                     std::function<HostSize()> host, std::string& error) {
   auto stage = RenderStage::create(assets, std::move(host), error);
   if (!stage) return nullptr;
   return std::make_unique<StageViewport>(std::move(stage));
@@ -40,7 +40,9 @@ void StageViewport::select(std::span<const std::string> ids) { stage_->select(id
 
 void StageViewport::buildMode(bool on) { stage_->buildMode(on); }
 
-void StageViewport::preview(const std::optional<Piece>& piece, bool blocked) { stage_->preview(piece, blocked); }
+void StageViewport::preview(const std::optional<Piece>& piece, bool blocked) {
+  stage_->preview(piece, blocked);
+}
 
 void StageViewport::showArrow(const Vec3& position, const Vec3& direction, double strength) {
   stage_->showArrow(position, direction, strength);

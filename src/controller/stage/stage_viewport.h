@@ -46,7 +46,8 @@ class StageViewport : public Viewport {
   bool gizmoPointerDown(double x, double y) override;
   void gizmoPointerMove(double x, double y) override;
   void gizmoPointerUp() override;
-  std::function<void()> subscribeGizmo(std::function<void(bool)> dragging, std::function<void()> changed) override;
+  std::function<void()> subscribeGizmo(std::function<void(bool)> dragging,
+                                       std::function<void()> changed) override;
 
   void settings(const Preferences& prefs) override;
   void setEnvironment(Environment environment) override;
