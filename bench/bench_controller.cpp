@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "bench_gl_context.h"
 #include "controller/sandbox_controller.h"
+#include "controller/stage/stage_viewport.h"
 #include "scene/pieces.h"
 
 namespace {
@@ -93,6 +95,8 @@ class BookkeepingViewport : public Viewport {
 
 class BenchHost : public ControllerHost {
  public:
+  // Makes the viewport; the bookkeeping one unless a benchmark draws on the real stage.
+  std::function<std::unique_ptr<Viewport>()> makeViewport = [] { return std::make_unique<BookkeepingViewport>(); };
   double clock = 1000;
   std::function<void(double)> pending;
 
@@ -220,6 +224,29 @@ void BM_SeekAcrossFullReplay(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(controller->replay().size());
 }
 BENCHMARK(BM_SeekAcrossFullReplay)->Unit(benchmark::kMillisecond);
+
+// The same on the real render stage (GL context needed): moving the live meshes, and the meshes of pieces
+// that no longer exist, without the frame's drawing.
+void BM_SeekAcrossFullReplayOnStage(benchmark::State& state) {
+  if (!bench::benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  BenchHost host;
+  host.makeViewport = [] {
+    std::string error;
+    return StageViewport::create(
+        bench::benchAssets(), [] { return HostSize{1280, 720, 1}; }, error);
+  };
+  auto controller = fullReplay(host);
+  int to = 0;
+  for (auto _ : state) {
+    controller->seek(to);
+    to = static_cast<int>(kReplayCapacity) - 1 - to;
+  }
+  state.counters["frames"] = static_cast<double>(controller->replay().size());
+}
+BENCHMARK(BM_SeekAcrossFullReplayOnStage)->Unit(benchmark::kMillisecond);
 
 // The heap that 24 undo points and 81 replay frames of 320 pieces take, measured by the allocator.
 void BM_HistoryAndReplayMemory(benchmark::State& state) {
