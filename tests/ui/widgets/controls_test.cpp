@@ -18,6 +18,7 @@
 #include "ui/widgets/segment_buttons.h"
 #include "ui/widgets/tab_button.h"
 #include "ui/widgets/toggle_switch.h"
+#include "ui/widgets/type_label.h"
 
 namespace molvar::widgets {
 namespace {
@@ -170,6 +171,33 @@ TEST_F(Controls, FormRowsAndKeyCaps) {
   auto* key = shown(new KeyCap(QStringLiteral("Ctrl+S")));
   EXPECT_EQ(key->accessibleName(), QStringLiteral("Ctrl+S"));
   EXPECT_GT(key->sizeHint().width(), key->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(Controls, ATypeLabelIsAsTallAsItsLineAndEndsLongTextInAnEllipsis) {
+  struct Case {
+    const char* name;
+    theme::TypeStyle style;
+    double pixelSize;
+    int lineBox;
+  };
+  const Case cases[] = {
+      {"brand name", theme::type::kBrandName, 28, 26},
+      {"scene title at 1440", theme::type::kSceneTitle, theme::sceneTitlePixelSize(1440), 45},
+      {"scene title at the minimum", theme::type::kSceneTitle, theme::sceneTitlePixelSize(780), 32},
+      {"kicker", theme::type::kSceneKicker, 9, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* label = shown(new TypeLabel(c.style, QStringLiteral("İlk Molvar")));
+    label->setPixelSize(c.pixelSize);
+    EXPECT_EQ(label->sizeHint().height(), c.lineBox);
+    EXPECT_EQ(label->font().pixelSize(), std::lround(c.pixelSize));
+  }
+  auto* title =
+      shown(new TypeLabel(theme::type::kSceneTitle, QStringLiteral("Çok uzun bir sahne adı, ekrana sığmaz")));
+  title->resize(120, title->sizeHint().height());
+  EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026)));
+  EXPECT_EQ(title->palette().color(QPalette::WindowText), theme::qcolor(theme::state::kSceneTitle));
 }
 
 }  // namespace
