@@ -73,7 +73,7 @@ QSize ChoiceBox::minimumSizeHint() const { return {kMinimumWidth, kChoice.height
 void ChoiceBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   fadeWhenDisabled(painter, *this);
-  const bool hover = hovered_ && isEnabled();
+  const bool hover = underMouse() && isEnabled();
   if (!borderless_) {
     paintBox(painter, rect(), kChoice.radius, state::kChoiceBackground, state::kChoiceBorder);
   } else if (hover) {
@@ -95,13 +95,11 @@ void ChoiceBox::paintEvent(QPaintEvent*) {
 }
 
 void ChoiceBox::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
   update();
   QComboBox::enterEvent(event);
 }
 
 void ChoiceBox::leaveEvent(QEvent* event) {
-  hovered_ = false;
   update();
   QComboBox::leaveEvent(event);
 }

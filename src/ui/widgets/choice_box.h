@@ -42,7 +42,6 @@ class ChoiceBox : public QComboBox {
 
  private:
   bool borderless_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace molvar::widgets

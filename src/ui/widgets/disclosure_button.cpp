@@ -57,12 +57,12 @@ QSize DisclosureButton::sizeHint() const {
 void DisclosureButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   fadeWhenDisabled(painter, *this);
-  const bool lit = (hovered_ && isEnabled()) || isChecked();
+  const bool lit = (underMouse() && isEnabled()) || isChecked();
   paintBox(painter, rect(), kDisclosure.radius,
            lit ? state::kDisclosureHoverBackground : state::kDisclosureBackground,
            lit ? state::kDisclosureHoverBorder : token::kLine);
   const QRect inner = rect().adjusted(kDisclosure.inset.horizontal, 0, -kDisclosure.inset.horizontal, 0);
-  painter.setPen(qcolor(hovered_ && isEnabled() ? state::kButtonHoverText : state::kDisclosureText));
+  painter.setPen(qcolor(underMouse() && isEnabled() ? state::kButtonHoverText : state::kDisclosureText));
   painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text());
   painter.setFont(theme::font(type::kDisclosureSign));
   painter.setPen(qcolor(state::kDisclosureSign));
@@ -71,13 +71,11 @@ void DisclosureButton::paintEvent(QPaintEvent*) {
 }
 
 void DisclosureButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void DisclosureButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

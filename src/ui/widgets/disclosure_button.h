@@ -29,8 +29,6 @@ class DisclosureButton : public QAbstractButton {
 
  private:
   void announce();
-
-  bool hovered_ = false;
 };
 
 }  // namespace molvar::widgets

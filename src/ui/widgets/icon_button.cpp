@@ -102,14 +102,14 @@ QSize IconButton::sizeHint() const {
 IconState IconButton::iconState() const {
   if (!isEnabled()) return IconState::normal;  // the whole button fades instead
   if (isActive()) return IconState::active;
-  if (hovered_) return IconState::hover;
+  if (underMouse()) return IconState::hover;
   return IconState::normal;
 }
 
 void IconButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   fadeWhenDisabled(painter, *this);
-  const bool hover = hovered_ && isEnabled();
+  const bool hover = underMouse() && isEnabled();
   Colour fill = look_.background, border = look_.border;
   if (isActive() && isEnabled()) {
     fill = look_.activeBackground;
@@ -137,13 +137,11 @@ void IconButton::paintEvent(QPaintEvent*) {
 }
 
 void IconButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void IconButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

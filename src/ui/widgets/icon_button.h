@@ -74,7 +74,6 @@ class IconButton : public QAbstractButton {
   IconButtonLook look_;
   QString caption_;
   bool active_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace molvar::widgets

@@ -53,7 +53,7 @@ QSize TabButton::sizeHint() const {
 void TabButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   fadeWhenDisabled(painter, *this);
-  const bool hover = hovered_ && isEnabled() && !active_;
+  const bool hover = underMouse() && isEnabled() && !active_;
   if (kind_ == Kind::navigation) {
     if (active_) {
       QLinearGradient glow(0, 0, 0, height());
@@ -81,13 +81,11 @@ void TabButton::paintEvent(QPaintEvent*) {
 }
 
 void TabButton::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void TabButton::leaveEvent(QEvent* event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

@@ -31,7 +31,6 @@ class TabButton : public QAbstractButton {
  private:
   Kind kind_;
   bool active_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace molvar::widgets

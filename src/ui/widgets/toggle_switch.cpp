@@ -71,7 +71,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 
   const QRectF track = trackRect();
   painter.setFont(theme::font(largeLabel_ ? type::kSettingsLabel : type::kSmallLabel));
-  painter.setPen(qcolor(hovered_ && isEnabled() ? state::kButtonHoverText : state::kSwitchLabel));
+  painter.setPen(qcolor(underMouse() && isEnabled() ? state::kButtonHoverText : state::kSwitchLabel));
   const int labelWidth = static_cast<int>(track.left()) - kSwitch.gap;
   painter.drawText(QRect(0, 0, labelWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    painter.fontMetrics().elidedText(text(), Qt::ElideRight, labelWidth));
@@ -90,13 +90,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 }
 
 void ToggleSwitch::enterEvent(QEnterEvent* event) {
-  hovered_ = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void ToggleSwitch::leaveEvent(QEvent* event) {
-  hovered_ = false;
   update();
   QAbstractButton::leaveEvent(event);
 }

@@ -42,7 +42,6 @@ class ToggleSwitch : public QAbstractButton {
   QRectF trackRect() const;
 
   bool largeLabel_ = false;
-  bool hovered_ = false;
 };
 
 }  // namespace molvar::widgets

@@ -4,12 +4,17 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "theme_app.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
 #include "ui/widgets/form_row.h"
@@ -131,6 +136,41 @@ TEST_F(Controls, AnIconButtonIsNamedByItsLabelAndMarksItselfActive) {
   EXPECT_GT(button->sizeHint().width(), 34);
   button->setLook(looks::toolbox(29, 26, 15));
   EXPECT_EQ(button->sizeHint().height(), 26);
+}
+
+TEST_F(Controls, ADisabledButtonKeepsItsColoursUnderThePointer) {
+  const auto pointAt = [](QWidget* widget, QPoint at) {
+    QTest::mouseMove(widget, at);
+    QApplication::processEvents();
+  };
+  const std::function<QWidget*()> makers[] = {
+      [] { return new QPushButton(QStringLiteral("Kaydet")); },
+      [] {
+        auto* primary = new QPushButton(QStringLiteral("Kaydet"));
+        theme::setRole(*primary, theme::Role::primary);
+        return primary;
+      },
+      [] { return new IconButton(QStringLiteral("Kaydet"), theme::icon::kDisk); },
+  };
+  for (const auto& make : makers) {
+    pointAt(window_.get(), QPoint(390, 290));
+    QWidget* button = make();
+    button->setParent(window_.get());
+    button->setGeometry(10, 10, 120, 34);
+    button->show();
+    SCOPED_TRACE(button->metaObject()->className());
+    const QPoint middle(button->width() / 2, button->height() / 2);
+    const QImage enabled = button->grab().toImage();
+    pointAt(button, middle);
+    EXPECT_NE(button->grab().toImage(), enabled) << "an enabled button answers the pointer";
+    pointAt(window_.get(), QPoint(390, 290));
+    button->setEnabled(false);
+    const QImage disabled = button->grab().toImage();
+    pointAt(button, middle);
+    EXPECT_EQ(button->grab().toImage(), disabled);
+    EXPECT_NE(disabled, enabled);
+    delete button;
+  }
 }
 
 TEST_F(Controls, ADisclosureButtonTellsWhetherItIsOpen) {

@@ -73,7 +73,8 @@ QWidget* focusTarget(QWidget* widget) {
 void hover(QWidget* widget) {
   QWidget* target = focusTarget(widget);
   QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
-  QApplication::processEvents();
+  // On a real display the pointer's move comes back from the server a moment later.
+  if (!QTest::qWaitFor([target] { return target->underMouse(); }, 500)) QApplication::processEvents();
 }
 
 QWidget* viewportSample() {
