@@ -181,4 +181,13 @@ std::vector<AssetFile> generateBranding() {
   return {{"branding/icon.png", iconPng(kIconSize)}, {"branding/logo.svg", Bytes(svg.begin(), svg.end())}};
 }
 
+std::vector<AssetFile> desktopIcons(const std::string& name) {
+  std::vector<AssetFile> icons;
+  for (const int size : kDesktopIconSizes) {
+    const std::string side = std::to_string(size);
+    icons.push_back({"hicolor/" + side + "x" + side + "/apps/" + name + ".png", iconPng(size)});
+  }
+  return icons;
+}
+
 }  // namespace molvar::assetgen

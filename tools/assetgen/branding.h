@@ -22,4 +22,9 @@ Bytes encodePng(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 std::vector<AssetFile> generateBranding();
 
+// The application icon at the sizes a desktop's icon theme looks for, as
+// "hicolor/SIZExSIZE/apps/<name>.png"; installed beside the program, not embedded in it.
+inline constexpr int kDesktopIconSizes[] = {48, 64, 128, 256, 512};
+std::vector<AssetFile> desktopIcons(const std::string& name);
+
 }  // namespace molvar::assetgen

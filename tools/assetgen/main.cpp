@@ -1,6 +1,7 @@
 // molvar-assetgen: regenerates Molvar's own assets (textures, sounds, the environment map, branding).
 //   molvar-assetgen OUTPUT_FOLDER [GROUP...]   writes every group, or only those named
 //   molvar-assetgen --list                     names the groups
+//   molvar-assetgen --icons FOLDER NAME        writes FOLDER/hicolor/SIZExSIZE/apps/NAME.png
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "branding.h"
 
 namespace {
 
@@ -75,11 +77,16 @@ int main(int argc, char** argv) {
     for (const auto& group : molvar::assetgen::assetGroups()) std::cout << group.name << '\n';
     return 0;
   }
-  if (words.empty() || words[0].starts_with("-")) {
-    std::cerr << "usage: molvar-assetgen OUTPUT_FOLDER [GROUP...] | --list\n";
+  const bool icons = words.size() == 3 && words[0] == "--icons";
+  if (!icons && (words.empty() || words[0].starts_with("-"))) {
+    std::cerr << "usage: molvar-assetgen OUTPUT_FOLDER [GROUP...] | --list | --icons FOLDER NAME\n";
     return kUsageStatus;
   }
   try {
+    if (icons) {
+      molvar::assetgen::writeAssetFiles(words[1], molvar::assetgen::desktopIcons(words[2]));
+      return 0;
+    }
     return writeGroups(words[0], {words.begin() + 1, words.end()});
   } catch (const std::exception& error) {
     std::cerr << "molvar-assetgen: " << error.what() << '\n';

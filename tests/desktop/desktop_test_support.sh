@@ -1,0 +1,93 @@
+# Shared by the install and package tests: failing with a reason, a scratch folder, and the checks that
+# an installed tree (a prefix, or /usr inside an unpacked package) must pass.
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+need() {
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/setup"
+  done
+}
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+app_id=app.molvar.Molvar
+scene_type=application/x-molvar-scene+json
+
+# Every file under $1, relative to it, sorted; compared with the list the tests keep.
+check_file_list() {
+  local root="$1" expected="$2"
+  (cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) >"$scratch/files.txt"
+  LC_ALL=C sort "$expected" | diff -u - "$scratch/files.txt" >&2 || fail "the installed files differ from $expected"
+}
+
+png_side() {  # width and height from the IHDR chunk
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'
+}
+
+check_icons() {
+  local root="$1"
+  for size in 48 64 128 256 512; do
+    local icon="$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is not a PNG"
+    [ "$(png_side "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_side "$icon"), not ${size}x${size}"
+  done
+}
+
+check_desktop_files() {
+  local root="$1" version="$2"
+  local desktop="$root/share/applications/$app_id.desktop"
+  local metainfo="$root/share/metainfo/$app_id.metainfo.xml"
+  local mime="$root/share/mime/packages/$app_id.xml"
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+  appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli refuses $metainfo"
+  appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli refuses the tree $root"
+  xmllint --noout "$mime" || fail "$mime is not well-formed XML"
+
+  grep -qx "Exec=molvar %f" "$desktop" || fail "the desktop entry does not hand molvar its file"
+  grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+  grep -qx "MimeType=$scene_type;" "$desktop" || fail "the desktop entry does not open scene files"
+  grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo launches another desktop entry"
+  local newest
+  newest="$(grep -o -m1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)"
+  [ "$newest" = "$version" ] || fail "the metainfo's newest release is $newest, the project is $version"
+
+  # The shared MIME database built from our file alone: the glob, and JSON as the parent type.
+  mkdir -p "$scratch/mime/packages"
+  cp "$mime" "$scratch/mime/packages/"
+  update-mime-database "$scratch/mime" || fail "update-mime-database refuses $mime"
+  grep -q ":$scene_type:\*\.molvar\.json" "$scratch/mime/globs2" || fail "no glob *.molvar.json for $scene_type"
+  grep -qx "$scene_type application/json" "$scratch/mime/subclasses" || fail "$scene_type is not a kind of JSON"
+
+  for page in molvar molvar-cli; do
+    local file="$root/share/man/man1/$page.1.gz"
+    zcat "$file" | grep -q "^\.TH .*\"Molvar $version\"" || fail "$file does not carry version $version"
+    local warnings
+    warnings="$(zcat "$file" | groff -man -Tutf8 -ww -z 2>&1)"
+    [ -z "$warnings" ] || fail "groff warns about $file: $warnings"
+  done
+}
+
+# Each screenshot the metainfo names is committed under data/screenshots at the size it states.
+check_screenshots() {
+  local metainfo="$1" folder="$2" count=0
+  while read -r width height url; do
+    local shot="$folder/$(basename "$url")"
+    [ -f "$shot" ] || fail "the metainfo shows $url, but $shot is missing"
+    [ "$(png_side "$shot")" = "${width}x${height}" ] || fail "$shot is not ${width}x${height}"
+    count=$((count + 1))
+  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\([^<]*\)</image>.*|\1 \2 \3|p' "$metainfo")
+  [ "$count" -gt 0 ] || fail "the metainfo shows no screenshot"
+}
+
+check_versions() {
+  local bin="$1" version="$2"
+  [ "$("$bin/molvar-cli" --version)" = "molvar-cli $version" ] || fail "molvar-cli --version is not $version"
+  [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/molvar" --version)" = "molvar $version" ] ||
+    fail "molvar --version is not $version"
+}
