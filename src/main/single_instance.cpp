@@ -27,7 +27,7 @@ constexpr char kAccepted = 'k';
 // A running program answers at once from its event loop; these only bound a program that hangs. The
 // answer may wait while the running program is still starting, so it gets longer.
 constexpr int kConnectWaitMs = 2000;
-constexpr int kAnswerWaitMs = 10000;
+constexpr int kAnswerWaitMs = 20000;
 constexpr int kClaimLockWaitMs = 5000;
 constexpr int kClientSilenceMs = 5000;
 

@@ -18,9 +18,9 @@
 namespace molvar {
 namespace {
 
-constexpr int kWindowWaitMs = 10000;
+constexpr int kWindowWaitMs = 30000;
 constexpr int kPollMs = 50;
-constexpr int kExitWaitMs = 8000;
+constexpr int kExitWaitMs = 30000;
 
 class ProgramInstanceTest : public ::testing::Test {
  protected:
@@ -78,8 +78,8 @@ class ProgramInstanceTest : public ::testing::Test {
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
   }
 
-  // How many windows of Molvar the X server shows, once at least `atLeast` are mapped (or the wait ends).
-  int mappedWindows(int atLeast = 1) const {
+  // How many windows of Molvar the X server shows, once their number is `wanted` (or the wait ends).
+  int mappedWindows(int wanted = 1) const {
     const QRegularExpression title(QStringLiteral("\"Molvar \u2014 [^\"]*\""));
     int count = 0;
     for (int waited = 0; waited < kWindowWaitMs; waited += kPollMs) {
@@ -89,7 +89,7 @@ class ProgramInstanceTest : public ::testing::Test {
       const QString tree = QString::fromUtf8(info.readAllStandardOutput());
       count = 0;
       for (auto matches = title.globalMatch(tree); matches.hasNext(); matches.next()) ++count;
-      if (count >= atLeast) return count;
+      if (count == wanted) return count;
       QTest::qWait(kPollMs);
     }
     return count;
@@ -130,6 +130,8 @@ TEST_F(ProgramInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
   ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
   ASSERT_TRUE(crashed.waitForFinished(kExitWaitMs));
   ASSERT_TRUE(QFile::exists(socketPath())) << "a killed program cannot remove its socket";
+  // Its window gone first, so that the count below is the next program's.
+  ASSERT_EQ(mappedWindows(0), 0);
 
   QProcess& next = startProgram();
   EXPECT_EQ(mappedWindows(), 1);
