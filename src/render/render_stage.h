@@ -5,6 +5,7 @@
 //               transform (the gizmo) and its pivot
 //   Picking     rayAt, pick: exact, on the CPU meshes of the pieces alone
 //   Frames      settings, resize, advance, draw, render, image
+//   Post        configurePost, sizeComposer (the chain of render_stage_post.cpp), capture
 //   Context     contextLost, contextRestored, dispose
 //
 // It never decides anything about the simulation: it draws what the physics world and the controller
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +36,7 @@
 #include "render/logic/crease_edges.h"
 #include "render/logic/picking.h"
 #include "render/material_library.h"
+#include "render/post_chain.h"
 #include "render/renderer.h"
 #include "render/scene_graph.h"
 #include "render/stage_environment.h"
@@ -101,6 +104,17 @@ struct ShardBatch {
 // Display time of the force arrow after each showArrow.
 inline constexpr double kArrowSeconds = 1.28;
 
+// What `capture` delivers: the bytes of a PNG file (media type "image/png"), or a failure whose reason is
+// for the diagnostic log; the interface shows `kFailureText` for every failure.
+struct CaptureResult {
+  static constexpr std::string_view kFailureText = "captureFailed";
+  std::vector<std::uint8_t> png;
+  std::string failure;
+  int width = 0;
+  int height = 0;
+  bool ok() const { return failure.empty() && !png.empty(); }
+};
+
 class RenderStage {
  public:
   // Nothing (and `error` set) when the renderer cannot start on the current context.
@@ -166,6 +180,26 @@ class RenderStage {
   // a null image while the context is lost.
   QImage image();
 
+  // --- Post-processing and capture ---------------------------------------------------------------------
+  // Whether this frame goes through the chain; makes, enables and disables its passes as the Preferences
+  // and the camera mode ask. Economy and balanced draw straight to the screen.
+  bool configurePost();
+  // The chain at the drawing buffer's size in device pixels.
+  void sizeComposer();
+  // One frame without the editing overlays and the camera shake, at the current pixel ratio × scale (1
+  // or 2) within 4096 pixels and the adapter's texture size on the longest side, as PNG bytes. The screen
+  // gets its size, overlays and normal frame back whether it succeeded or not. Fails at once while the
+  // context is lost.
+  CaptureResult capture(int scale);
+  const PostComposer* composer() const { return composer_.get(); }
+  const ScaledAoPass* ao() const { return ao_.get(); }
+  const BokehPass* bokeh() const { return bokeh_.get(); }
+  const GradePass* grade() const { return grade_.get(); }
+  // Why the chain could not be made (then frames draw directly), for the diagnostic log.
+  const std::string& postError() const { return postError_; }
+  bool outlinesVisible() const { return outlinesVisible_; }
+  bool gizmoVisible() const { return gizmoVisible_; }
+
   // --- Context ----------------------------------------------------------------------------------------
   // With the old context still current: drops every GL object; `lost` until contextRestored.
   void contextLost();
@@ -221,6 +255,17 @@ class RenderStage {
   std::vector<FramePass> passes();
   void drawOverlayLines(const PassContext& context);
   void drawExactLines(const PassContext& context);
+  void collectItems();
+  // Creates the chain's composer and grade, or one more pass, noting a failure in postError_.
+  bool makeComposer();
+  template <typename Pass>
+  bool makePass(std::unique_ptr<Pass>& pass);
+  struct OverlayVisibility {
+    bool gizmo, grid, ghost, arrow, debug, contact, outlines;
+  };
+  OverlayVisibility hideOverlays();
+  void showOverlays(const OverlayVisibility& saved);
+  CaptureResult renderCapture();
 
   const AssetSource& assets_;
   std::function<HostSize()> host_;
@@ -265,6 +310,15 @@ class RenderStage {
   std::unique_ptr<LineGeometry> contact_;
   bool debugVisible_ = false;
   bool contactVisible_ = false;
+  bool outlinesVisible_ = true;
+  bool gizmoVisible_ = true;
+
+  // The post-processing chain, made on first use. The output pass is the renderer's own tone mapping.
+  std::unique_ptr<PostComposer> composer_;
+  std::unique_ptr<ScaledAoPass> ao_;
+  std::unique_ptr<BokehPass> bokeh_;
+  std::unique_ptr<GradePass> grade_;
+  std::string postError_;
 
   std::optional<Preferences> prefs_;
   Environment environment_ = Environment::industrial;

@@ -86,6 +86,10 @@ void RenderStage::releaseGpu() {
   arrowHead_.reset();
   debug_.reset();
   contact_.reset();
+  composer_.reset();
+  ao_.reset();
+  bokeh_.reset();
+  grade_.reset();
   dust_.release();
   transform_.releaseGpu();
   lines_.release();
@@ -114,6 +118,7 @@ void RenderStage::resize() {
   buffer_ = {std::max(1, static_cast<int>(std::floor(width_ * pixelRatio_))),
              std::max(1, static_cast<int>(std::floor(height_ * pixelRatio_)))};
   camera_.setViewport(width_, height_);
+  sizeComposer();
 }
 
 void RenderStage::setEnvironment(Environment environment) {
@@ -153,7 +158,7 @@ void RenderStage::draw(double frameDt, double simDt, double gravity, const Vec3&
 
 std::vector<FramePass> RenderStage::passes() {
   std::vector<FramePass> out;
-  if (!selections_.empty()) {
+  if (outlinesVisible_ && !selections_.empty()) {
     out.push_back({kOutlineRenderOrder, [this](const PassContext& c) { drawOverlayLines(c); }, true});
   }
   if (particles_.pointCount() > 0 || particles_.instanceCount() > 0) {
@@ -179,7 +184,7 @@ std::vector<FramePass> RenderStage::passes() {
                    },
                    true});
   }
-  if (gridVisible_ || (arrowVisible_ && arrowLines_) || transform_.attached()) {
+  if (gridVisible_ || (arrowVisible_ && arrowLines_) || (gizmoVisible_ && transform_.attached())) {
     out.push_back({0, [this](const PassContext& c) { drawExactLines(c); }, false});
   }
   return out;
@@ -212,11 +217,10 @@ void RenderStage::drawExactLines(const PassContext& context) {
     lines_.draw(*arrowLines_, GL_LINES, style, viewProjection);
     lines_.draw(*arrowHead_, GL_TRIANGLES, style, viewProjection);
   }
-  transform_.draw(lines_, viewProjection, camera_.camera());
+  if (gizmoVisible_) transform_.draw(lines_, viewProjection, camera_.camera());
 }
 
-FrameStats RenderStage::render() {
-  if (lost_ || !lighting_) return lastFrame_ = {};
+void RenderStage::collectItems() {
   items_.clear();
   lighting_->node().flatten(items_);
   objects_.flatten(items_);
@@ -232,8 +236,14 @@ FrameStats RenderStage::render() {
     ghost.depthWrite = false;
     items_.push_back(ghost);
   }
+}
+
+FrameStats RenderStage::render() {
+  if (lost_ || !lighting_) return lastFrame_ = {};
+  collectItems();
   const std::vector<FramePass> frame = passes();
-  lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame);
+  PostProcess* post = configurePost() ? composer_.get() : nullptr;
+  lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame, post);
   return lastFrame_;
 }
 

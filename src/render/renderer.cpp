@@ -1,5 +1,6 @@
 // Index: clampDrawingBuffer · initialise/release · targets and shadow map · batching · passes (shadow,
-// sky, surfaces, transmission copy) · custom passes · render · display target and tone mapping.
+// sky, surfaces, transmission copy) · custom passes · render · post-processing hand-off · display target
+// and the output pass (tone mapping).
 #include "render/renderer.h"
 
 #include <algorithm>
@@ -101,6 +102,8 @@ void Renderer::releaseGpu() {
   msaaDepth_.reset();
   resolveFramebuffer_.reset();
   resolveColor_.reset();
+  depthFramebuffer_.reset();
+  resolveDepth_.reset();
   sceneFramebuffer_.reset();
   sceneColor_.reset();
   displayFramebuffer_.reset();
@@ -123,15 +126,20 @@ void Renderer::setShadowLevel(int level) {
   }
 }
 
-void Renderer::ensureTargets(TargetSize size) {
-  if (size.width == size_.width && size.height == size_.height && msaaFramebuffer_) return;
+void Renderer::ensureTargets(TargetSize size, int samples) {
+  GLint maxSamples = 1;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  const int wanted = std::clamp(std::min<int>(maxSamples, samples), 1, kMaxSamples);
+  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && msaaFramebuffer_) {
+    return;
+  }
   size_ = size;
+  samples_ = wanted;
   displayFramebuffer_.reset();
   displayColor_.reset();
   displayDepth_.reset();
-  GLint maxSamples = 1;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  samples_ = std::clamp(maxSamples, 1, kMaxSamples);
+  depthFramebuffer_.reset();
+  resolveDepth_.reset();
 
   msaaColor_ = gl::makeRenderbuffer();
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.get());
@@ -412,14 +420,15 @@ void Renderer::runPasses(std::span<const FramePass> passes, bool toneMapped, con
 
 FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
                             const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
-                            std::span<const FramePass> passes) {
+                            std::span<const FramePass> passes, PostProcess* post) {
   FrameStats stats;
   if (!initialised_ || size.width <= 0 || size.height <= 0) return stats;
   GLint maxRenderbuffer = 0;
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
-  ensureTargets(clampDrawingBuffer(size, std::min(maxRenderbuffer, maxTexture), kPixelBudget));
+  ensureTargets(clampDrawingBuffer(size, std::min(maxRenderbuffer, maxTexture), kPixelBudget),
+                post ? post->samples() : kMaxSamples);
 
   const glm::mat4 lightView =
       glm::lookAt(toVec3(lighting.lights.keyPosition), glm::vec3(0), glm::vec3(0, 1, 0));
@@ -477,10 +486,14 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
 
+  GLuint output = resolveColor_.get();
+  const bool gradeBackground = post && post->gradesBackground();
+  if (post) output = postProcess(*post, items, camera, stats);
+
   const bool exactPasses = std::any_of(passes.begin(), passes.end(),
                                        [](const FramePass& pass) { return pass.draw && !pass.toneMapped; });
   if (!exactPasses) {
-    toneMap(lighting, framebuffer, size, stats);
+    toneMap(lighting, output, gradeBackground, framebuffer, size, stats);
     return stats;
   }
   // Exact-colour passes need the tone-mapped frame and the scene's depth together.
@@ -489,7 +502,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, displayFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
                     GL_NEAREST);
-  toneMap(lighting, displayFramebuffer_.get(), size_, stats);
+  toneMap(lighting, output, gradeBackground, displayFramebuffer_.get(), size_, stats);
   glEnable(GL_DEPTH_TEST);
   runPasses(passes, false, camera, displayFramebuffer_.get(), stats);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, displayFramebuffer_.get());
@@ -498,6 +511,56 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
                     GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   return stats;
+}
+
+int Renderer::maxTextureSize() {
+  GLint maxRenderbuffer = 0;
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  return std::max(1, std::min(maxRenderbuffer, maxTexture));
+}
+
+void Renderer::ensureResolvedDepth() {
+  if (depthFramebuffer_) return;
+  // The multisampled depth is a 24-bit renderbuffer; a resolving blit needs the same format.
+  resolveDepth_ = gl::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, resolveDepth_.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_.width, size_.height, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  depthFramebuffer_ = gl::makeFramebuffer();
+  glBindFramebuffer(GL_FRAMEBUFFER, depthFramebuffer_.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolveDepth_.get(), 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+}
+
+GLuint Renderer::postProcess(PostProcess& post, std::span<const DrawItem> items,
+                             const PerspectiveCamera& camera, FrameStats& stats) {
+  ensureResolvedDepth();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer_.get());
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  PostFrame frame;
+  frame.color = resolveColor_.get();
+  frame.depth = resolveDepth_.get();
+  frame.size = size_;
+  frame.camera = &camera;
+  frame.items = items;
+  frame.fullscreenArray = emptyVertexArray_.get();
+  const GLuint output = post.process(frame, stats);
+  // The output pass expects plain state whatever the chain left.
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  return output ? output : resolveColor_.get();
 }
 
 void Renderer::ensureDisplayTarget() {
@@ -514,8 +577,8 @@ void Renderer::ensureDisplayTarget() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, displayDepth_.get());
 }
 
-void Renderer::toneMap(const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
-                       FrameStats& stats) {
+void Renderer::toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground,
+                       GLuint framebuffer, TargetSize size, FrameStats& stats) {
   const LinearColor& back = lighting.background;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.width, size.height);
@@ -526,8 +589,9 @@ void Renderer::toneMap(const FrameLighting& lighting, GLuint framebuffer, Target
   toneMap_.set("uExposure", static_cast<float>(lighting.exposure));
   toneMap_.set("uToneMap", 1);
   toneMap_.set("uBackground", glm::vec3(linearToSrgb(back.r), linearToSrgb(back.g), linearToSrgb(back.b)));
+  toneMap_.set("uGradeBackground", gradeBackground ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, resolveColor_.get());
+  glBindTexture(GL_TEXTURE_2D, source);
   glBindVertexArray(emptyVertexArray_.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -1,7 +1,8 @@
 // The Renderer draws a list of mesh instances with one camera and the stage's lights into a target
 // framebuffer of the current GL context: key-light shadow pass, linear HDR colour into a multisampled
 // float target (sky, opaque surfaces, then transmissive ones over a copy of the opaque scene, then
-// see-through ones in render order), and a tone-mapping pass (exposure, ACES filmic, sRGB) to the target.
+// see-through ones in render order), optionally a post-processing chain on the resolved frame, and the
+// output pass (exposure, ACES filmic, sRGB) to the target.
 //
 // The host owns the context and makes it current around every call; `releaseGpu` drops every GL object
 // (for a context that is about to go), and the next `initialise` rebuilds them.
@@ -83,6 +84,29 @@ struct FrameStats {
   int instances = 0;
 };
 
+// What a post-processing chain receives of a frame, once the scene is resolved.
+struct PostFrame {
+  GLuint color = 0;  // linear HDR colour; alpha is the scene's cover over fog and background
+  GLuint depth = 0;  // the scene's depth, resolved from its multisampled buffer
+  TargetSize size;
+  const PerspectiveCamera* camera = nullptr;
+  std::span<const DrawItem> items;  // the meshes alone: points and lines are passes, never items
+  GLuint fullscreenArray = 0;       // an empty vertex array for drawing one triangle over the frame
+};
+
+// The full-frame passes between the scene and the output pass.
+class PostProcess {
+ public:
+  virtual ~PostProcess() = default;
+  // Multisampling of the scene's HDR target while the chain runs.
+  virtual int samples() const = 0;
+  // Runs the enabled passes; answers the linear HDR texture, of the frame's size, for the output pass.
+  virtual GLuint process(const PostFrame& frame, FrameStats& stats) = 0;
+  // The output pass adds fog and background in their exact colour after tone mapping; a colour grade
+  // on the scene then asks for its vignette and tint on them too, so that the frame is graded as one.
+  virtual bool gradesBackground() const = 0;
+};
+
 class Renderer {
  public:
   // Keeps fullscreen `ultra` on a 4K display from exhausting the GPU: about 2.2 × a 4K frame.
@@ -99,10 +123,12 @@ class Renderer {
   void setShadowLevel(int level);
   int shadowMapSize() const { return shadowMapSize_; }
 
-  // Draws into `framebuffer` (0: the context's default) of the given size.
+  // Draws into `framebuffer` (0: the context's default) of the given size, through `post` when given.
   FrameStats render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
                     const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
-                    std::span<const FramePass> passes = {});
+                    std::span<const FramePass> passes = {}, PostProcess* post = nullptr);
+  // The largest texture side of the context (capture sizes stay within it).
+  static int maxTextureSize();
 
   TargetSize drawingSize() const { return size_; }
   double startupMilliseconds() const { return startupMs_; }
@@ -113,7 +139,8 @@ class Renderer {
     std::vector<glm::mat4> transforms;
   };
 
-  void ensureTargets(TargetSize size);
+  void ensureTargets(TargetSize size, int samples);
+  void ensureResolvedDepth();
   void ensureShadowMap();
   std::vector<Batch> batches(std::vector<const DrawItem*> items, bool sortByDistance, const Vec3& eye) const;
   void shadowPass(std::span<const DrawItem> items, const glm::mat4& lightViewProjection, FrameStats& stats);
@@ -125,7 +152,10 @@ class Renderer {
   void copySceneColor();
   void runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
                  GLuint framebuffer, FrameStats& stats);
-  void toneMap(const FrameLighting& lighting, GLuint framebuffer, TargetSize size, FrameStats& stats);
+  GLuint postProcess(PostProcess& post, std::span<const DrawItem> items, const PerspectiveCamera& camera,
+                     FrameStats& stats);
+  void toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground, GLuint framebuffer,
+               TargetSize size, FrameStats& stats);
   void ensureDisplayTarget();
 
   bool initialised_ = false;
@@ -144,6 +174,8 @@ class Renderer {
   gl::Renderbuffer msaaDepth_;
   gl::Framebuffer resolveFramebuffer_;
   gl::Texture resolveColor_;
+  gl::Framebuffer depthFramebuffer_;  // the resolved depth, for the chain
+  gl::Texture resolveDepth_;
   gl::Framebuffer displayFramebuffer_;  // tone-mapped frame with the scene's depth, for exact-colour passes
   gl::Renderbuffer displayColor_;
   gl::Renderbuffer displayDepth_;

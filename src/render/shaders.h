@@ -19,5 +19,12 @@ extern const std::string_view kEquirectToCubeFragment;
 extern const std::string_view kIrradianceFragment;
 extern const std::string_view kPrefilterFragment;
 extern const std::string_view kBrdfLutFragment;
+extern const std::string_view kAoNormalVertex;  // view-space normals and depth for the occlusion
+extern const std::string_view kAoNormalFragment;
+extern const std::string_view kAoFragment;         // the horizon search
+extern const std::string_view kAoDenoiseFragment;  // the Poisson-disc denoise
+extern const std::string_view kAoBlendFragment;    // the occlusion over the frame
+extern const std::string_view kBokehFragment;      // the depth-of-field disc
+extern const std::string_view kGradeFragment;      // vignette, tint, grain
 
 }  // namespace molvar::shaders

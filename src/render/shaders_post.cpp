@@ -1,5 +1,6 @@
-// Full-frame passes: tone mapping to the output, the outdoor sky, and the once-at-start image-based
+// Full-frame passes: the output pass (tone mapping and sRGB), the outdoor sky, and the once-at-start image-based
 // lighting precomputation (cube map from the equirectangular map, irradiance, prefiltered mips, BRDF table).
+#include "render/shader_snippets.h"
 #include "render/shaders.h"
 
 namespace molvar::shaders {
@@ -13,13 +14,14 @@ void main() {
 }
 )GLSL";
 
-const std::string_view kToneMapFragment = R"GLSL(
+const std::string_view kToneMapFragment = MOLVAR_GRADE_LOOK R"GLSL(
 in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uHdr;
 uniform float uExposure;
 uniform vec3 uBackground;  // sRGB: fog and background are shown in their exact colour
 uniform bool uToneMap;
+uniform bool uGradeBackground;  // the scene was graded: fog and background take the same look
 
 // ACES filmic, as the fitted reference rendering and output transforms (Hill's fit) with the usual
 // exposure normalisation of 1 / 0.6.
@@ -43,10 +45,18 @@ vec3 encodeSrgb(vec3 linear) {
   return mix(high, low, vec3(lessThanEqual(linear, vec3(0.0031308))));
 }
 
+vec3 decodeSrgb(vec3 encoded) {
+  vec3 low = encoded / 12.92;
+  vec3 high = pow((encoded + 0.055) / 1.055, vec3(2.4));
+  return mix(high, low, vec3(lessThanEqual(encoded, vec3(0.04045))));
+}
+
 void main() {
   vec4 hdr = texture(uHdr, vUv);
   vec3 mapped = uToneMap ? acesFilmic(hdr.rgb) : clamp(hdr.rgb, 0.0, 1.0);
-  fragColor = vec4(mix(uBackground, encodeSrgb(mapped), clamp(hdr.a, 0.0, 1.0)), 1.0);
+  vec3 background = uBackground;
+  if (uGradeBackground) background = encodeSrgb(decodeSrgb(background) * gradeLook(vUv));
+  fragColor = vec4(mix(background, encodeSrgb(mapped), clamp(hdr.a, 0.0, 1.0)), 1.0);
 }
 )GLSL";
 

@@ -30,8 +30,8 @@ namespace molvar::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "(--scenario KEY | FILE) --out PNG [--size W H] [--quality KEY] [--environment KEY] [--assets DIR] "
-    "[--seconds S] [--act \"T VERB OPERANDS\"]... [--frames N --every T]";
+    "(--scenario KEY | FILE) --out PNG [--size W H] [--quality KEY] [--camera MODE] [--reduced] "
+    "[--environment KEY] [--assets DIR] [--seconds S] [--act \"T VERB OPERANDS\"]... [--frames N --every T]";
 constexpr double kMostSeconds = 600;
 constexpr long long kMostFrames = 1000;
 constexpr long long kMaxSide = 4096;
@@ -44,6 +44,8 @@ struct RenderArguments {
   std::string out;
   TargetSize size{kDefaultWidth, kDefaultHeight};
   Quality quality = Quality::high;
+  CameraMode camera = CameraMode::orbit;
+  bool reduced = false;
   std::optional<Environment> environment;
   std::filesystem::path assets = "assets";
   double seconds = 0;
@@ -73,6 +75,12 @@ RenderArguments parseArguments(Arguments args) {
       const auto quality = parseQuality(valueAfter(args, i, word));
       if (!quality) throw UsageError("unknown quality '" + args[i] + "' (economy, balanced, high, ultra)");
       parsed.quality = *quality;
+    } else if (word == "--camera") {
+      const auto mode = parseCameraMode(valueAfter(args, i, word));
+      if (!mode) throw UsageError("unknown camera mode '" + args[i] + "' (orbit, free, fixed, cinema, debris)");
+      parsed.camera = *mode;
+    } else if (word == "--reduced") {
+      parsed.reduced = true;
     } else if (word == "--environment") {
       const auto environment = parseEnvironment(valueAfter(args, i, word));
       if (!environment)
@@ -159,10 +167,12 @@ int renderScene(Arguments words, std::ostream& out) {
   }
   Preferences prefs = defaultPreferences();
   prefs.quality = args.quality;
+  prefs.reduced = args.reduced;
   stage->settings(prefs);
   stage->setEnvironment(args.environment.value_or(document.environment));
   stage->tune(document.light);
   stage->camera().restore(document.camera);
+  stage->camera().setMode(args.camera);
 
   PhysicsWorld world;
   world.added = [&](const BodyEntry& entry) { stage->add(entry); };

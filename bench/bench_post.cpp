@@ -1,0 +1,148 @@
+// What a user notices of the post-processing chain: the cost of one 1280 × 720 frame of the intro scene
+// through the render stage at `balanced` (straight to the screen), `high` (ambient occlusion) and `ultra`
+// in the cinema camera (occlusion, depth of field, grade), with their ratios, and how long a double-size capture of a
+// 1600 × 900 viewport takes from the call to the PNG bytes. Wall time includes waiting for the GPU to
+// finish; `gpuMs` is the GPU's own time from timer queries (under software GL both run on the CPU).
+// Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "bench_gl_context.h"
+#include "physics/physics_world.h"
+#include "render/render_stage.h"
+#include "scene/builders/scenarios.h"
+
+namespace {
+
+using molvar::bench::benchAssets;
+using molvar::bench::benchContext;
+
+// An offscreen colour buffer for the stage to draw into, as the window's would be.
+struct ScreenTarget {
+  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
+  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
+  ScreenTarget(int width, int height) {
+    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  }
+};
+
+// The intro scenario on its stage, from its camera, at one quality.
+struct IntroStage {
+  molvar::SceneDocument intro = molvar::makeScene(molvar::Scenario::intro, "Intro");
+  std::unique_ptr<molvar::RenderStage> stage;
+  molvar::PhysicsWorld world;
+
+  IntroStage(int width, int height, molvar::Quality quality, molvar::CameraMode mode) {
+    std::string error;
+    stage = molvar::RenderStage::create(
+        benchAssets(), [=] { return molvar::HostSize{double(width), double(height), 1}; }, error);
+    molvar::Preferences prefs = molvar::defaultPreferences();
+    prefs.quality = quality;
+    stage->settings(prefs);
+    stage->setEnvironment(intro.environment);
+    stage->tune(intro.light);
+    stage->camera().restore(intro.camera);
+    stage->camera().setMode(mode);
+    world.added = [this](const molvar::BodyEntry& entry) { stage->add(entry); };
+    world.replaceWorld(intro.pieces, intro.bonds, intro.gravity);
+  }
+};
+
+// GPU time of what runs between begin and end, in milliseconds.
+class GpuTimer {
+ public:
+  GpuTimer() { glGenQueries(1, &query_); }
+  ~GpuTimer() { glDeleteQueries(1, &query_); }
+  GpuTimer(const GpuTimer&) = delete;
+  GpuTimer& operator=(const GpuTimer&) = delete;
+  void begin() { glBeginQuery(GL_TIME_ELAPSED, query_); }
+  double end() {
+    glEndQuery(GL_TIME_ELAPSED);
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64v(query_, GL_QUERY_RESULT, &nanoseconds);
+    return static_cast<double>(nanoseconds) / 1e6;
+  }
+
+ private:
+  GLuint query_ = 0;
+};
+
+// The three qualities take turns frame by frame, so that a machine busy with other work slows them
+// alike and their ratios hold.
+void BM_IntroFrame1280x720(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  struct Entry {
+    const char* name;
+    std::unique_ptr<IntroStage> intro;
+    std::unique_ptr<ScreenTarget> screen;
+    double wallMs = 0;
+    double gpuMs = 0;
+  };
+  Entry entries[] = {
+      {"balanced", std::make_unique<IntroStage>(1280, 720, molvar::Quality::balanced, molvar::CameraMode::orbit), {}},
+      {"high", std::make_unique<IntroStage>(1280, 720, molvar::Quality::high, molvar::CameraMode::orbit), {}},
+      {"ultraCinema", std::make_unique<IntroStage>(1280, 720, molvar::Quality::ultra, molvar::CameraMode::cinema), {}},
+  };
+  for (Entry& entry : entries) {
+    const molvar::TargetSize size = entry.intro->stage->drawingSize();
+    entry.screen = std::make_unique<ScreenTarget>(size.width, size.height);
+    entry.intro->stage->target = entry.screen->framebuffer.get();
+    entry.intro->stage->render();  // makes the chain and its buffers
+  }
+  glFinish();
+  GpuTimer timer;
+  for (auto _ : state) {
+    for (Entry& entry : entries) {
+      const auto start = std::chrono::steady_clock::now();
+      timer.begin();
+      entry.intro->stage->render();
+      entry.gpuMs += timer.end();  // waits for the frame to finish
+      entry.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  const auto frames = static_cast<double>(state.iterations());
+  for (const Entry& entry : entries) {
+    state.counters[std::string(entry.name) + "Ms"] = entry.wallMs / frames;
+    state.counters[std::string(entry.name) + "GpuMs"] = entry.gpuMs / frames;
+  }
+  state.counters["highOverBalanced"] = entries[1].wallMs / entries[0].wallMs;
+  state.counters["ultraOverBalanced"] = entries[2].wallMs / entries[0].wallMs;
+  state.counters["highOverBalancedGpu"] = entries[1].gpuMs / entries[0].gpuMs;
+  state.counters["ultraOverBalancedGpu"] = entries[2].gpuMs / entries[0].gpuMs;
+}
+BENCHMARK(BM_IntroFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+void BM_CaptureDoubleOf1600x900(benchmark::State& state) {
+  if (!benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  IntroStage intro(1600, 900, molvar::Quality::high, molvar::CameraMode::orbit);
+  ScreenTarget screen(1600, 900);
+  intro.stage->target = screen.framebuffer.get();
+  intro.stage->render();
+  glFinish();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const molvar::CaptureResult shot = intro.stage->capture(2);
+    glFinish();
+    if (!shot.ok()) {
+      state.SkipWithError(shot.failure.c_str());
+      return;
+    }
+    bytes = shot.png.size();
+  }
+  state.counters["pngMB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_CaptureDoubleOf1600x900)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "render/logic/post_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace molvar {
+namespace {
+
+// floor() of a product that should be a whole number must not fall one short by rounding.
+constexpr double kWholeSlack = 1e-9;
+
+int floorSide(double value) { return std::max(1, static_cast<int>(std::floor(value + kWholeSlack))); }
+
+}  // namespace
+
+PostPlan planPost(const std::optional<Preferences>& prefs, CameraMode mode) {
+  PostPlan plan;
+  if (!prefs) return plan;
+  const bool ultra = prefs->quality == Quality::ultra;
+  plan.ao = ultra || prefs->quality == Quality::high;
+  plan.bokeh = ultra && mode == CameraMode::cinema && !prefs->reduced;
+  plan.grade = ultra && !prefs->reduced;
+  plan.aoScale = ultra ? kAoScaleUltra : kAoScaleHigh;
+  return plan;
+}
+
+PixelSize scaledBuffer(PixelSize frame, double scale) {
+  return {floorSide(frame.width * scale), floorSide(frame.height * scale)};
+}
+
+CaptureSize captureSize(int width, int height, double pixelRatio, int scale, int maxTextureSize) {
+  const int longest = std::max({width, height, 1});
+  const int bound = std::min(kCaptureMaxSide, std::max(1, maxTextureSize));
+  const double wanted = pixelRatio * scale;
+  CaptureSize size;
+  if (wanted * longest < bound) {
+    size.ratio = wanted;
+    size.buffer = {floorSide(width * wanted), floorSide(height * wanted)};
+    return size;
+  }
+  // Whole-number arithmetic keeps the bounded side exact: 1600 × 900 at the bound is 4096 × 2304.
+  size.ratio = static_cast<double>(bound) / longest;
+  const auto scaled = [&](int side) {
+    return std::max(1, static_cast<int>(static_cast<long long>(side) * bound / longest));
+  };
+  size.buffer = {scaled(width), scaled(height)};
+  return size;
+}
+
+}  // namespace molvar
