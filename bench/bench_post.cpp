@@ -1,8 +1,8 @@
 // What a user notices of the post-processing chain: the cost of one 1280 × 720 frame of the intro scene
 // through the render stage at `balanced` (straight to the screen), `high` (ambient occlusion) and `ultra`
-// in the cinema camera (occlusion, depth of field, grade), with their ratios, and how long a double-size capture of a
-// 1600 × 900 viewport takes from the call to the PNG bytes. Wall time includes waiting for the GPU to
-// finish; `gpuMs` is the GPU's own time from timer queries (under software GL both run on the CPU).
+// in the cinema camera (occlusion, depth of field, grade), with their ratios, and how long a double-size
+// capture of a 1600 × 900 viewport takes from the call to the PNG bytes. Wall time includes waiting for the
+// GPU to finish; `gpuMs` is the GPU's own time from timer queries (under software GL both run on the CPU).
 // Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,11 @@ struct IntroStage {
   IntroStage(int width, int height, molvar::Quality quality, molvar::CameraMode mode) {
     std::string error;
     stage = molvar::RenderStage::create(
-        benchAssets(), [=] { return molvar::HostSize{double(width), double(height), 1}; }, error);
+        benchAssets(),
+        [=] {
+          return molvar::HostSize{double(width), double(height), 1};
+        },
+        error);
     molvar::Preferences prefs = molvar::defaultPreferences();
     prefs.quality = quality;
     stage->settings(prefs);
@@ -88,9 +92,13 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
     double gpuMs = 0;
   };
   Entry entries[] = {
-      {"balanced", std::make_unique<IntroStage>(1280, 720, molvar::Quality::balanced, molvar::CameraMode::orbit), {}},
+      {"balanced",
+       std::make_unique<IntroStage>(1280, 720, molvar::Quality::balanced, molvar::CameraMode::orbit),
+       {}},
       {"high", std::make_unique<IntroStage>(1280, 720, molvar::Quality::high, molvar::CameraMode::orbit), {}},
-      {"ultraCinema", std::make_unique<IntroStage>(1280, 720, molvar::Quality::ultra, molvar::CameraMode::cinema), {}},
+      {"ultraCinema",
+       std::make_unique<IntroStage>(1280, 720, molvar::Quality::ultra, molvar::CameraMode::cinema),
+       {}},
   };
   for (Entry& entry : entries) {
     const molvar::TargetSize size = entry.intro->stage->drawingSize();
@@ -106,7 +114,8 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
       timer.begin();
       entry.intro->stage->render();
       entry.gpuMs += timer.end();  // waits for the frame to finish
-      entry.wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      entry.wallMs +=
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
   }
   const auto frames = static_cast<double>(state.iterations());

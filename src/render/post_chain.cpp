@@ -79,9 +79,11 @@ void drawFullscreen(const PostFrame& frame, FrameStats& stats) {
 std::unique_ptr<ScaledAoPass> ScaledAoPass::create(std::string& error) {
   std::unique_ptr<ScaledAoPass> made(new ScaledAoPass);
   error = buildAll({
-      {&made->normalProgram_, {"occlusion normals", shaders::kAoNormalVertex, shaders::kAoNormalFragment, {}}},
+      {&made->normalProgram_,
+       {"occlusion normals", shaders::kAoNormalVertex, shaders::kAoNormalFragment, {}}},
       {&made->occlusionProgram_, {"occlusion", shaders::kFullscreenVertex, shaders::kAoFragment, {}}},
-      {&made->denoiseProgram_, {"occlusion denoise", shaders::kFullscreenVertex, shaders::kAoDenoiseFragment, {}}},
+      {&made->denoiseProgram_,
+       {"occlusion denoise", shaders::kFullscreenVertex, shaders::kAoDenoiseFragment, {}}},
       {&made->blendProgram_, {"occlusion blend", shaders::kFullscreenVertex, shaders::kAoBlendFragment, {}}},
   });
   if (!error.empty()) return nullptr;
@@ -277,7 +279,8 @@ GLuint PostComposer::process(const PostFrame& frame, FrameStats& stats) {
 }
 
 bool PostComposer::gradesBackground() const {
-  return std::any_of(passes_.begin(), passes_.end(), [](const PostPass* pass) { return pass->enabled && pass->grades(); });
+  return std::any_of(passes_.begin(), passes_.end(),
+                     [](const PostPass* pass) { return pass->enabled && pass->grades(); });
 }
 
 }  // namespace molvar

@@ -191,10 +191,11 @@ class RenderStage {
   // gets its size, overlays and normal frame back whether it succeeded or not. Fails at once while the
   // context is lost.
   CaptureResult capture(int scale);
-  const PostComposer* composer() const { return composer_.get(); }
-  const ScaledAoPass* ao() const { return ao_.get(); }
-  const BokehPass* bokeh() const { return bokeh_.get(); }
-  const GradePass* grade() const { return grade_.get(); }
+  // The chain's parts, each absent until first wanted; tools and tests may tune a pass's settings.
+  PostComposer* composer() { return composer_.get(); }
+  ScaledAoPass* ao() { return ao_.get(); }
+  BokehPass* bokeh() { return bokeh_.get(); }
+  GradePass* grade() { return grade_.get(); }
   // Why the chain could not be made (then frames draw directly), for the diagnostic log.
   const std::string& postError() const { return postError_; }
   bool outlinesVisible() const { return outlinesVisible_; }

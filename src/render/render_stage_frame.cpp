@@ -243,7 +243,8 @@ FrameStats RenderStage::render() {
   collectItems();
   const std::vector<FramePass> frame = passes();
   PostProcess* post = configurePost() ? composer_.get() : nullptr;
-  lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame, post);
+  lastFrame_ =
+      renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame, post);
   return lastFrame_;
 }
 

@@ -577,8 +577,8 @@ void Renderer::ensureDisplayTarget() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, displayDepth_.get());
 }
 
-void Renderer::toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground,
-                       GLuint framebuffer, TargetSize size, FrameStats& stats) {
+void Renderer::toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground, GLuint framebuffer,
+                       TargetSize size, FrameStats& stats) {
   const LinearColor& back = lighting.background;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, size.width, size.height);

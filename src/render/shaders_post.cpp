@@ -1,5 +1,6 @@
-// Full-frame passes: the output pass (tone mapping and sRGB), the outdoor sky, and the once-at-start image-based
-// lighting precomputation (cube map from the equirectangular map, irradiance, prefiltered mips, BRDF table).
+// Full-frame passes: the output pass (tone mapping and sRGB), the outdoor sky, and the once-at-start
+// image-based lighting precomputation (cube map from the equirectangular map, irradiance, prefiltered mips,
+// BRDF table).
 #include "render/shader_snippets.h"
 #include "render/shaders.h"
 

@@ -26,8 +26,8 @@ TEST(PlanPost, FollowsTheQualityTheCameraModeAndReducedMotion) {
   const Case cases[] = {
       {"economy draws direct", Quality::economy, CameraMode::cinema, false, false, false, false, 0.62},
       {"balanced draws direct", Quality::balanced, CameraMode::cinema, false, false, false, false, 0.62},
-      {"high: occlusion only, no blur in cinema", Quality::high, CameraMode::cinema, false, true, false, false,
-       0.62},
+      {"high: occlusion only, no blur in cinema", Quality::high, CameraMode::cinema, false, true, false,
+       false, 0.62},
       {"ultra orbit: occlusion and grade", Quality::ultra, CameraMode::orbit, false, true, false, true, 0.82},
       {"ultra cinema: everything", Quality::ultra, CameraMode::cinema, false, true, true, true, 0.82},
       {"ultra cinema, reduced: occlusion stays", Quality::ultra, CameraMode::cinema, true, true, false, false,

@@ -77,7 +77,8 @@ RenderArguments parseArguments(Arguments args) {
       parsed.quality = *quality;
     } else if (word == "--camera") {
       const auto mode = parseCameraMode(valueAfter(args, i, word));
-      if (!mode) throw UsageError("unknown camera mode '" + args[i] + "' (orbit, free, fixed, cinema, debris)");
+      if (!mode)
+        throw UsageError("unknown camera mode '" + args[i] + "' (orbit, free, fixed, cinema, debris)");
       parsed.camera = *mode;
     } else if (word == "--reduced") {
       parsed.reduced = true;
