@@ -65,6 +65,10 @@ TEST_F(CliPlay, RefusesABadOperationArgumentOrFileWithNothingOnStandardOutput) {
       {"a frame limit not offered", {"--do", "1 prefs fps 45"}, "'45' is not allowed for fps"},
       {"an unknown action verb", {"--do", "1 act explode x"}, "unknown verb 'explode'"},
       {"a strike on a missing piece", {"--do", "2 act hit nothing 1 0 -1 0"}, "no piece 'nothing'"},
+      {"a capture scale but no picture", {"--scale", "2"}, "--scale needs --out PNG"},
+      {"a capture scale of three",
+       {"--out", "x.png", "--scale", "3"},
+       "scale is not a whole number from 1 to 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +124,41 @@ TEST_F(CliPlay, ASnapshotRestoredAfterARenameKeepsTheNewNameAndTheLiveFileValida
   char magic[4] = {};
   file.read(magic, 4);
   EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+// Width and height from a PNG file's header.
+std::pair<int, int> pngSize(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char header[24] = {};
+  file.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!file || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+  const auto word = [&](int at) {
+    return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+TEST_F(CliPlay, WithAScaleThePictureIsTheCaptureOfTheDrawingBuffer) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    std::pair<int, int> size;
+  };
+  // Economy draws at 0.65 of the 96 × 54 window; without a scale the picture keeps the window's size.
+  const std::vector<Case> cases{
+      {"the window's size", {}, {96, 54}},
+      {"scale 1", {"--scale", "1"}, {62, 35}},
+      {"scale 2", {"--scale", "2"}, {124, 70}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto picture = (folder() / "capture.png").string();
+    std::vector<std::string> extra{"--frames", "2", "--out", picture};
+    extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+    played(extra);
+    if (skipped_) GTEST_SKIP();
+    EXPECT_EQ(pngSize(picture), c.size);
+  }
 }
 
 TEST_F(CliPlay, TheFrameLimitOfThePreferencesCountsInDrawnFrames) {

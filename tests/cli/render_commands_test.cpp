@@ -49,6 +49,7 @@ TEST_F(CliRender, RefusesABadScriptOrSequenceBeforeDrawing) {
       {"an action after the last picture",
        {"--seconds", "0.5", "--frames", "2", "--every", "0.25", "--act", "0.8 wind 1 0 0"},
        "is not within the 0 to 0.75 s"},
+      {"an unknown camera mode", {"--camera", "drone"}, "unknown camera mode 'drone'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -29,7 +30,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "(--scenario KEY | FILE) [--frames N] [--hz HZ] [--size W H] [--quality KEY] [--assets DIR] "
-    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG]";
+    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]]";
 constexpr long long kMostFrames = 100000;
 constexpr long long kMaxSide = 4096;
 
@@ -103,6 +104,8 @@ struct PlayArguments {
   std::vector<ScheduledOperation> operations;
   std::optional<std::string> live;
   std::optional<std::string> out;
+  // With a scale, --out is the stage's capture: its size follows the capture rule, not --size.
+  std::optional<int> scale;
 };
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -156,6 +159,8 @@ PlayArguments parseArguments(Arguments args) {
       parsed.live = valueAfter(args, i, word);
     } else if (word == "--out") {
       parsed.out = valueAfter(args, i, word);
+    } else if (word == "--scale") {
+      parsed.scale = static_cast<int>(parseInteger(valueAfter(args, i, word), "scale", 1, 2));
     } else if (word.starts_with("--")) {
       throw UsageError("unknown option '" + word + "'; usage: play " + std::string(kUsage));
     } else if (!parsed.file) {
@@ -167,6 +172,7 @@ PlayArguments parseArguments(Arguments args) {
   if (parsed.scenario.has_value() == parsed.file.has_value()) {
     throw UsageError("give either --scenario KEY or a scene FILE; usage: play " + std::string(kUsage));
   }
+  if (parsed.scale && !parsed.out) throw UsageError("--scale needs --out PNG");
   // Read after the options, so that F is checked against the final --frames.
   for (const std::string& text : scheduled) parsed.operations.push_back(readScheduled(text, parsed.frames));
   std::stable_sort(
@@ -308,6 +314,19 @@ bool writeFrame(const FrameTarget& target, TargetSize wanted, const std::string&
   return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
 }
 
+// The stage's capture of the last frame, its PNG bytes written as they are.
+bool writeCapture(RenderStage& stage, int scale, const std::string& path) {
+  const CaptureResult shot = stage.capture(scale);
+  if (!shot.ok()) {
+    std::cerr << "molvar-cli play: the capture failed: " << shot.failure << '\n';
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(shot.png.data()), static_cast<std::streamsize>(shot.png.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
+
 // --- The run ----------------------------------------------------------------------------------------------
 
 int play(Arguments words, std::ostream& out) {
@@ -369,7 +388,9 @@ int play(Arguments words, std::ostream& out) {
       return kUsageStatus;
     }
   }
-  if (args.out && !writeFrame(target, args.size, *args.out)) {
+  const bool written = !args.out || (args.scale ? writeCapture(stage, *args.scale, *args.out)
+                                                : writeFrame(target, args.size, *args.out));
+  if (!written) {
     std::cerr << "molvar-cli play: could not write '" << *args.out << "'\n";
     return kUsageStatus;
   }
@@ -389,7 +410,8 @@ const CommandRegistration playCommand{{
     "at "
     "k x 1000 / HZ ms), running each --do operation before its frame F (N + 1: after the last); prints the "
     "last "
-    "status, the alerts and the frames drawn as JSON",
+    "status, the alerts and the frames drawn as JSON; --out writes the last frame at --size, or with --scale "
+    "the capture of the window (scale 1 or 2 of its drawing size, at most 4096 pixels on the longest side)",
     play,
 }};
 
