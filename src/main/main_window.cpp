@@ -1,12 +1,16 @@
 #include "main/main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
 
 #include "main/app_identity.h"
+#include "main/scene_file_drop.h"
 
 namespace molvar {
 
@@ -48,6 +52,34 @@ MainWindow::MainWindow() {
   palette.setColor(QPalette::Window, kWindowBackground);
   setPalette(palette);
   setAutoFillBackground(true);
+  setAcceptDrops(true);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (content_ && droppedSceneFile(event->mimeData())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (content_ && droppedSceneFile(event->mimeData())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = droppedSceneFile(event->mimeData());
+  if (!content_ || !file) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  activateWindow();
+  content_->openSceneFile(*file);
 }
 
 MainWindow::~MainWindow() = default;

@@ -53,6 +53,10 @@ class MainWindow : public QMainWindow, public WindowService {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A scene file dropped anywhere on the window goes to the interface, as one named on the command line.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   std::unique_ptr<WindowContent> content_;

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "main/assets/asset_table.h"
 #include "main/desktop_host.h"
+#include "main/scene_file_drop.h"
 #include "window_test_support.h"
 
 namespace molvar {
@@ -47,10 +52,29 @@ class OpeningFilesTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->window()));
   }
 
+  // Drags `data` onto the middle of the window's content and drops it there, as the window system
+  // delivers it; whether the window took the drag.
+  bool dragAndDrop(const QMimeData& data) {
+    QWidget* target = host_->window()->centralWidget();
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+
   QTemporaryDir folder_;
   std::vector<QString> opened_;
   std::unique_ptr<DesktopHost> host_;
 };
+
+QMimeData* filesData(const QList<QUrl>& urls) {
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
+}
 
 TEST_F(OpeningFilesTest, TheCommandLinesFileGoesToTheInterface) {
   host_->openSceneFile("/home/user/tower.molvar.json");
@@ -73,6 +97,53 @@ TEST_F(OpeningFilesTest, ALaterStartWithoutAFileOpensNothing) {
   host_->serveLaterStart({});
   EXPECT_TRUE(opened_.empty());
   EXPECT_TRUE(host_->window()->isVisible());
+}
+
+TEST_F(OpeningFilesTest, ASceneFileDroppedOnTheWindowGoesToTheInterface) {
+  const std::unique_ptr<QMimeData> data(filesData({QUrl::fromLocalFile("/home/user/tower.molvar.json")}));
+  EXPECT_TRUE(dragAndDrop(*data));
+  EXPECT_EQ(opened_, std::vector<QString>{"/home/user/tower.molvar.json"});
+}
+
+TEST_F(OpeningFilesTest, WhatIsNotASceneFileCannotBeDropped) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<QMimeData> data;
+  };
+  Case cases[] = {
+      {"a picture", std::unique_ptr<QMimeData>(filesData({QUrl::fromLocalFile("/home/user/tower.png")}))},
+      {"a web address", std::unique_ptr<QMimeData>(filesData({QUrl("https://example.com/a.molvar.json")}))},
+      {"plain text", std::make_unique<QMimeData>()},
+  };
+  cases[2].data->setText("/home/user/tower.molvar.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(dragAndDrop(*c.data));
+  }
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST(DroppedSceneFile, TakesTheFirstLocalJsonFile) {
+  struct Case {
+    const char* name;
+    QList<QUrl> urls;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"one scene file", {QUrl::fromLocalFile("/a/b.molvar.json")}, "/a/b.molvar.json"},
+      {"any JSON file, in any case", {QUrl::fromLocalFile("/a/B.JSON")}, "/a/B.JSON"},
+      {"the first of several",
+       {QUrl::fromLocalFile("/a/c.png"), QUrl::fromLocalFile("/a/d.json"), QUrl::fromLocalFile("/a/e.json")},
+       "/a/d.json"},
+      {"no local file", {QUrl("https://example.com/a.json")}, std::nullopt},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<QMimeData> data(filesData(c.urls));
+    EXPECT_EQ(droppedSceneFile(data.get()), c.expected);
+  }
+  EXPECT_EQ(droppedSceneFile(nullptr), std::nullopt);
 }
 
 }  // namespace

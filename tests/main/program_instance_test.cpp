@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include "main/single_instance.h"
+#include "scene/builders/scenarios.h"
+#include "scene/storage/scene_file.h"
 #include "window_test_support.h"
 
 namespace molvar {
@@ -21,6 +23,7 @@ namespace {
 constexpr int kWindowWaitMs = 30000;
 constexpr int kPollMs = 50;
 constexpr int kExitWaitMs = 30000;
+constexpr int kSettleMs = 1000;
 
 class ProgramInstanceTest : public ::testing::Test {
  protected:
@@ -95,8 +98,36 @@ class ProgramInstanceTest : public ::testing::Test {
     return count;
   }
 
+  // A scene file of the collision scenario under `name`, in a folder of the test's own.
+  QString sceneFile(const std::string& name) {
+    const QString path = QDir(files_.path()).filePath(QString::fromStdString(name) + ".molvar.json");
+    EXPECT_TRUE(exportSceneFile(makeScene(Scenario::collision, name), path.toStdString()));
+    return path;
+  }
+
+  // The per-user store as the program left it: the draft it wrote on closing, among the rest.
+  QByteArray storeText() const {
+    QFile store(QDir(data_.path()).filePath("Molvar/molvar-store.json"));
+    return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
+  }
+
+  // Waits until a running program's event loop serves later starts, and a moment more for the shell's
+  // start-up, which opens a file named before it finished.
+  void waitUntilServing() {
+    EXPECT_EQ(runToEnd({}), 0);
+    QTest::qWait(kSettleMs);
+  }
+
+  // Ends a running program the way the session does, so that it writes its draft.
+  void endProgram(QProcess& program) {
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(kExitWaitMs));
+    EXPECT_EQ(program.exitCode(), 0);
+  }
+
   QTemporaryDir data_;
   QTemporaryDir runtime_;
+  QTemporaryDir files_;
   QString display_;
   std::vector<QProcess*> running_;
   QByteArray output_;
@@ -138,6 +169,38 @@ TEST_F(ProgramInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
   EXPECT_EQ(next.state(), QProcess::Running);
   EXPECT_EQ(runToEnd({}), 0) << "the new program serves later starts";
   EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(ProgramInstanceTest, AGoodFileOnTheCommandLineOpensInPlaceOfTheDraft) {
+  QProcess& program = startProgram({sceneFile("Komut satırından")});
+  ASSERT_EQ(mappedWindows(), 1);
+  waitUntilServing();
+  endProgram(program);
+  EXPECT_TRUE(storeText().contains("Komut satırından")) << "the draft is the opened file's scene";
+}
+
+TEST_F(ProgramInstanceTest, ARefusedFileOnTheCommandLineSaysWhyAndOpensTheUsualScene) {
+  QFile broken(QDir(files_.path()).filePath("broken.molvar.json"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(R"({"version": 1, "name": "Kırık"})");
+  broken.close();
+  QProcess& program = startProgram({broken.fileName()});
+  ASSERT_EQ(mappedWindows(), 1);
+  waitUntilServing();
+  endProgram(program);
+  EXPECT_TRUE(program.readAllStandardError().contains("scene file refused"));
+  const QByteArray store = storeText();
+  EXPECT_FALSE(store.contains("Kırık"));
+  EXPECT_TRUE(store.contains("draft")) << "the usual start scene is kept as the draft";
+}
+
+TEST_F(ProgramInstanceTest, ASecondStartsFileOpensInTheRunningWindow) {
+  QProcess& first = startProgram();
+  ASSERT_EQ(mappedWindows(), 1);
+  EXPECT_EQ(runToEnd({sceneFile("İkinci başlangıç")}), 0);
+  waitUntilServing();
+  endProgram(first);
+  EXPECT_TRUE(storeText().contains("İkinci başlangıç"));
 }
 
 TEST_F(ProgramInstanceTest, VersionAndHelpNeedNoDisplay) {
