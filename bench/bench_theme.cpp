@@ -21,7 +21,8 @@ QApplication* widgetsApplication() {
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance() == nullptr) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(argc, argv);
+    // Made once and never destroyed: a static application would be torn down after Qt's own statics.
+    new QApplication(argc, argv);
   }
   return qobject_cast<QApplication*>(QCoreApplication::instance());
 }
@@ -54,6 +55,9 @@ void BM_ThemeReadyAtStart(benchmark::State& state) {
           IconLibrary::instance().pixmap(name, icons::kIconButton, IconState::normal, size, 1.0));
     }
   }
+  // An application that ends with embedded faces still registered tears them down after Qt's thread
+  // storage is gone; the run leaves the font database as it found it.
+  QFontDatabase::removeAllApplicationFonts();
   state.counters["icons"] = icons;
   state.counters["faces"] = static_cast<double>(fontFaces().size());
 }
