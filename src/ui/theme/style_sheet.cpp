@@ -60,10 +60,10 @@ QLineEdit[molvarRole="vectorInput"]:disabled { color: @VectorDigits/off; backgro
 
 QComboBox {
   color: @ChoiceText; background: @ChoiceBackground; border: 1px solid @ChoiceBorder; border-radius: 4px;
-  padding: 0 25px 0 9px; min-height: 30px; font: 500 11px "Inter";
+  padding: 0 0 0 9px; min-height: 30px;
 }
 QComboBox:disabled { color: @ChoiceText/off; background: @ChoiceBackground/off; border-color: @ChoiceBorder/off; }
-QComboBox::drop-down { width: 25px; border: none; background: transparent; }
+QComboBox::drop-down { width: 25px; border: none; background: transparent; }  /* the text's right inset */
 QComboBox::down-arrow { image: none; width: 0; height: 0; }
 QComboBox QAbstractItemView {
   color: @ChoiceListText; background: @ChoiceListBackground; border: 1px solid @ChoiceBorder; padding: 3px;

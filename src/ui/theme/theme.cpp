@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "main/assets/embedded_assets.h"
+#include "ui/theme/combo_chevrons.h"
 #include "ui/theme/focus_ring.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/motion.h"
@@ -32,6 +33,7 @@ ThemeStart applyTheme(QApplication& application, const AssetTable& assets) {
   disableInterfaceEffects();
   if (application.findChild<FocusRings*>(QString(), Qt::FindDirectChildrenOnly) == nullptr) {
     application.installEventFilter(new FocusRings(&application));
+    application.installEventFilter(new ComboChevrons(&application));
   }
   return start;
 }

@@ -23,6 +23,7 @@ constexpr int kMinimumWidth = 40;
 
 ChoiceBox::ChoiceBox(const QString& accessibleLabel, QWidget* parent) : QComboBox(parent) {
   setAccessibleName(accessibleLabel);
+  setProperty("molvarOwnChevron", true);
   setFont(theme::font(type::kChoiceBox));
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +76,24 @@ TEST(Theme, KeyboardFocusRingsAButtonAndAClickDoesNot) {
   first->setFocus(Qt::TabFocusReason);
   button->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(rings->ringedWidget(), nullptr) << "a widget that draws its own ring gets none";
+}
+
+TEST(Theme, QtsOwnDropDownListsGetTheChevron) {
+  testing::themedApplication();
+  QComboBox plain;
+  plain.addItems({QStringLiteral("1.0×"), QStringLiteral("2.0×")});
+  plain.resize(64, 32);
+  const QImage drawn = plain.grab().toImage();
+  // The thin chevron is antialiased: count the pixels that lean towards its colour from the fill.
+  const QColor fill = qcolor(state::kChoiceBackground);
+  int inChevron = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = drawn.width() - 25; x < drawn.width() - 2; ++x) {
+      const QColor pixel = drawn.pixelColor(x, y);
+      if (pixel.red() - fill.red() > 25 && pixel.blue() < pixel.red()) ++inChevron;
+    }
+  }
+  EXPECT_GT(inChevron, 6);
 }
 
 TEST(Theme, InterfaceEffectsAreOffAndReducedMotionIsHeld) {

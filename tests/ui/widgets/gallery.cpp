@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -178,6 +179,16 @@ std::vector<Sample> samples() {
                     return c;
                   },
                   [](QWidget* w) { static_cast<ChoiceBox*>(w)->showIndex(2); },
+                  false});
+  list.push_back({QStringLiteral("Qt's own drop-down"),
+                  {64, 32},
+                  [] {
+                    auto* c = new QComboBox;
+                    c->addItems({QStringLiteral("1.0×"), QStringLiteral("0.25×")});
+                    c->setAccessibleName(QStringLiteral("Hız"));
+                    return c;
+                  },
+                  [](QWidget* w) { static_cast<QComboBox*>(w)->setCurrentIndex(1); },
                   false});
   list.push_back({QStringLiteral("Text field"),
                   {170, 33},
