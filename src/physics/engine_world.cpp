@@ -44,6 +44,15 @@ void installAveragingRules() {
   gContactAddedCallback = &combineGroupMaterials;
 }
 
+// Bullet keeps the contacts it predicts for fast bodies until the next step and does not release them when
+// its world goes; once they outnumber the dispatcher's pool they sit on the heap and would leak with every
+// world that a scene load or an undo replaces.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  ~DynamicsWorld() override { releasePredictiveContacts(); }
+};
+
 bool solvedThisStep(const btCollisionObject& object) {
   return !object.isStaticOrKinematicObject() && object.isActive();
 }
@@ -55,8 +64,8 @@ EngineWorld::EngineWorld(double gravity)
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          configuration_.get())),
+      dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                configuration_.get())),
       groundShape_(
           std::make_unique<btBoxShape>(btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
       ground_(std::make_unique<btCollisionObject>()) {

@@ -134,5 +134,21 @@ TEST_F(SpeedLimit, APieceAddedWithImpossibleVelocitiesStartsWithinTheLimits) {
   EXPECT_EQ(read.angular.x, 0);
 }
 
+// A storm at the speed limit shatters the scene into a crowd of fast shards, for which Bullet predicts
+// more contacts than its pool holds; the world replaced after it must release them (the sanitizer build
+// finds any that leak).
+TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
+  world.playing = true;
+  world.wind = {kHuge, 0, kHuge};
+  // Any step may be the one with more predictions than the pool holds; each world replaced after one
+  // must give them back.
+  for (int storm = 0; storm < 2; ++storm) {
+    stepTimes(world, 75);
+    SetUp();
+    world.playing = true;
+    world.wind = {kHuge, 0, kHuge};
+  }
+}
+
 }  // namespace
 }  // namespace molvar
