@@ -131,7 +131,10 @@ QString VectorField::shown(double value) {
 }
 
 void VectorField::showStored(int axis) {
-  inputs_[static_cast<std::size_t>(axis)]->setText(shown(values_[static_cast<std::size_t>(axis)]));
+  // A status arrives many times a second; an unchanged text is left alone (and its cursor with it).
+  QLineEdit* input = inputs_[static_cast<std::size_t>(axis)];
+  const QString text = shown(values_[static_cast<std::size_t>(axis)]);
+  if (input->text() != text) input->setText(text);
 }
 
 void VectorField::setValues(const VectorValues& values) {

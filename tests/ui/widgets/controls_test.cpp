@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,10 +18,13 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
+#include "ui/widgets/empty_state.h"
 #include "ui/widgets/form_row.h"
+#include "ui/widgets/heading.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/key_cap.h"
 #include "ui/widgets/segment_buttons.h"
+#include "ui/widgets/stat_figure.h"
 #include "ui/widgets/tab_button.h"
 #include "ui/widgets/toggle_switch.h"
 #include "ui/widgets/type_label.h"
@@ -211,6 +215,21 @@ TEST_F(Controls, FormRowsAndKeyCaps) {
   auto* key = shown(new KeyCap(QStringLiteral("Ctrl+S")));
   EXPECT_EQ(key->accessibleName(), QStringLiteral("Ctrl+S"));
   EXPECT_GT(key->sizeHint().width(), key->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+S")));
+}
+
+TEST_F(Controls, HeadingsFiguresAndEmptyStatesShowTheirTexts) {
+  auto* panel = shown(new Heading(Heading::Kind::panel, theme::icon::kLayers, QStringLiteral("Sahne")));
+  auto* section = shown(new Heading(Heading::Kind::section, theme::icon::kMove, QStringLiteral("Fizik")));
+  EXPECT_EQ(panel->accessibleName(), QStringLiteral("Sahne"));
+  EXPECT_GT(panel->sizeHint().height(), section->sizeHint().height());
+  section->setText(QStringLiteral("Konum"));
+  EXPECT_EQ(section->text(), QStringLiteral("Konum"));
+  auto* figure = shown(new StatFigure(QStringLiteral("Enkaz")));
+  figure->setValue(1280);
+  EXPECT_EQ(figure->valueText(), QStringLiteral("1280"));
+  auto* empty = shown(new EmptyState(theme::icon::kCrosshair, QStringLiteral("Seçim yok <b>")));
+  EXPECT_EQ(empty->text(), QStringLiteral("Seçim yok <b>"));
+  EXPECT_TRUE(empty->findChild<QLabel*>()->text().contains(QStringLiteral("&lt;b&gt;"))) << "shown as typed";
 }
 
 TEST_F(Controls, ATypeLabelIsAsTallAsItsLineAndEndsLongTextInAnEllipsis) {

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,11 +20,13 @@
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
 #include "ui/widgets/form_row.h"
+#include "ui/widgets/heading.h"
 #include "ui/widgets/icon_button.h"
 #include "ui/widgets/key_cap.h"
 #include "ui/widgets/painting.h"
 #include "ui/widgets/range_slider.h"
 #include "ui/widgets/segment_buttons.h"
+#include "ui/widgets/stat_figure.h"
 #include "ui/widgets/tab_button.h"
 #include "ui/widgets/toggle_switch.h"
 #include "ui/widgets/vector_field.h"
@@ -242,6 +245,39 @@ std::vector<Sample> samples() {
                     return new FormRow(QStringLiteral("Malzeme"), choice);
                   },
                   {},
+                  false});
+  list.push_back({QStringLiteral("Headings"),
+                  {220, 26},
+                  [] {
+                    auto* both = new QWidget;
+                    auto* row = new QHBoxLayout(both);
+                    row->setContentsMargins(0, 0, 0, 0);
+                    row->addWidget(new Heading(Heading::Kind::panel, icon::kLayers, QStringLiteral("Sahne")));
+                    row->addWidget(new Heading(Heading::Kind::section, icon::kMove, QStringLiteral("Fizik")));
+                    return both;
+                  },
+                  {},
+                  false,
+                  false,
+                  false});
+  list.push_back({QStringLiteral("Statistics"),
+                  {200, 50},
+                  [] {
+                    auto* figures = new QWidget;
+                    auto* row = new QHBoxLayout(figures);
+                    row->setContentsMargins(0, 0, 0, 0);
+                    int value = 35;
+                    for (const char* label : {"Nesne", "Gövde", "Enkaz"}) {
+                      auto* figure = new StatFigure(QString::fromUtf8(label));
+                      figure->setValue(value);
+                      value = value * 2 / 3;
+                      row->addWidget(figure);
+                    }
+                    return figures;
+                  },
+                  {},
+                  false,
+                  false,
                   false});
   list.push_back({QStringLiteral("Key cap"),
                   {60, 22},
