@@ -305,6 +305,45 @@ TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain)
   EXPECT_GT(differing, screen.width() * screen.height() / 50);
 }
 
+// The share of pixels that differ between two pictures of one size.
+double changedShare(const QImage& a, const QImage& b) {
+  int changed = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      changed +=
+          std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 12;
+    }
+  }
+  return static_cast<double>(changed) / (a.width() * a.height());
+}
+
+TEST_F(PostChainTest, DustKeepsItsSizeInTheFrameAtDoubleResolution) {
+  resizeHost(200, 150);
+  setQuality(Quality::high);
+  ImpactEvent burst;
+  burst.position = {0, 0.6, 0};
+  burst.power = 12;
+  burst.broken = true;
+  for (int i = 0; i < 4; ++i) stage->emitDust(burst);
+  stage->advance(0.2, 0.2, 0, {0, 0, 0});
+  const float screenViewport = stage->particles().viewport();
+  const QImage dusty1 = decode(stage->capture(1));
+  const QImage dusty2 = decode(stage->capture(2));
+  EXPECT_FLOAT_EQ(stage->particles().viewport(), screenViewport);  // back to the screen's size
+  stage->particles().clear();
+  const QImage clear1 = decode(stage->capture(1));
+  const QImage clear2 = decode(stage->capture(2));
+  keep(dusty2, "dusty");
+  const double share1 = changedShare(dusty1, clear1);
+  const double share2 = changedShare(dusty2, clear2);
+  ASSERT_GT(share1, 0.01);
+  // Puffs sized for the screen would cover a quarter of their share in a frame twice as wide and high
+  // (the chips, being solid, scale by themselves): about three quarters of the share all told.
+  EXPECT_NEAR(share2 / share1, 1, 0.12);
+}
+
 TEST_F(PostChainTest, ACaptureFailsAtOnceWhileTheContextIsLostOrForAnUnknownScale) {
   setQuality(Quality::high);
   const TargetSize screen = stage->drawingSize();
