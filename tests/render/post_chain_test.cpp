@@ -344,6 +344,20 @@ TEST_F(PostChainTest, DustKeepsItsSizeInTheFrameAtDoubleResolution) {
   EXPECT_NEAR(share2 / share1, 1, 0.12);
 }
 
+TEST_F(PostChainTest, TheCaptureIsTheScreensFrameTopRowFirstWithoutTheCameraShake) {
+  setQuality(Quality::high);
+  add(pieceAt("block", {0, 0.275, 0}, {1.45, 0.55, 0.83}));
+  const QImage still = decode(stage->capture(1));
+  // The rows come top first, as on the screen.
+  EXPECT_EQ(picture("still").convertToFormat(still.format()), still);
+  stage->camera().shakeEnabled = true;
+  stage->camera().jolt(40);  // cos(0) of the shake: a sideways offset at once
+  ASSERT_GT(glm::length(stage->camera().shakeOffset()), 0.01);
+  const QImage shot = decode(stage->capture(1));
+  EXPECT_EQ(shot, still);
+  EXPECT_NE(picture("shaken").convertToFormat(shot.format()), shot);
+}
+
 TEST_F(PostChainTest, ACaptureFailsAtOnceWhileTheContextIsLostOrForAnUnknownScale) {
   setQuality(Quality::high);
   const TargetSize screen = stage->drawingSize();
