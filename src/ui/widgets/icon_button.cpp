@@ -42,6 +42,21 @@ IconButtonLook toolbox(int width, int height, int icon) {
   return look;
 }
 
+IconButtonLook play() {
+  IconButtonLook look;
+  look.width = kTransport.playWidth;
+  look.height = kTransport.playHeight;
+  look.background = state::kPlayBackground;
+  look.border = state::kPlayBorder;
+  look.hoverBackground = state::kPlayHoverBackground;
+  look.hoverBorder = state::kPlayHoverBorder;
+  // Pressed, it keeps its colours: the glyph (play or pause) tells the state.
+  look.activeBackground = state::kPlayBackground;
+  look.activeBorder = state::kPlayBorder;
+  look.colours = icons::kPlay;
+  return look;
+}
+
 }  // namespace looks
 
 namespace {

@@ -36,6 +36,8 @@ IconButtonLook framed();
 IconButtonLook strip();
 // The toolbox at the viewport's left edge, 35 × 33 (or its compact size).
 IconButtonLook toolbox(int width, int height, int icon);
+// The transport's play button: a dark glyph on the accent, 38 × 35.
+IconButtonLook play();
 }  // namespace looks
 
 class IconButton : public QAbstractButton {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -54,6 +55,15 @@ void noteFocusReason(QWidget& widget, Qt::FocusReason reason) {
 
 bool showsFocusRing(const QWidget& widget) {
   return widget.hasFocus() && widget.property(kKeyboardFocusProperty).toBool();
+}
+
+void castShadow(QWidget& widget, const Shadow& shadow) {
+  auto* effect = new QGraphicsDropShadowEffect(&widget);
+  effect->setOffset(0, shadow.offsetY);
+  // A browser's blur length spreads about as far as Qt's blur radius reaches.
+  effect->setBlurRadius(shadow.blur);
+  effect->setColor(qcolor(shadow.colour));
+  widget.setGraphicsEffect(effect);
 }
 
 void paintVignette(QPainter& painter, const QRectF& viewport) {

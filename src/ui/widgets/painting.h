@@ -7,6 +7,7 @@
 #include <QRectF>
 
 #include "ui/theme/colour.h"
+#include "ui/theme/colours.h"
 
 class QPainter;
 class QWidget;
@@ -28,6 +29,22 @@ void noteFocusReason(QWidget& widget, Qt::FocusReason reason);
 // Whether the widget shows its focus ring: it has the focus, and it came from the keyboard (a click does
 // not leave a ring behind).
 bool showsFocusRing(const QWidget& widget);
+
+// The soft shadows under floating boxes, as the design gives them: offset down, blur and colour.
+struct Shadow {
+  int offsetY;
+  int blur;
+  theme::Colour colour;
+};
+namespace shadows {
+inline constexpr Shadow kToolbox{8, 24, theme::state::kToolboxShadow};
+inline constexpr Shadow kToast{4, 20, theme::state::kToastShadow};
+inline constexpr Shadow kInspectorOverlay{8, 34, theme::state::kInspectorOverlayShadow};
+inline constexpr Shadow kDialog{18, 70, theme::state::kDialogShadow};
+}  // namespace shadows
+
+// Gives the widget its shadow (a graphics effect the widget owns).
+void castShadow(QWidget& widget, const Shadow& shadow);
 
 // The vignette over the drawing: clear out to 53 % of the way to the farthest corner from a centre at 54 %
 // across and 42 % down, darkening to the edge colour beyond.

@@ -155,6 +155,14 @@ std::vector<Sample> samples() {
                     return b;
                   },
                   activeIcon});
+  list.push_back({QStringLiteral("Play button"),
+                  {38, 35},
+                  [] {
+                    auto* b = new IconButton(QStringLiteral("Oynat"), icon::kPlay);
+                    b->setLook(looks::play());
+                    return b;
+                  },
+                  [](QWidget* w) { static_cast<IconButton*>(w)->setIconName(icon::kPause); }});
   list.push_back({QStringLiteral("Module button"),
                   {120, 35},
                   [] {
