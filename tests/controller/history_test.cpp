@@ -24,14 +24,17 @@ TEST(History, UndoRestoresPiecesAndBondsButNotGravityAndEmptiesTheReplay) {
   rig->physics().disconnect(std::vector<std::string>{"a"});
   rig->physics().remove("b");
   rig->setGravity(3);
+  rig->setCamera(CameraMode::fixed);
   rig->play(true);
   rig.frames(30);
   ASSERT_FALSE(rig->replay().empty());
+  const SceneCamera camera = rig.view().rig.read();
   rig.statuses.clear();
   rig->undo();
   EXPECT_EQ(rig->physics().entries().size(), 3u);
   EXPECT_EQ(rig->physics().bonds(), testScene().bonds);
   EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
+  EXPECT_EQ(rig.view().rig.read(), camera);  // the camera stays where the user put it
   EXPECT_FALSE(rig->physics().playing);
   EXPECT_EQ(rig->physics().steps(), 0);
   EXPECT_TRUE(rig->replay().empty());

@@ -36,6 +36,20 @@ TEST(Replay, NothingIsRecordedWhilePausedOrWhileAFrameIsShown) {
   EXPECT_EQ(rig->replay().size(), recorded);
 }
 
+TEST(Replay, FramesTheCapSkipsRecordNothing) {
+  Preferences prefs = defaultPreferences();
+  prefs.fps = 30;
+  ControllerRig rig(testScene(), prefs);
+  rig->play(true);
+  rig.frames(61);
+  // Recording happens on drawn frames only: every second display frame, 1/30 s of simulation apart, so
+  // the spacing of 0.095 s lands on every third drawn frame (0.1 s).
+  ASSERT_GE(rig->replay().size(), 2u);
+  for (std::size_t i = 1; i < rig->replay().size(); ++i) {
+    EXPECT_NEAR(rig->replay()[i].time - rig->replay()[i - 1].time, 0.1, 1e-9);
+  }
+}
+
 TEST(Replay, HoldsTheLatest81Frames) {
   PlayedRig rig(600);
   ASSERT_EQ(rig->replay().size(), 81u);

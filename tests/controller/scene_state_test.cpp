@@ -93,6 +93,21 @@ TEST(SceneState, PlaySingleStepRateAndGravity) {
   EXPECT_FLOAT_EQ(rig.statuses.back().gravity, 30);
 }
 
+TEST(SceneState, TheStatusDescribesThePrimaryPieceAsItsBodyIsNow) {
+  ControllerRig rig(testScene());
+  rig->setSelection({"gone", "b", "a"});
+  const SandboxStatus& status = rig.statuses.back();
+  EXPECT_EQ(status.selected, (std::vector<std::string>{"b", "a"}));
+  ASSERT_TRUE(status.piece.has_value());
+  EXPECT_EQ(status.piece->id, "b");
+  ASSERT_TRUE(status.mass.has_value());
+  EXPECT_GT(*status.mass, 0);
+  ASSERT_TRUE(status.asleep.has_value());
+  EXPECT_EQ(rig.view().selection, status.selected);
+  rig->setSelection({"slab"});
+  EXPECT_EQ(rig.statuses.back().mass, 0.0);  // a fixed piece has no mass to move
+}
+
 TEST(SceneState, ModesAndToolsFollowTheirRules) {
   ControllerRig rig(testScene());
   rig->play(true);
