@@ -372,7 +372,11 @@ int play(Arguments words, std::ostream& out) {
   const auto runDue = [&](long long due) {
     playContext.frame = due;
     for (; next < args.operations.size() && args.operations[next].frame == due; ++next) {
-      args.operations[next].run(playContext);
+      try {
+        args.operations[next].run(playContext);
+      } catch (const UsageError& error) {
+        throw UsageError("--do '" + args.operations[next].text + "': " + error.what());
+      }
     }
   };
   for (frame = 1; frame <= args.frames; ++frame) {

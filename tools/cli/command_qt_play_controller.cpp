@@ -129,10 +129,10 @@ PlayOperation loadOperation() {
 // `act VERB OPERANDS`: one action of `simulate`, on the controller's physics world, now.
 PlayOperation actOperation() {
   return {"act", "VERB [OPERANDS...]", 1, 16, [](Arguments words) -> PlayRun {
-            const std::string text = "0 " + joinWords(words);
-            const Action action = parseAction(text, 0);
-            return [action](PlayContext& context) {
-              ActionTarget target(context.controller.physics(), action.text);
+            const std::string label = joinWords(words);
+            const Action action = parseAction("0 " + label, 0);
+            return [action, label](PlayContext& context) {
+              ActionTarget target(context.controller.physics(), label);
               action.run(target);
             };
           }};
