@@ -96,7 +96,9 @@ class BookkeepingViewport : public Viewport {
 class BenchHost : public ControllerHost {
  public:
   // Makes the viewport; the bookkeeping one unless a benchmark draws on the real stage.
-  std::function<std::unique_ptr<Viewport>()> makeViewport = [] { return std::make_unique<BookkeepingViewport>(); };
+  std::function<std::unique_ptr<Viewport>()> makeViewport = [] {
+    return std::make_unique<BookkeepingViewport>();
+  };
   double clock = 1000;
   std::function<void(double)> pending;
 
@@ -155,9 +157,8 @@ std::unique_ptr<SandboxController> makeController(BenchHost& host, const SceneDo
 
 // The controller's frame minus the physics: every iteration runs one display frame of the controller and
 // one `advance` of a twin world that steps exactly alike; `oursMs` is the difference.
-void BM_ControllerFrame320Awake(benchmark::State& state) {
+void controllerFrame(benchmark::State& state, BenchHost& host) {
   const SceneDocument document = drifting(false);
-  BenchHost host;
   auto controller = makeController(host, document);
   controller->play(true);
   PhysicsWorld twin;
@@ -182,7 +183,45 @@ void BM_ControllerFrame320Awake(benchmark::State& state) {
   state.counters["oursMs"] = 1000 * (frameSeconds - physicsSeconds) / frames;
   state.counters["awake"] = static_cast<double>(controller->physics().dynamicCount());
 }
+
+void BM_ControllerFrame320Awake(benchmark::State& state) {
+  BenchHost host;
+  controllerFrame(state, host);
+}
 BENCHMARK(BM_ControllerFrame320Awake)->Iterations(2400)->Unit(benchmark::kMillisecond);
+
+// The render stage's frame without handing anything to GL: the meshes placed on their bodies, the arrow,
+// camera and dust timers, but no rendering.
+class UnsubmittedStageViewport : public StageViewport {
+ public:
+  using StageViewport::StageViewport;
+  void draw(double frameDt, double simDt, double gravity, const Vec3& wind,
+            const std::optional<Vec3>& follow) override {
+    stage().advance(frameDt, simDt, gravity, wind, follow);
+  }
+};
+
+// The same frame on the real render stage (GL context needed), whose mesh placement the controller's
+// interpolation hands its poses to.
+void BM_ControllerFrame320AwakeOnStage(benchmark::State& state) {
+  if (!bench::benchContext()) {
+    state.SkipWithError("no OpenGL 3.3 context");
+    return;
+  }
+  BenchHost host;
+  host.makeViewport = []() -> std::unique_ptr<Viewport> {
+    std::string error;
+    auto stage = RenderStage::create(
+        bench::benchAssets(),
+        [] {
+          return HostSize{1280, 720, 1};
+        },
+        error);
+    return std::make_unique<UnsubmittedStageViewport>(std::move(stage));
+  };
+  controllerFrame(state, host);
+}
+BENCHMARK(BM_ControllerFrame320AwakeOnStage)->Iterations(2400)->Unit(benchmark::kMillisecond);
 
 void BM_UndoPoint320PiecesWith640Bonds(benchmark::State& state) {
   BenchHost host;
@@ -236,7 +275,11 @@ void BM_SeekAcrossFullReplayOnStage(benchmark::State& state) {
   host.makeViewport = [] {
     std::string error;
     return StageViewport::create(
-        bench::benchAssets(), [] { return HostSize{1280, 720, 1}; }, error);
+        bench::benchAssets(),
+        [] {
+          return HostSize{1280, 720, 1};
+        },
+        error);
   };
   auto controller = fullReplay(host);
   int to = 0;

@@ -147,8 +147,7 @@ void SandboxController::updateListener() {
   audio_->setListener(camera.position, camera.right());
 }
 
-// --- Impact feedback and automatic slow motion
-// --------------------------------------------------------------
+// --- Impact feedback and automatic slow motion ----------------------------------------------------------
 
 void SandboxController::impact(const ImpactEvent& event) {
   if (!event.movement) {
