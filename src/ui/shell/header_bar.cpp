@@ -58,8 +58,9 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   brandName_ = new QLabel(QStringLiteral("MOLVAR"), brand_);
   brandName_->setObjectName(QStringLiteral("brandName"));
   brandName_->setFont(theme::font(theme::type::kBrandName));
-  // The display face's tight line height would clip its own capitals' tops; the label keeps a full line.
-  brandName_->setMinimumHeight(QFontMetrics(brandName_->font()).height());
+  // Capitals only: the line ends at the baseline, so the subtitle sits its gap below the letters.
+  brandName_->setFixedHeight(QFontMetrics(brandName_->font()).ascent() + 1);
+  brandName_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   brandSubtitle_ = new QLabel(QStringLiteral("DESTRUCTION SANDBOX"), brand_);
   brandSubtitle_->setObjectName(QStringLiteral("brandSubtitle"));
   brandSubtitle_->setFont(theme::font(theme::type::kBrandSubtitle));
@@ -71,6 +72,7 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   brandRow->addLayout(words);
   for (QLabel* label : {logo, brandName_, brandSubtitle_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
   brand_->setMinimumWidth(theme::kHeader.columnMin);
+  brand_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   connect(brand_, &QPushButton::clicked, &commands.action(Command::about), &QAction::trigger);
 
   // Main navigation, then the secondary mode choice.
@@ -128,7 +130,7 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   bindButton(*fullscreenButton_, commands.action(Command::fullscreen), ButtonFace::iconOnly);
   for (QToolButton* button : {muteButton_, settingsButton_, fullscreenButton_}) toolRow->addWidget(button);
 
-  row->addWidget(brand_, 1, Qt::AlignLeft | Qt::AlignVCenter);
+  row->addWidget(brand_, 1, Qt::AlignLeft);
   row->addWidget(navigation_, 0);
   row->addWidget(tools, 1);
 }

@@ -55,6 +55,7 @@ QToolButton[stageAction="true"][active="true"] { color: @IconButtonActiveText; b
   padding: 6px 9px; min-height: 0;
 }
 #toolbox { background: @ToolboxBackground; border: 1px solid @ToolboxBorder; border-radius: 6px; }
+#toolboxScroll, #toolboxColumn { background: transparent; }
 #toolboxSeparator { background: @ToolboxSeparator; margin: 0 4px; }
 #startOverlay { background: @StartOverlayBackground; }
 #startLine { color: @StartOverlayText; font: 500 13px "Inter"; }
@@ -66,7 +67,8 @@ QToolButton[stageAction="true"][active="true"] { color: @IconButtonActiveText; b
 #playButton { color: @PlayGlyph; background: @PlayBackground; border: 1px solid @PlayBorder; border-radius: 4px; }
 #playButton:hover:enabled { background: @PlayHoverBackground; border-color: @PlayHoverBorder; }
 #playButton:disabled { background: @PlayBackground/off; border-color: @PlayBorder/off; }
-#speedChoice { font-family: "IBM Plex Mono"; padding: 0 12px 0 8px; }
+#speedChoice { font-family: "IBM Plex Mono"; padding: 0 4px 0 8px; }
+#speedChoice::drop-down { width: 4px; }
 #replayPopover { color: @ReplayText; background: @ReplayBackground; border: 1px solid @ReplayBorder; border-radius: 5px; }
 #replayTitle { color: @ReplayText; }
 QPushButton[smallButton="true"] { padding: 5px 9px; min-height: 0; font: 600 10px "Inter"; }

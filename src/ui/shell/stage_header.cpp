@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "ui/shell/run_dot.h"
 #include "ui/theme/measures.h"
@@ -31,25 +30,29 @@ QToolButton* stageAction(QWidget* parent, const char* name, QAction& action) {
 StageHeader::StageHeader(ShellCommands& commands, QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("stageHeader"));
   setFixedHeight(theme::kStage.header);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, theme::kStage.headerBottomInset);
-  row->setSpacing(theme::kStage.headerGap);
 
-  auto* titleBlock = new QVBoxLayout;
-  titleBlock->setContentsMargins(0, 0, 0, 0);
-  titleBlock->setSpacing(theme::kStage.titleGap);
-  auto* kicker = new QHBoxLayout;
+  // The title's display face sets tight lines, and its capitals stand taller than the line box, as the
+  // design draws them: the title is placed by hand so its glyphs may reach into the kicker's line.
+  title_ = new QLabel(this);
+  title_->setObjectName(QStringLiteral("sceneTitle"));
+  title_->setFont(theme::font(theme::type::kSceneTitle));
+  title_->setTextFormat(Qt::PlainText);
+  title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  kicker_ = new QWidget(this);
+  kicker_->setObjectName(QStringLiteral("kicker"));
+  auto* kicker = new QHBoxLayout(kicker_);
   kicker->setContentsMargins(0, 0, 0, 0);
   kicker->setSpacing(0);
-  runDot_ = new RunDot(this);
-  runState_ = new QLabel(this);
+  runDot_ = new RunDot(kicker_);
+  runState_ = new QLabel(kicker_);
   runState_->setObjectName(QStringLiteral("runState"));
   runState_->setFont(theme::font(theme::type::kSceneKicker));
-  auto* separator = new QWidget(this);
+  auto* separator = new QWidget(kicker_);
   separator->setObjectName(QStringLiteral("kickerSeparator"));
   separator->setAttribute(Qt::WA_StyledBackground);
   separator->setFixedSize(1, theme::kStage.kickerSeparatorHeight);
-  environment_ = new QLabel(this);
+  environment_ = new QLabel(kicker_);
   environment_->setObjectName(QStringLiteral("environment"));
   environment_->setFont(theme::font(theme::type::kSceneKicker));
   // The dot's widget is wider than the dot by its glow on each side; the glow is the gap to the text.
@@ -60,26 +63,18 @@ StageHeader::StageHeader(ShellCommands& commands, QWidget* parent) : QWidget(par
   kicker->addSpacing(6 + theme::kStage.kickerSeparatorMargin);
   kicker->addWidget(environment_);
   kicker->addStretch();
-  title_ = new QLabel(this);
-  title_->setObjectName(QStringLiteral("sceneTitle"));
-  title_->setFont(theme::font(theme::type::kSceneTitle));
-  title_->setTextFormat(Qt::PlainText);
-  title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  titleBlock->addStretch();
-  titleBlock->addLayout(kicker);
-  titleBlock->addWidget(title_);
-  row->addLayout(titleBlock, 1);
 
-  auto* actions = new QHBoxLayout;
-  actions->setContentsMargins(0, 0, 0, theme::kStage.actionsBottomInset);
+  actions_ = new QWidget(this);
+  actions_->setObjectName(QStringLiteral("stageActions"));
+  auto* actions = new QHBoxLayout(actions_);
+  actions->setContentsMargins(0, 0, 0, 0);
   actions->setSpacing(theme::kStage.actionsGap);
-  actions->addWidget(stageAction(this, "undoButton", commands.action(Command::undo)), 0, Qt::AlignBottom);
-  actions->addWidget(stageAction(this, "saveButton", commands.action(Command::save)), 0, Qt::AlignBottom);
-  actions->addWidget(stageAction(this, "captureButton", commands.action(Command::capture)), 0, Qt::AlignBottom);
-  actions->addWidget(stageAction(this, "hideUiButton", commands.action(Command::hideUi)), 0, Qt::AlignBottom);
-  inspectorToggle_ = stageAction(this, "inspectorToggle", commands.action(Command::inspectorToggle));
-  actions->addWidget(inspectorToggle_, 0, Qt::AlignBottom);
-  row->addLayout(actions);
+  actions->addWidget(stageAction(actions_, "undoButton", commands.action(Command::undo)));
+  actions->addWidget(stageAction(actions_, "saveButton", commands.action(Command::save)));
+  actions->addWidget(stageAction(actions_, "captureButton", commands.action(Command::capture)));
+  actions->addWidget(stageAction(actions_, "hideUiButton", commands.action(Command::hideUi)));
+  inspectorToggle_ = stageAction(actions_, "inspectorToggle", commands.action(Command::inspectorToggle));
+  actions->addWidget(inspectorToggle_);
 }
 
 void StageHeader::render(const ShellView& view) {
@@ -98,16 +93,31 @@ void StageHeader::render(const ShellView& view) {
     setAccessibleNameIfChanged(*title_, title);
     fitTitle();
   }
-  setVisibleIfChanged(*inspectorToggle_, view.narrow);
+  if (inspectorToggle_->isHidden() == view.narrow) {
+    inspectorToggle_->setVisible(view.narrow);
+    placeParts();
+  }
 }
 
 void StageHeader::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QFont font = theme::font(theme::type::kSceneTitle, theme::sceneTitlePixelSize(window()->width()));
-  if (title_->font() != font) {
-    title_->setFont(font);
-    title_->setMinimumHeight(QFontMetrics(font).height());
-  }
+  if (title_->font() != font) title_->setFont(font);
+  placeParts();
+}
+
+void StageHeader::placeParts() {
+  const int bottom = height() - theme::kStage.headerBottomInset;
+  actions_->adjustSize();
+  const int actionsLeft = width() - actions_->width();
+  actions_->move(actionsLeft, bottom - theme::kStage.actionsBottomInset - actions_->height());
+  const int textWidth = std::max(0, actionsLeft - theme::kStage.headerGap);
+  kicker_->setGeometry(0, 0, textWidth, kicker_->sizeHint().height());
+  // The title's full glyph box ends at the header's bottom edge: its descenders use the inset below the
+  // line box, its tall capitals the room beside the kicker.
+  const int full = QFontMetrics(title_->font()).height();
+  title_->setGeometry(0, height() - full, textWidth, full);
+  kicker_->raise();
   fitTitle();
 }
 

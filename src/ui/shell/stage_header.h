@@ -27,7 +27,10 @@ class StageHeader : public QWidget {
 
  private:
   void fitTitle();
+  void placeParts();
 
+  QWidget* kicker_ = nullptr;
+  QWidget* actions_ = nullptr;
   RunDot* runDot_ = nullptr;
   QLabel* runState_ = nullptr;
   QLabel* environment_ = nullptr;

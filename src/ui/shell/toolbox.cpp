@@ -1,5 +1,6 @@
 #include "ui/shell/toolbox.h"
 
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -11,27 +12,27 @@ namespace molvar::shell {
 namespace {
 
 constexpr std::string_view kBuildKey = "build";
-constexpr int kButtonWidth = 35;
-constexpr int kButtonHeight = 33;
-constexpr int kCompactButtonWidth = 29;
-constexpr int kCompactButtonHeight = 26;
-constexpr int kGap = 3;
-constexpr int kCompactGap = 1;
-constexpr int kInset = 5;
-constexpr int kCompactInset = 3;
-constexpr int kBuildDrop = 7;  // the build entry sits lower, under its separator
-constexpr int kCompactBuildDrop = 3;
-constexpr int kCompactIcon = 15;
 
 }  // namespace
 
 Toolbox::Toolbox(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("toolbox"));
-  auto* column = new QVBoxLayout(this);
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("toolboxScroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setWidgetResizable(true);
+  frame->addWidget(scroll_);
+  column_ = new QWidget;
+  column_->setObjectName(QStringLiteral("toolboxColumn"));
+  auto* column = new QVBoxLayout(column_);
   for (std::size_t i = 0; i < kToolButtons.size(); ++i) {
     const ToolButton& tool = kToolButtons[i];
     if (tool.key == kBuildKey) {
-      separator_ = new QWidget(this);
+      separator_ = new QWidget(column_);
       separator_->setObjectName(QStringLiteral("toolboxSeparator"));
       separator_->setAttribute(Qt::WA_StyledBackground);
       separator_->setFixedHeight(1);
@@ -41,7 +42,7 @@ Toolbox::Toolbox(QWidget* parent) : QFrame(parent) {
       column->addWidget(separator_);
       column->addItem(belowSeparator_);
     }
-    auto* button = new QToolButton(this);
+    auto* button = new QToolButton(column_);
     button->setObjectName(QStringLiteral("tool_") + fromUtf8(tool.key));
     button->setProperty("iconButton", true);
     button->setProperty("toolButton", true);
@@ -55,29 +56,33 @@ Toolbox::Toolbox(QWidget* parent) : QFrame(parent) {
     column->addWidget(button, 0, Qt::AlignHCenter);
     buttons_[i] = button;
   }
-  setCompact(false);
+  scroll_->setWidget(column_);
+  setLayout(theme::ToolboxLayout{});
 }
 
-void Toolbox::setCompact(bool compact) {
-  compact_ = compact;
-  auto* column = static_cast<QVBoxLayout*>(layout());
-  const int inset = compact ? kCompactInset : kInset;
-  const int gap = compact ? kCompactGap : kGap;
-  column->setContentsMargins(inset, inset, inset, inset);
-  column->setSpacing(gap);
-  // The build entry sits `drop` lower than the gap would put it, its line halfway down that room.
-  const int drop = compact ? kCompactBuildDrop : kBuildDrop;
-  aboveSeparator_->changeSize(1, std::max(0, drop - gap), QSizePolicy::Fixed, QSizePolicy::Fixed);
-  belowSeparator_->changeSize(1, std::max(0, drop - gap), QSizePolicy::Fixed, QSizePolicy::Fixed);
-  const int width = compact ? kCompactButtonWidth : kButtonWidth;
-  const int height = compact ? kCompactButtonHeight : kButtonHeight;
-  const int icon = compact ? kCompactIcon : theme::kIconButton.icon;
+void Toolbox::setLayout(const theme::ToolboxLayout& layout) {
+  layout_ = layout;
+  auto* column = static_cast<QVBoxLayout*>(column_->layout());
+  column->setContentsMargins(layout.inset, layout.inset, layout.inset, layout.inset);
+  column->setSpacing(layout.gap);
+  // The build entry sits `buildDrop` lower than the gap puts it, its line `separatorAbove` over it.
+  const int above = std::max(0, layout.buildDrop - layout.separatorAbove - 1);
+  const int below = std::max(0, layout.separatorAbove - layout.gap);
+  aboveSeparator_->changeSize(1, std::max(0, above - layout.gap), QSizePolicy::Fixed, QSizePolicy::Fixed);
+  belowSeparator_->changeSize(1, below, QSizePolicy::Fixed, QSizePolicy::Fixed);
   for (QToolButton* button : buttons_) {
-    button->setFixedSize(width, height);
-    button->setIconSize({icon, icon});
+    button->setFixedSize(layout.buttonWidth, layout.buttonHeight);
+    button->setIconSize({layout.icon, layout.icon});
   }
   column->invalidate();
-  adjustSize();
+  column_->adjustSize();
+  setFixedWidth(column_->sizeHint().width() + 2);
+}
+
+void Toolbox::fitHeight(int height) {
+  const int natural = column_->sizeHint().height() + 2;
+  const int limit = layout_.heightMargin > 0 ? height - layout_.heightMargin : natural;
+  setFixedHeight(std::max(0, std::min(natural, limit)));
 }
 
 void Toolbox::render(const ShellView& view) {

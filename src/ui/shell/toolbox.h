@@ -8,7 +8,9 @@
 #include <QFrame>
 
 #include "ui/shell/shell_view.h"
+#include "ui/theme/layout_rules.h"
 
+class QScrollArea;
 class QSpacerItem;
 class QToolButton;
 
@@ -20,8 +22,10 @@ class Toolbox : public QFrame {
  public:
   explicit Toolbox(QWidget* parent = nullptr);
   void render(const ShellView& view);
-  // The compact sizes of low windows (height ≤ 660).
-  void setCompact(bool compact);
+  // The sizes of the window's layout (compact in low windows).
+  void setLayout(const theme::ToolboxLayout& layout);
+  // Keeps within `height`; the tools then scroll under the wheel.
+  void fitHeight(int height);
 
  signals:
   void toolChosen(const std::string& key);
@@ -31,7 +35,9 @@ class Toolbox : public QFrame {
   QWidget* separator_ = nullptr;
   QSpacerItem* aboveSeparator_ = nullptr;
   QSpacerItem* belowSeparator_ = nullptr;
-  bool compact_ = false;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* column_ = nullptr;
+  theme::ToolboxLayout layout_;
 };
 
 }  // namespace molvar::shell

@@ -12,14 +12,13 @@
 #include "ui/shell/toast.h"
 #include "ui/shell/toolbox.h"
 #include "ui/shell/viewport_decor.h"
+#include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
 
 namespace molvar::shell {
 
 namespace {
-
-constexpr int kLowWindowHeight = 660;  // from here down the toolbox takes its compact size
 
 QLabel* chipLabel(QWidget* parent, const char* name, const theme::TypeStyle& type) {
   auto* label = new QLabel(parent);
@@ -92,7 +91,7 @@ void ViewportFrame::render(const ShellView& view) {
 
 void ViewportFrame::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
-  toolbox_->setCompact(window()->height() <= kLowWindowHeight);
+  toolbox_->setLayout(theme::layoutForWindow(window()->size()).toolbox);
   placeLayers();
 }
 
@@ -104,7 +103,7 @@ void ViewportFrame::placeLayers() {
 
   viewChip_->adjustSize();
   viewChip_->move(width() - theme::kViewport.chipRight - viewChip_->width(), theme::kViewport.chipTop);
-  toolbox_->adjustSize();
+  toolbox_->fitHeight(height());
   toolbox_->move(theme::kToolbox.left, (height() - toolbox_->height()) / 2);
   hint_->adjustSize();
   hint_->move(width() - theme::kViewport.hintRight - hint_->width(),
