@@ -108,6 +108,8 @@ class AppShell : public QWidget {
   bool startFailed() const { return startFailed_; }
   int startAttempt() const { return startAttempt_; }
   const std::optional<std::string>& toast() const { return toast_; }
+  // How long the toast on show has left, in ms; -1 without one.
+  int toastRemainingMs() const;
   const std::vector<SceneDocument>& saves() const { return saves_; }
   bool pinned() const { return pinned_; }
   ShellCommands& commands() { return commands_; }
@@ -120,6 +122,9 @@ class AppShell : public QWidget {
   // Sets which dialog is open (the dialogs come with their own module); keys leave an open dialog alone.
   void setDialog(std::optional<std::string> dialog);
   const std::optional<std::string>& dialog() const { return dialog_; }
+
+  // The status setter handed to the controller: keeps the record and re-renders every region from it.
+  void receiveStatus(const SandboxStatus& status);
 
   // Runs `work` on the controller with the drawing context current (the viewport draws and builds on it).
   void withController(const std::function<void(SandboxController&)>& work);
@@ -140,7 +145,6 @@ class AppShell : public QWidget {
   void layoutWorkbench();
   void render();
   void renderCommands(const ShellView& view);
-  void receiveStatus(const SandboxStatus& status);
   bool narrow() const;
 
   // app_shell_start.cpp

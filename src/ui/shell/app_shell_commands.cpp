@@ -360,6 +360,8 @@ void AppShell::showToast(std::string_view key) {
   render();
 }
 
+int AppShell::toastRemainingMs() const { return toast_ ? toastTimer_->remainingTime() : -1; }
+
 // --- Keyboard -----------------------------------------------------------------------------------------------
 
 void AppShell::runKey(KeyAction action) {

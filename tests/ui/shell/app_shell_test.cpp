@@ -103,15 +103,15 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   AppShell& shell = *w.shell;
   shell.showToast("saved");
   QTest::qWait(400);
+  ASSERT_LT(shell.toastRemainingMs(), 2700);
   shell.showToast("limit");
   EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
+  EXPECT_GT(shell.toastRemainingMs(), 2900);  // a full 3000 ms of its own
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
   EXPECT_EQ(toast->text(), QStringLiteral("Nesne sınırına ulaşıldı."));
-  QTest::qWait(2800);  // past the first toast's end, within the second's
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
-  ASSERT_TRUE(waitUntil([&] { return !shell.toast(); }, 2000));
+  ASSERT_TRUE(waitUntil([&] { return !shell.toast(); }, 6000));
   EXPECT_FALSE(toast->isVisible());
 
   // A change of language changes the message on show.

@@ -1,0 +1,119 @@
+// What a user notices of the shell: how long the window takes from its making to the first drawn frame of
+// the scene, and what one status record costs the interface thread as every region re-renders from it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include "main/assets/embedded_assets.h"
+#include "ui/shell/app_shell.h"
+#include "ui/theme/theme.h"
+
+namespace {
+
+QApplication* shellApplication() {
+  static int argc = 1;
+  static char name[] = "molvar-bench";
+  static char* argv[] = {name, nullptr};
+  // Never destroyed: the process ends with it, as the program's own does, without a teardown race of
+  // Qt's thread storage at exit.
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  static const bool themed = application && molvar::theme::applyTheme(*application).ok();
+  (void)themed;
+  return application;
+}
+
+std::filesystem::path benchFolder() {
+  const auto folder = std::filesystem::temp_directory_path() / ("molvar-bench-shell-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+struct OpenShell {
+  std::unique_ptr<QMainWindow> window;
+  molvar::shell::AppShell* shell = nullptr;
+};
+
+OpenShell openShell(const std::filesystem::path& folder) {
+  OpenShell open;
+  open.window = std::make_unique<QMainWindow>();
+  open.window->resize(1440, 900);
+  molvar::shell::AppShellOptions options;
+  options.assets = &molvar::embeddedAssets();
+  options.storeFolder = folder;
+  open.shell = new molvar::shell::AppShell(std::move(options), open.window.get());
+  open.window->setCentralWidget(open.shell);
+  open.window->show();
+  return open;
+}
+
+bool waitForFirstFrame(molvar::shell::AppShell& shell, int limitMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < limitMs) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (shell.controller() && shell.controller()->drawnFrames() >= 1) return true;
+  }
+  return false;
+}
+
+// From making the window's content (Preferences read, regions built, the GL surface initialised, the
+// controller made on the intro scene) to the first frame of the scene drawn. The first run in the process
+// is the cold start (shaders compiled, textures decoded for the first time); `cold_ms` reports it.
+void BM_ShellStartToFirstFrame(benchmark::State& state) {
+  if (!shellApplication() || !std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display with OpenGL");
+    return;
+  }
+  const std::filesystem::path folder = benchFolder();
+  bool first = true;
+  for (auto _ : state) {
+    const auto started = std::chrono::steady_clock::now();
+    OpenShell open = openShell(folder);
+    if (!waitForFirstFrame(*open.shell, 20000)) {
+      state.SkipWithError("no frame was drawn");
+      return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    state.SetIterationTime(seconds);
+    if (first) state.counters["cold_ms"] = seconds * 1000;
+    first = false;
+    open.shell->aboutToClose();
+    open.window.reset();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ShellStartToFirstFrame)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// One status record as the controller publishes it while playing (clock, steps, frame rate changed),
+// re-rendered by every region.
+void BM_ShellStatusRerender(benchmark::State& state) {
+  if (!shellApplication() || !std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display with OpenGL");
+    return;
+  }
+  OpenShell open = openShell(benchFolder());
+  if (!waitForFirstFrame(*open.shell, 20000) || !open.shell->currentStatus()) {
+    state.SkipWithError("the shell did not start");
+    return;
+  }
+  molvar::SandboxStatus status = *open.shell->currentStatus();
+  status.playing = true;
+  for (auto _ : state) {
+    status.time += 0.155;
+    status.steps += 9;
+    status.fps = 58 + static_cast<int>(status.steps % 3);
+    open.shell->receiveStatus(status);
+  }
+  open.shell->aboutToClose();
+}
+BENCHMARK(BM_ShellStatusRerender)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
