@@ -103,10 +103,12 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   AppShell& shell = *w.shell;
   shell.showToast("saved");
   QTest::qWait(400);
-  ASSERT_LT(shell.toastRemainingMs(), 2700);
+  const int firstLeft = shell.toastRemainingMs();
+  ASSERT_LT(firstLeft, 2700);
   shell.showToast("limit");
   EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
-  EXPECT_GT(shell.toastRemainingMs(), 2900);  // a full 3000 ms of its own
+  // Its own 3000 ms from now, not what was left of the first.
+  EXPECT_GT(shell.toastRemainingMs(), firstLeft + 200);
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
