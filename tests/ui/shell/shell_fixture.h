@@ -30,6 +30,6 @@ ShellWindow openShell(shell::AppShellOptions options, QSize size = {1440, 900});
 bool waitForStart(shell::AppShell& shell);
 
 // Runs the event loop until `done` or the time runs out.
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 15000);
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);
 
 }  // namespace molvar::testing

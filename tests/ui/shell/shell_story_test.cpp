@@ -51,8 +51,9 @@ TEST(ShellStory, ADominoSceneFromTheStripPlayedSavedAndBackAfterARestart) {
 
   QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("tool_impact")), Qt::LeftButton);
   EXPECT_EQ(shell.currentStatus()->tool, Tool::impact);
-  // Let a frame draw with the current layout, so picking sees the meshes where they are shown.
-  QTest::qWait(200);
+  // Let frames draw with the current layout, so picking sees the meshes where they are shown.
+  const long long drawn = shell.controller()->drawnFrames();
+  ASSERT_TRUE(waitUntil([&] { return shell.controller()->drawnFrames() > drawn + 1; }));
   const auto target = pointOnAPiece(shell);
   ASSERT_TRUE(target);
   // The pointer reaches the controller where the user points (its tools act on it from there).
