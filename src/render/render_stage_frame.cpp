@@ -274,6 +274,7 @@ void RenderStage::contextLost() {
 
 std::string RenderStage::contextRestored() {
   if (!lost_ || disposed_) return {};
+  postError_.clear();  // the new context may build what the old one refused
   if (std::string error = build(); !error.empty()) {
     releaseGpu();
     return error;
