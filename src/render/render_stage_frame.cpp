@@ -86,10 +86,11 @@ void RenderStage::releaseGpu() {
   arrowHead_.reset();
   debug_.reset();
   contact_.reset();
-  composer_.reset();
+  // The passes, then the composer that orders them (it never reaches into them as it goes).
   ao_.reset();
   bokeh_.reset();
   grade_.reset();
+  composer_.reset();
   dust_.release();
   transform_.releaseGpu();
   lines_.release();
