@@ -1,0 +1,158 @@
+// The store survives being killed at any moment: a child process writes saves and drafts in a loop and is
+// killed with SIGKILL at random moments, again and again on the same store. After every kill the store
+// file reads clean, every save validates, and nothing but the write in flight is lost.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "sample_documents.h"
+#include "scene/storage/local_storage.h"
+
+namespace molvar {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The sanitizer build runs fewer: each of its writes costs ten times as much, and a quarter of the kills
+// already takes every recovery path through the sanitizers.
+#if defined(MOLVAR_STORE_KILLS)
+constexpr int kKills = MOLVAR_STORE_KILLS;
+#else
+constexpr int kKills = 200;
+#endif
+// How long a child goes on writing after its first write, at most, in writes, before it is killed: a few,
+// so that kills land in every stage of a write, from the first read of the store to the rename, and the
+// test stays short on a loaded machine too.
+constexpr double kLongestRunInWrites = 3;
+constexpr std::size_t kSaveIds = saveCapacity;
+
+// Write k (counting across every child) is a save named k when k is even, else a draft named k. The
+// saves cycle through twelve ids, so the list is full and each save replaces the oldest.
+bool isSave(long long k) { return k % 2 == 0; }
+
+SceneDocument numbered(long long k, const std::vector<std::string>& ids) {
+  SceneDocument document = testing::smallScene();
+  document.name = std::to_string(k);
+  document.id = ids[static_cast<std::size_t>(k / 2) % ids.size()];
+  return document;
+}
+
+// Writes from `first` on, telling the parent of every write that has completed; never returns.
+[[noreturn]] void writeForever(const fs::path& folder, long long first, const std::vector<std::string>& ids,
+                               int progress) {
+  LocalStorage storage{KeyValueStore(folder)};
+  for (long long k = first;; ++k) {
+    const bool ok = isSave(k) ? storage.storeSavedScene(numbered(k, ids)).ok()
+                              : storage.storeDraft(numbered(k, ids)).ok();
+    if (!ok || ::write(progress, &k, sizeof k) != sizeof k) ::_exit(1);
+  }
+}
+
+// The last write the child reported as completed, or `none` when it reported none.
+long long lastReported(int progress, long long none) {
+  long long last = none;
+  long long k = 0;
+  while (::read(progress, &k, sizeof k) == sizeof k) last = k;
+  return last;
+}
+
+long long numberOf(const SceneDocument& document) { return std::stoll(document.name); }
+
+using Microseconds = std::chrono::microseconds;
+
+Microseconds since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<Microseconds>(std::chrono::steady_clock::now() - start);
+}
+
+// How long one write takes here, from a few writes into a scratch folder beside the store.
+Microseconds writeTime(const fs::path& scratch, const std::vector<std::string>& ids) {
+  constexpr int kTimedWrites = 6;
+  LocalStorage storage{KeyValueStore(scratch)};
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < kTimedWrites; ++k) EXPECT_TRUE(storage.storeSavedScene(numbered(2 * k, ids)));
+  return since(start) / kTimedWrites;
+}
+
+// A folder in memory where the system has one: a kill tests what the process leaves behind, which is the
+// same on any file system, and without waiting for the disk two hundred kills take a fraction of a second.
+fs::path quickFolder() {
+  std::error_code error;
+  const fs::path memory = "/dev/shm";
+  if (fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK) == 0) return memory;
+  return fs::temp_directory_path();
+}
+
+TEST(StoreKill, EveryKillLeavesTheStoreWholeAndLosesAtMostTheWriteInFlight) {
+  testing::TemporaryFolder folder(quickFolder());
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < kSaveIds; ++i) ids.push_back(newId());
+  const Microseconds oneWrite = writeTime(folder.path() / "scratch", ids);
+  std::mt19937 random(26);  // fixed, so a failure repeats
+  std::uniform_int_distribution<long long> runFor(
+      0, static_cast<long long>(kLongestRunInWrites * static_cast<double>(oneWrite.count())));
+
+  long long completed = -1;  // the last write any child reported
+  int landedInFlight = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const long long first = completed + 1;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      writeForever(folder.path(), first, ids, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    long long firstDone = 0;
+    ASSERT_EQ(::read(pipeEnds[0], &firstDone, sizeof firstDone), static_cast<ssize_t>(sizeof firstDone));
+    completed = firstDone;
+    std::this_thread::sleep_for(Microseconds(runFor(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped writing by itself";
+    completed = lastReported(pipeEnds[0], completed);
+    ::close(pipeEnds[0]);
+
+    const LocalStorage storage{KeyValueStore(folder.path())};
+    const std::string file = readWholeFile(folder.path() / kStoreFileName, std::size_t{1} << 20).bytes;
+    ASSERT_FALSE(parseStoreFile(file).damaged) << file;
+    ASSERT_FALSE(fs::exists(folder.path() / kStoreDamagedName));
+
+    // The newest save and the draft are the last ones reported, or the write that was in flight.
+    const long long inFlight = completed + 1;
+    const long long lastSave = isSave(completed) ? completed : completed - 1;
+    const long long lastDraft = isSave(completed) ? completed - 1 : completed;
+    const std::vector<SceneDocument> saves = storage.listSavedScenes();
+    ASSERT_FALSE(saves.empty());
+    const long long newestSave = numberOf(saves.front());
+    EXPECT_TRUE(newestSave == lastSave || (isSave(inFlight) && newestSave == inFlight)) << newestSave;
+    const auto stored = storage.readStoredValue(kScenesKey);
+    ASSERT_TRUE(stored && stored->is_array());
+    EXPECT_EQ(stored->size(), saves.size()) << "every stored save validates";
+    EXPECT_EQ(saves.size(), std::min<std::size_t>(kSaveIds, static_cast<std::size_t>(newestSave / 2 + 1)));
+    if (lastDraft >= 0) {
+      const auto draft = storage.loadDraft();
+      ASSERT_TRUE(draft);
+      const long long draftNumber = numberOf(*draft);
+      EXPECT_TRUE(draftNumber == lastDraft || (!isSave(inFlight) && draftNumber == inFlight)) << draftNumber;
+      if (draftNumber == inFlight) ++landedInFlight;
+    }
+    if (newestSave == inFlight) ++landedInFlight;
+  }
+  RecordProperty("writes", std::to_string(completed + 1));
+  RecordProperty("inFlightLanded", std::to_string(landedInFlight));
+  RecordProperty("writeMicroseconds", std::to_string(oneWrite.count()));
+}
+
+}  // namespace
+}  // namespace molvar
