@@ -19,6 +19,7 @@
 #include "ui/shell/stage_view.h"
 #include "ui/shell/toolbox.h"
 #include "ui/shell/transport_bar.h"
+#include "ui/shell/viewport_navigation.h"
 #include "ui/shell/viewport_frame.h"
 #include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
@@ -46,6 +47,10 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   connect(autosaveTimer_, &QTimer::timeout, this, [this] { storeDraftNow(); });
 
   buildRegions();
+  // The camera's own input on the drawing surface; it lives with the stage view.
+  new ViewportNavigation(stage(), [this]() -> CameraRig* {
+    return controller_ ? &controller_->render().camera() : nullptr;
+  });
   setupCommands();
   connectRegions();
   // Preferences are applied and stored once at start, so the stored record is the cleaned one from now on.

@@ -1,0 +1,182 @@
+// The viewport's input on the real window: Qt's pointer, wheel, key and touch events on the drawing
+// surface reach the controller's tools and the camera as a user's hand would send them.
+#include <gtest/gtest.h>
+
+#include <QPointingDevice>
+#include <QTest>
+
+#include "controller/tool_rules.h"
+#include "shell_fixture.h"
+#include "ui/shell/stage_view.h"
+
+namespace molvar::shell {
+namespace {
+
+using testing::openShell;
+using testing::waitForStart;
+using testing::waitUntil;
+
+class ViewportInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppShellOptions options;
+    options.storeFolder = testing::freshFolder("viewportInput");
+    window_ = openShell(options);
+    ASSERT_TRUE(waitForStart(*window_.shell));
+    // Picking sees the meshes where the last frame drew them, from where the camera is then: wait until
+    // the layout and the camera have settled, so that a point found now still shows the same piece when
+    // it is clicked, however slowly a loaded machine draws.
+    ASSERT_TRUE(settled());
+  }
+
+  bool settled() {
+    Vec3 before = controller().render().camera().camera().position;
+    QSize size = view().size();
+    int still = 0;
+    return waitUntil([&] {
+      QTest::qWait(50);
+      const Vec3 now = controller().render().camera().camera().position;
+      still = glm::length(now - before) < 1e-9 && view().size() == size && controller().drawnFrames() > 2 ? still + 1 : 0;
+      before = now;
+      size = view().size();
+      return still >= 4;
+    });
+  }
+  void TearDown() override { window_.close(); }
+
+  AppShell& shell() { return *window_.shell; }
+  StageView& view() { return shell().stage(); }
+  SandboxController& controller() { return *shell().controller(); }
+
+  // The first point of a coarse sweep of the surface's middle that shows the piece with `wanted`, or any
+  // piece when nothing is asked; its piece id through `id`.
+  std::optional<QPoint> pointOnAPiece(std::string* id = nullptr,
+                                      const std::function<bool(const BodyEntry&)>& wanted = {}) {
+    std::optional<QPoint> found;
+    const QSize size = view().size();
+    shell().withController([&](SandboxController& c) {
+      for (int y = size.height() / 5; y < size.height() * 4 / 5 && !found; y += 10) {
+        for (int x = size.width() / 5; x < size.width() * 4 / 5 && !found; x += 10) {
+          const auto hit = c.render().pick(x, y);
+          const BodyEntry* entry = hit ? c.physics().find(hit->id) : nullptr;
+          if (!entry || (wanted && !wanted(*entry))) continue;
+          found = QPoint(x, y);
+          if (id) *id = hit->id;
+        }
+      }
+    });
+    return found;
+  }
+
+  std::vector<std::string> selected() { return shell().currentStatus()->selected; }
+
+  testing::ShellWindow window_;
+};
+
+TEST_F(ViewportInput, AClickSelectsAndShiftAddsButOtherButtonsDoNot) {
+  std::string first;
+  const auto at = pointOnAPiece(&first);
+  ASSERT_TRUE(at);
+  QTest::mouseClick(&view(), Qt::RightButton, Qt::NoModifier, *at);
+  QTest::mouseClick(&view(), Qt::MiddleButton, Qt::NoModifier, *at);
+  EXPECT_TRUE(selected().empty());
+
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
+  EXPECT_EQ(selected(), std::vector<std::string>{first});
+  std::string second;
+  const auto other = pointOnAPiece(&second, [&](const BodyEntry& entry) { return entry.data.id != first; });
+  ASSERT_TRUE(other);
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::ShiftModifier, *other);
+  EXPECT_EQ(selected(), (std::vector<std::string>{first, second}));
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::ShiftModifier, *at);
+  EXPECT_EQ(selected(), std::vector<std::string>{second});
+}
+
+TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
+  const Vec3 before = controller().render().camera().camera().position;
+  const QPoint middle(view().width() / 2, view().height() / 2);
+  QTest::mousePress(&view(), Qt::RightButton, Qt::NoModifier, middle);
+  for (int step = 1; step <= 10; ++step) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(step * 12, 0)),
+                     view().mapToGlobal(QPointF(middle + QPoint(step * 12, 0))), Qt::NoButton, Qt::RightButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&view(), &move);
+  }
+  QTest::mouseRelease(&view(), Qt::RightButton, Qt::NoModifier, middle + QPoint(120, 0));
+  ASSERT_TRUE(waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
+  EXPECT_TRUE(selected().empty());
+
+  const CameraRig& rig = controller().render().camera();
+  QTest::qWait(600);  // the orbit's damping settles
+  const double distance = glm::length(rig.camera().position - rig.orbit().target);
+  // Three notches away from the user zoom in.
+  QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&view(), &wheel);
+  ASSERT_TRUE(waitUntil([&] { return glm::length(rig.camera().position - rig.orbit().target) < distance - 0.5; }));
+}
+
+TEST_F(ViewportInput, TheFreeCameraFliesWhileAKeyIsHeld) {
+  shell().withController([](SandboxController& c) { c.setCamera(CameraMode::free); });
+  view().setFocus();
+  const Vec3 before = controller().render().camera().camera().position;
+  QTest::keyPress(&view(), Qt::Key_W);
+  ASSERT_TRUE(waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
+  QTest::keyRelease(&view(), Qt::Key_W);
+  QTest::qWait(100);
+  EXPECT_FALSE(controller().render().camera().keyHeld("KeyW"));
+}
+
+TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
+  shell().withController([](SandboxController& c) { c.setTool(Tool::grab); });
+  const auto at = pointOnAPiece(nullptr, [](const BodyEntry& entry) { return entry.dynamic(); });
+  ASSERT_TRUE(at);
+  QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, *at);
+  ASSERT_TRUE(controller().grabPlane());
+  EXPECT_FALSE(controller().render().camera().navigating());
+  const QPoint far = *at + QPoint(0, -4000);
+  QMouseEvent move(QEvent::MouseMove, QPointF(far), view().mapToGlobal(QPointF(far)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&view(), &move);
+  const Vec3 target = controller().physics().grab()->target;
+  EXPECT_LE(target.y, kGrabHigh.y);
+
+  QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(&view(), &lost);
+  EXPECT_FALSE(controller().grabPlane());
+  EXPECT_FALSE(controller().physics().grab());
+  EXPECT_TRUE(controller().render().camera().navigating());
+}
+
+TEST_F(ViewportInput, ATapSelectsAPieceOnATouchScreen) {
+  std::string id;
+  const auto at = pointOnAPiece(&id);
+  ASSERT_TRUE(at);
+  // Delivered straight to the drawing surface, as the window would hand them on: the test's display may
+  // hold other windows where this one is.
+  QPointingDevice* screen = QTest::createTouchDevice();
+  const QPointF local(*at);
+  const QPointF global = view().mapToGlobal(local);
+  QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
+                    {QEventPoint(0, QEventPoint::Pressed, local, global)});
+  QCoreApplication::sendEvent(&view(), &begin);
+  QTouchEvent end(QEvent::TouchEnd, screen, Qt::NoModifier, {QEventPoint(0, QEventPoint::Released, local, global)});
+  QCoreApplication::sendEvent(&view(), &end);
+  EXPECT_EQ(selected(), std::vector<std::string>{id});
+}
+
+TEST_F(ViewportInput, PlacingFollowsThePointerAndAClickPlaces) {
+  const int pieces = shell().currentStatus()->objects;
+  shell().withController([](SandboxController& c) { c.place(Shape::cube); });
+  // The floor in front of the scene: low in the middle of the view.
+  const QPoint floor(view().width() / 2, view().height() * 9 / 10);
+  QTest::mouseMove(&view(), floor);
+  ASSERT_TRUE(waitUntil([&] { return controller().ghost().has_value(); }));
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, floor);
+  ASSERT_TRUE(waitUntil([&] { return shell().currentStatus()->objects == pieces + 1; }));
+  EXPECT_FALSE(controller().placement());
+  EXPECT_EQ(selected().size(), 1u);
+}
+
+}  // namespace
+}  // namespace molvar::shell
