@@ -43,7 +43,11 @@ class BenchHost : public ControllerHost {
   void capturePointer() override {}
   std::unique_ptr<Viewport> createViewport(std::string& error) override {
     return StageViewport::create(
-        benchAssets(), [] { return HostSize{kWidth, kHeight, 1}; }, error);
+        benchAssets(),
+        [] {
+          return HostSize{kWidth, kHeight, 1};
+        },
+        error);
   }
   AudioEngineOptions audioOptions() override { return {}; }
 

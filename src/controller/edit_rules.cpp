@@ -70,7 +70,8 @@ Vec3 scaledSize(const Vec3& size, const Vec3& scale) {
   return result;
 }
 
-Piece committedPiece(const Piece& piece, const Vec3& position, const glm::dquat& rotation, const Vec3& scale) {
+Piece committedPiece(const Piece& piece, const Vec3& position, const glm::dquat& rotation,
+                     const Vec3& scale) {
   Piece result = atRest(piece);
   result.size = scaledSize(piece.size, scale);
   result.position = position;
@@ -85,7 +86,8 @@ bool onlyName(const PieceEdit& edit) {
 Piece editedPiece(const Piece& piece, const PieceEdit& edit) {
   Piece result = atRest(piece);
   // A longer name, or one that is not UTF-8, would make the saved scene unreadable.
-  if (edit.name && utf16Length(*edit.name)) result.name = std::string(leadingUtf16Units(*edit.name, kMaxTextUnits));
+  if (edit.name && utf16Length(*edit.name))
+    result.name = std::string(leadingUtf16Units(*edit.name, kMaxTextUnits));
   if (edit.material) {
     result.material = *edit.material;
     result.style.reset();

@@ -24,7 +24,8 @@ Vec3 restingPosition(const PlacementAnchor& anchor, const Vec3& size, bool snap)
   if (n.y > kTopFaceNormalY) {
     p.y += size.y / 2 + kTopLift;
   } else {
-    const double halfAlong = std::abs(n.x) * size.x / 2 + std::abs(n.y) * size.y / 2 + std::abs(n.z) * size.z / 2;
+    const double halfAlong =
+        std::abs(n.x) * size.x / 2 + std::abs(n.y) * size.y / 2 + std::abs(n.z) * size.z / 2;
     p += n * (halfAlong + kWallClearance);
   }
   if (snap) {

@@ -43,9 +43,9 @@ bool onStage(const Vec3& position);
 
 // Offsets tried in order when a structure is inserted.
 inline constexpr double kStructureStep = 5.8;
-inline constexpr std::array<Vec3, 5> kStructureOffsets{Vec3{0, 0, 0}, Vec3{kStructureStep, 0, 0},
-                                                       Vec3{-kStructureStep, 0, 0}, Vec3{0, 0, kStructureStep},
-                                                       Vec3{0, 0, -kStructureStep}};
+inline constexpr std::array<Vec3, 5> kStructureOffsets{
+    Vec3{0, 0, 0}, Vec3{kStructureStep, 0, 0}, Vec3{-kStructureStep, 0, 0}, Vec3{0, 0, kStructureStep},
+    Vec3{0, 0, -kStructureStep}};
 
 // The k-th offset (1 to kDuplicateTries) tried for a copy of the selection: beside and a little above.
 inline constexpr int kDuplicateTries = 7;

@@ -28,7 +28,8 @@ class ToolStories : public testing::CliFolderTest {
   // The run's printed JSON, with the live scene at its end in `live`; a skip without a GL context.
   json played(const std::string& file, const std::vector<std::string>& extra, json* live = nullptr) {
     const std::string livePath = (folder() / "live.molvar.json").string();
-    std::vector<std::string> arguments{"play", file, "--size", "96", "54", "--quality", "economy", "--live", livePath};
+    std::vector<std::string> arguments{"play",      file,      "--size", "96",    "54",
+                                       "--quality", "economy", "--live", livePath};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     const auto run = runCli(arguments);
     if (run.status == 2 && run.err.find("try xvfb-run") != std::string::npos) {
@@ -54,7 +55,8 @@ class ToolStories : public testing::CliFolderTest {
     return words;
   }
 
-  static std::vector<std::string> plus(std::vector<std::string> words, std::initializer_list<std::string> more) {
+  static std::vector<std::string> plus(std::vector<std::string> words,
+                                       std::initializer_list<std::string> more) {
     words.insert(words.end(), more);
     return words;
   }
@@ -101,7 +103,8 @@ TEST_F(ToolStories, SelectAndShiftSelect) {
     std::vector<std::string> selected;
   };
   const std::vector<Case> cases{
-      {"a click, then Shift and another", {"2 click @" + cube(), "3 click @" + smallCube() + " shift"},
+      {"a click, then Shift and another",
+       {"2 click @" + cube(), "3 click @" + smallCube() + " shift"},
        {cube(), smallCube()}},
       {"Shift on a selected piece takes it out, Shift on the sky keeps the rest",
        {"2 click @" + cube(), "3 click @" + smallCube() + " shift", "4 click @" + cube() + " shift",
@@ -142,14 +145,18 @@ TEST_F(ToolStories, APushedDominoTopplesTheArc) {
   const double dx = second[0].get<double>() - first[0].get<double>();
   const double dz = second[2].get<double>() - first[2].get<double>();
   const double length = std::hypot(dx, dz);
-  domino["camera"]["position"] = {first[0].get<double>() - 5 * dx / length, 1.6, first[2].get<double>() - 5 * dz / length};
-  domino["camera"]["target"] = {first[0].get<double>() + dx / length, 0.5, first[2].get<double>() + dz / length};
+  domino["camera"]["position"] = {first[0].get<double>() - 5 * dx / length, 1.6,
+                                  first[2].get<double>() - 5 * dz / length};
+  domino["camera"]["target"] = {first[0].get<double>() + dx / length, 0.5,
+                                first[2].get<double>() + dz / length};
   const std::string turned = writeFile("turned.molvar.json", domino.dump(2));
 
   json after;
-  const json run = played(turned, plus(script({"1 setTool push", "2 click @" + domino["pieces"][0]["id"].get<std::string>()}),
-                                       {"--frames", "600"}),
-                          &after);
+  const json run =
+      played(turned,
+             plus(script({"1 setTool push", "2 click @" + domino["pieces"][0]["id"].get<std::string>()}),
+                  {"--frames", "600"}),
+             &after);
   if (skipped_) GTEST_SKIP();
   EXPECT_EQ(run["status"]["selected"][0], domino["pieces"][0]["id"]);
   int fallen = 0;
@@ -178,8 +185,8 @@ TEST_F(ToolStories, AnImpactSplitsATowerBlockAndOneUndoBringsItBackWhole) {
 
 TEST_F(ToolStories, WindRollsTheLoosePiecesDownwindAndLeavesTheTowerStanding) {
   json after;
-  const json run =
-      played(intro_, plus(script({"1 setTool wind", "1 intensity 1", "2 click 48 0"}), {"--frames", "300"}), &after);
+  const json run = played(
+      intro_, plus(script({"1 setTool wind", "1 intensity 1", "2 click 48 0"}), {"--frames", "300"}), &after);
   if (skipped_) GTEST_SKIP();
   EXPECT_TRUE(run["status"]["playing"].get<bool>());
   const json before = json::parse(introText_);
@@ -212,11 +219,12 @@ TEST_F(ToolStories, BuildOnTheFloorOnTopAndNotIntoAnother) {
   scene["camera"]["target"] = {0, 0, 0};
   const std::string empty = writeFile("empty.molvar.json", scene.dump(2));
   json built;
-  const json run = played(empty,
-                          plus(script({"1 place block", "2 click 48 40", "3 place block concrete", "4 click @selected",
-                                       "5 configureBuild surface false", "6 place block", "7 click 48 40"}),
-                               {"--frames", "8"}),
-                          &built);
+  const json run =
+      played(empty,
+             plus(script({"1 place block", "2 click 48 40", "3 place block concrete", "4 click @selected",
+                          "5 configureBuild surface false", "6 place block", "7 click 48 40"}),
+                  {"--frames", "8"}),
+             &built);
   if (skipped_) GTEST_SKIP();
   EXPECT_EQ(run["status"]["mode"], "build");
   EXPECT_EQ(run["status"]["objects"], 2);
@@ -240,11 +248,12 @@ TEST_F(ToolStories, BuildOnTheFloorOnTopAndNotIntoAnother) {
 
 TEST_F(ToolStories, LinkTwiceThenDuplicate) {
   json after;
-  const json run = played(intro_,
-                          plus(script({"1 setMode build", "2 click @" + cube(), "3 click @" + smallCube() + " shift",
-                                       "4 link", "5 link", "6 duplicate"}),
-                               {"--frames", "8"}),
-                          &after);
+  const json run =
+      played(intro_,
+             plus(script({"1 setMode build", "2 click @" + cube(), "3 click @" + smallCube() + " shift",
+                          "4 link", "5 link", "6 duplicate"}),
+                  {"--frames", "8"}),
+             &after);
   if (skipped_) GTEST_SKIP();
   EXPECT_EQ(alertKeys(run), std::vector<std::string>{"selectPair"});
   EXPECT_EQ(after["bonds"].size(), 4u);  // the scene's three and the new link; copies keep no bonds
@@ -274,8 +283,8 @@ TEST_F(ToolStories, ADroppedPieceIsLiftedAndFalls) {
 TEST_F(ToolStories, AlignAndRotateTheSelection) {
   json after;
   const json run = played(intro_,
-                          plus(script({"1 setMode build", "2 click @" + cube(), "3 click @" + ball() + " shift",
-                                       "4 align 0", "5 rotate 0.5"}),
+                          plus(script({"1 setMode build", "2 click @" + cube(),
+                                       "3 click @" + ball() + " shift", "4 align 0", "5 rotate 0.5"}),
                                {"--frames", "6"}),
                           &after);
   if (skipped_) GTEST_SKIP();

@@ -75,7 +75,8 @@ TEST(TurnedPieces, TurnEachAboutItsOwnVerticalAxis) {
 }
 
 TEST(AlignedPieces, TakeTheFirstPiecesCoordinate) {
-  const auto aligned = alignedPieces({block({1, 1, 5}, "a"), block({2, 3, 6}, "b"), block({3, 4, 7}, "c")}, 2);
+  const auto aligned =
+      alignedPieces({block({1, 1, 5}, "a"), block({2, 3, 6}, "b"), block({3, 4, 7}, "c")}, 2);
   for (const Piece& piece : aligned) EXPECT_EQ(piece.position.z, 5);
   EXPECT_EQ(aligned[2].position.x, 3);
 }

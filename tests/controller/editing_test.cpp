@@ -91,7 +91,8 @@ TEST_F(Editing, RotateTurnsEachPieceAboutItsOwnCentreAndKeepsBonds) {
   rig->setMode(Mode::build);
   rig->setSelection({"a", "b"});
   rig->rotate(std::numbers::pi / 12);
-  const glm::dquat turned(live("b").rotation.w, live("b").rotation.x, live("b").rotation.y, live("b").rotation.z);
+  const glm::dquat turned(live("b").rotation.w, live("b").rotation.x, live("b").rotation.y,
+                          live("b").rotation.z);
   EXPECT_NEAR(glm::angle(turned), std::numbers::pi / 12, 1e-6);
   EXPECT_NEAR(live("b").position.x, 0, 1e-6);
   EXPECT_EQ(rig->physics().bonds().size(), 1u);
@@ -160,8 +161,8 @@ TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
   // A scene at the bond limit: a further link would make a scene the next load refuses.
   SceneDocument many = floorScene();
   for (int i = 0; i < 200; ++i) {
-    many.pieces.push_back(testPiece(Shape::cube, {-60.0 + (i % 40) * 1.5, 0.46, 20.0 + (i / 40) * 1.5},
-                                    numberedId("m", i)));
+    many.pieces.push_back(
+        testPiece(Shape::cube, {-60.0 + (i % 40) * 1.5, 0.46, 20.0 + (i / 40) * 1.5}, numberedId("m", i)));
   }
   for (int i = 0; many.bonds.size() < bondLimit; ++i) {
     const int a = i % 200;

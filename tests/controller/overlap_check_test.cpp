@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/tools_fixtures.h"
 #include "controller/edit_rules.h"
+#include "controller/tool_fixtures.h"
 #include "scene/builders/scenarios.h"
 
 namespace molvar {

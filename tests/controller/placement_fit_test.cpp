@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/tools_fixtures.h"
 #include "controller/placement_rules.h"
+#include "controller/tool_fixtures.h"
 
 namespace molvar {
 namespace {

@@ -70,8 +70,12 @@ TEST(OnStage, KeepsCentresWithinTheDocumentsRangeAndAboveGround) {
     bool on;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{{0, 0.3, 0}, true}, {{220, 1, -220}, true}, {{220.01, 1, 0}, false},
-                        {{0, 1, -400}, false}, {{0, 221, 0}, false}, {{0, -0.01, 0}, false},
+  for (const Case& c : {Case{{0, 0.3, 0}, true},
+                        {{220, 1, -220}, true},
+                        {{220.01, 1, 0}, false},
+                        {{0, 1, -400}, false},
+                        {{0, 221, 0}, false},
+                        {{0, -0.01, 0}, false},
                         {{nan, 1, 0}, false}}) {
     SCOPED_TRACE(testing::PrintToString(c.position.x) + " " + testing::PrintToString(c.position.y) + " " +
                  testing::PrintToString(c.position.z));

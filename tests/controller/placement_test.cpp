@@ -108,8 +108,8 @@ TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlocked) {
 TEST_F(Placement, AFullWorldRaisesTheLimit) {
   SceneDocument full = floorScene();
   for (int i = 0; full.pieces.size() < pieceLimit; ++i) {
-    full.pieces.push_back(testPiece(Shape::cube, {-20.0 + (i % 20) * 1.5, 0.46, 10.0 + (i / 20) * 1.5},
-                                    numberedId("f", i)));
+    full.pieces.push_back(
+        testPiece(Shape::cube, {-20.0 + (i % 20) * 1.5, 0.46, 10.0 + (i / 20) * 1.5}, numberedId("f", i)));
   }
   rig->load(full);
   rig->place(Shape::cube);

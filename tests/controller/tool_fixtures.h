@@ -1,5 +1,6 @@
-// Pointer input for the controller's tool tests: presses on a piece or on empty space through the fake
-// host's input handlers, and a scene roomy enough to build in.
+// Fixtures of the tools' tests: pieces and worlds for the rules, pointer input for the controller's tools
+// (presses on a piece or on empty space through the fake host's input handlers), and a scene roomy
+// enough to build in.
 #pragma once
 
 #include <string>
@@ -41,6 +42,30 @@ inline void pressEmpty(ControllerRig& rig, bool shift = false) { pressAt(rig, st
 // The window point (fake viewport pixels) where the rig's camera sees a world point.
 inline glm::dvec2 pixelOf(ControllerRig& rig, const Vec3& point) {
   return screenPoint(rig.view().rig.camera(), point, FakeViewport::kWidth, FakeViewport::kHeight).value();
+}
+
+// A default block with a readable id, resting on whatever is below `position`.
+inline Piece blockAt(Vec3 position, const std::string& id) {
+  PieceOverrides overrides;
+  overrides.id = id;
+  return makePiece(Shape::block, position, overrides);
+}
+
+// A block resting on the floor at (x, z).
+inline Piece floorBlock(double x, double z, const std::string& id) {
+  return blockAt({x, 0.55 / 2 + 0.01, z}, id);
+}
+
+// Fills the world with small cubes on a grid far from the origin until it holds `count` pieces.
+inline void fillWorld(PhysicsWorld& world, std::size_t count) {
+  for (std::size_t i = 0; world.entries().size() < count; ++i) {
+    PieceOverrides overrides;
+    overrides.id = "fill-" + std::to_string(i);
+    overrides.size = Vec3(0.3);
+    const double x = 60 + static_cast<double>(i % 20);
+    const double z = 60 + static_cast<double>(i / 20);
+    world.add(makePiece(Shape::cube, {x, 0.16, z}, overrides));
+  }
 }
 
 // Three loose cubes on the floor, 3 m apart along x, and one fixed slab far off: room to build.

@@ -31,8 +31,8 @@ struct ScriptPoint {
     }
     const BodyEntry* entry = controller.physics().find(id);
     if (!entry) throw UsageError("@" + piece + ": no such piece in the world");
-    const auto point = screenPoint(controller.render().camera().camera(), controller.physics().read(*entry).position,
-                                   context.width, context.height);
+    const auto point = screenPoint(controller.render().camera().camera(),
+                                   controller.physics().read(*entry).position, context.width, context.height);
     if (!point) throw UsageError("@" + piece + ": the piece is behind the camera");
     return *point;
   }
@@ -86,7 +86,8 @@ PlayOperation pressOperation() {
   return {"press", "X Y|@ID [shift]", 1, 3, [](Arguments words) -> PlayRun {
             const PointArguments read = readPointArguments(words);
             const bool shift = readShift(read.rest);
-            return [read, shift](PlayContext& context) { press(context, read.point.resolve(context), shift); };
+            return
+                [read, shift](PlayContext& context) { press(context, read.point.resolve(context), shift); };
           }};
 }
 
@@ -228,7 +229,8 @@ PieceEdit readEdit(const std::string& field, Arguments value) {
   } else if (field == "rotation") {
     edit.rotation = readRotation(value);
   } else {
-    throw UsageError("'" + field + "' is not a field (name, material, kind, breakable, position, size, rotation)");
+    throw UsageError("'" + field +
+                     "' is not a field (name, material, kind, breakable, position, size, rotation)");
   }
   return edit;
 }
@@ -278,10 +280,14 @@ PlayOperation configureOperation() {
               } else if (key == "surface") {
                 settings.surface = parseFlagWord(value, "surface");
               } else if (key == "transformMode") {
-                if (value == "translate") settings.transformMode = GizmoMode::translate;
-                else if (value == "rotate") settings.transformMode = GizmoMode::rotate;
-                else if (value == "scale") settings.transformMode = GizmoMode::scale;
-                else throw UsageError("transformMode is translate, rotate or scale");
+                if (value == "translate")
+                  settings.transformMode = GizmoMode::translate;
+                else if (value == "rotate")
+                  settings.transformMode = GizmoMode::rotate;
+                else if (value == "scale")
+                  settings.transformMode = GizmoMode::scale;
+                else
+                  throw UsageError("transformMode is translate, rotate or scale");
               } else {
                 throw UsageError("'" + key + "' is not a build setting (transformMode, snap, surface)");
               }

@@ -51,7 +51,8 @@ ViewportNavigation::~ViewportNavigation() { qApp->removeEventFilter(this); }
 
 bool ViewportNavigation::eventFilter(QObject* watched, QEvent* event) {
   CameraRig* rig = rig_ ? rig_() : nullptr;
-  if (!rig || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != view_.window()) return false;
+  if (!rig || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != view_.window())
+    return false;
   switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -76,7 +77,8 @@ bool ViewportNavigation::viewEvent(QEvent& event, CameraRig& rig) {
   switch (event.type()) {
     case QEvent::MouseButtonPress: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
-      if (const auto button = buttonOf(mouse.button())) rig.pointerPress(*button, swapHeld(mouse.modifiers()));
+      if (const auto button = buttonOf(mouse.button()))
+        rig.pointerPress(*button, swapHeld(mouse.modifiers()));
       last_ = mouse.position();
       return false;
     }
@@ -103,9 +105,7 @@ bool ViewportNavigation::viewEvent(QEvent& event, CameraRig& rig) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-      touch(static_cast<QTouchEvent&>(event), rig);
-      return true;
+    case QEvent::TouchCancel: touch(static_cast<QTouchEvent&>(event), rig); return true;
     case QEvent::FocusOut:
     case QEvent::Hide: rig.pointerRelease(); return false;
     default: return false;

@@ -36,7 +36,9 @@ class ViewportInput : public ::testing::Test {
     return waitUntil([&] {
       QTest::qWait(50);
       const Vec3 now = controller().render().camera().camera().position;
-      still = glm::length(now - before) < 1e-9 && view().size() == size && controller().drawnFrames() > 2 ? still + 1 : 0;
+      still = glm::length(now - before) < 1e-9 && view().size() == size && controller().drawnFrames() > 2
+                  ? still + 1
+                  : 0;
       before = now;
       size = view().size();
       return still >= 4;
@@ -98,22 +100,24 @@ TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
   QTest::mousePress(&view(), Qt::RightButton, Qt::NoModifier, middle);
   for (int step = 1; step <= 10; ++step) {
     QMouseEvent move(QEvent::MouseMove, QPointF(middle + QPoint(step * 12, 0)),
-                     view().mapToGlobal(QPointF(middle + QPoint(step * 12, 0))), Qt::NoButton, Qt::RightButton,
-                     Qt::NoModifier);
+                     view().mapToGlobal(QPointF(middle + QPoint(step * 12, 0))), Qt::NoButton,
+                     Qt::RightButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view(), &move);
   }
   QTest::mouseRelease(&view(), Qt::RightButton, Qt::NoModifier, middle + QPoint(120, 0));
-  ASSERT_TRUE(waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
   EXPECT_TRUE(selected().empty());
 
   const CameraRig& rig = controller().render().camera();
   QTest::qWait(600);  // the orbit's damping settles
   const double distance = glm::length(rig.camera().position - rig.orbit().target);
   // Three notches away from the user zoom in.
-  QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(&view(), &wheel);
-  ASSERT_TRUE(waitUntil([&] { return glm::length(rig.camera().position - rig.orbit().target) < distance - 0.5; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return glm::length(rig.camera().position - rig.orbit().target) < distance - 0.5; }));
 }
 
 TEST_F(ViewportInput, TheFreeCameraFliesWhileAKeyIsHeld) {
@@ -121,7 +125,8 @@ TEST_F(ViewportInput, TheFreeCameraFliesWhileAKeyIsHeld) {
   view().setFocus();
   const Vec3 before = controller().render().camera().camera().position;
   QTest::keyPress(&view(), Qt::Key_W);
-  ASSERT_TRUE(waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
+  ASSERT_TRUE(
+      waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
   QTest::keyRelease(&view(), Qt::Key_W);
   QTest::qWait(100);
   EXPECT_FALSE(controller().render().camera().keyHeld("KeyW"));
@@ -135,8 +140,8 @@ TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
   ASSERT_TRUE(controller().grabPlane());
   EXPECT_FALSE(controller().render().camera().navigating());
   const QPoint far = *at + QPoint(0, -4000);
-  QMouseEvent move(QEvent::MouseMove, QPointF(far), view().mapToGlobal(QPointF(far)), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(far), view().mapToGlobal(QPointF(far)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&view(), &move);
   const Vec3 target = controller().physics().grab()->target;
   EXPECT_LE(target.y, kGrabHigh.y);
@@ -160,7 +165,8 @@ TEST_F(ViewportInput, ATapSelectsAPieceOnATouchScreen) {
   QTouchEvent begin(QEvent::TouchBegin, screen, Qt::NoModifier,
                     {QEventPoint(0, QEventPoint::Pressed, local, global)});
   QCoreApplication::sendEvent(&view(), &begin);
-  QTouchEvent end(QEvent::TouchEnd, screen, Qt::NoModifier, {QEventPoint(0, QEventPoint::Released, local, global)});
+  QTouchEvent end(QEvent::TouchEnd, screen, Qt::NoModifier,
+                  {QEventPoint(0, QEventPoint::Released, local, global)});
   QCoreApplication::sendEvent(&view(), &end);
   EXPECT_EQ(selected(), std::vector<std::string>{id});
 }
