@@ -212,6 +212,29 @@ TEST_F(ToolStories, DeleteAndUndo) {
   EXPECT_TRUE(pieceOf(back, cube()));
 }
 
+TEST_F(ToolStories, KeysAndTheWheelReachTheSandboxAndTheCamera) {
+  json after;
+  const json run = played(
+      intro_,
+      plus(script({"2 click @" + cube(), "3 key Delete", "4 place cube", "5 key Escape", "6 wheel 48 27 4"}),
+           {"--frames", "60"}),
+      &after);
+  if (skipped_) GTEST_SKIP();
+  EXPECT_EQ(run["status"]["objects"], 34);
+  EXPECT_EQ(run["status"]["mode"], "build");  // `place` switched to build; Escape only disarmed it
+  const json before = json::parse(introText_);
+  const auto distance = [](const json& document) {
+    const json& camera = document["camera"];
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+      const double d = camera["position"][axis].get<double>() - camera["target"][axis].get<double>();
+      sum += d * d;
+    }
+    return std::sqrt(sum);
+  };
+  EXPECT_LT(distance(after), distance(before) - 1);  // four notches away from the user zoom in
+}
+
 TEST_F(ToolStories, BuildOnTheFloorOnTopAndNotIntoAnother) {
   // Looking steeply down, as a user building a stack would turn the camera, so the pointer meets tops.
   json scene = json::parse(runCli({"scenario", "empty"}).out);

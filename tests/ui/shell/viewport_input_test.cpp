@@ -171,6 +171,27 @@ TEST_F(ViewportInput, ATapSelectsAPieceOnATouchScreen) {
   EXPECT_EQ(selected(), std::vector<std::string>{id});
 }
 
+TEST_F(ViewportInput, TwoFingersSpreadingApartZoomIn) {
+  const CameraRig& rig = controller().render().camera();
+  const double distance = glm::length(rig.camera().position - rig.orbit().target);
+  QPointingDevice* screen = QTest::createTouchDevice();
+  const QPointF middle(view().width() / 2.0, view().height() / 2.0);
+  const auto fingers = [&](QEvent::Type type, double apart, QEventPoint::State state) {
+    const QPointF a = middle - QPointF(apart, 0);
+    const QPointF b = middle + QPointF(apart, 0);
+    QTouchEvent event(
+        type, screen, Qt::NoModifier,
+        {QEventPoint(0, state, a, view().mapToGlobal(a)), QEventPoint(1, state, b, view().mapToGlobal(b))});
+    QCoreApplication::sendEvent(&view(), &event);
+  };
+  fingers(QEvent::TouchBegin, 40, QEventPoint::Pressed);
+  fingers(QEvent::TouchUpdate, 80, QEventPoint::Updated);
+  fingers(QEvent::TouchEnd, 80, QEventPoint::Released);
+  ASSERT_TRUE(
+      waitUntil([&] { return glm::length(rig.camera().position - rig.orbit().target) < distance - 0.5; }));
+  EXPECT_TRUE(selected().empty());  // two fingers are no tap
+}
+
 TEST_F(ViewportInput, PlacingFollowsThePointerAndAClickPlaces) {
   const int pieces = shell().currentStatus()->objects;
   shell().withController([](SandboxController& c) { c.place(Shape::cube); });
