@@ -1,17 +1,18 @@
 #include "ui/shell/header_bar.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/shell/shell_icons.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/choice_box.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/tab_button.h"
 
 namespace molvar::shell {
 
@@ -20,13 +21,10 @@ namespace {
 constexpr int kPlaceholderIndex = 0;
 const QString kPlaceholderText = QStringLiteral("\u00b7\u00b7\u00b7");
 
-QToolButton* headerIconButton(QWidget* parent, const char* name) {
-  auto* button = new QToolButton(parent);
+widgets::IconButton* headerIconButton(QWidget* parent, const char* name) {
+  auto* button = new widgets::IconButton(QString(), {}, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setProperty("iconButton", true);
-  button->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
-  button->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
-  button->setFocusPolicy(Qt::StrongFocus);
+  button->setLook(widgets::looks::plain());
   return button;
 }
 
@@ -82,28 +80,23 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   nav->setContentsMargins(0, 0, 0, 0);
   nav->setSpacing(theme::kHeader.navGap);
   for (std::size_t i = 0; i < kMainModes.size(); ++i) {
-    auto* button = new QPushButton(navigation_);
+    auto* button = new widgets::TabButton(QString(), widgets::TabButton::Kind::navigation, navigation_);
     button->setObjectName(QStringLiteral("mode_") + fromUtf8(kMainModes[i]));
-    button->setProperty("navButton", true);
-    button->setMinimumWidth(theme::kHeader.navMinWidth);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    button->setCheckable(true);
     const std::string mode(kMainModes[i]);
-    connect(button, &QPushButton::clicked, this, [this, mode] {
-      emit modeChosen(mode);
-    });
+    connect(button, &QAbstractButton::clicked, this, [this, mode] { emit modeChosen(mode); });
     nav->addWidget(button);
     modeButtons_[i] = button;
   }
-  modeChoice_ = new QComboBox(navigation_);
+  modeChoice_ = new widgets::ChoiceBox(QString(), navigation_);
   modeChoice_->setObjectName(QStringLiteral("modeChoice"));
+  modeChoice_->setBorderless(true);
   modeChoice_->setFixedWidth(theme::kHeader.modeChoiceWidth);
-  modeChoice_->addItem(kPlaceholderText);
-  for (std::string_view mode : kSecondaryModes) modeChoice_->addItem(QString(), fromUtf8(mode));
-  if (auto* model = qobject_cast<QStandardItemModel*>(modeChoice_->model())) {
-    model->item(kPlaceholderIndex)->setEnabled(false);
-  }
-  connect(modeChoice_, &QComboBox::activated, this, &HeaderBar::chooseSecondary);
+  modeChoice_->addEntry(kPlaceholderText, QString(), false);
+  for (std::string_view mode : kSecondaryModes) modeChoice_->addEntry(QString(), fromUtf8(mode));
+  connect(modeChoice_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) {
+    if (!rendering_ && !value.toString().isEmpty()) emit modeChosen(value.toString().toStdString());
+  });
   nav->addWidget(modeChoice_, 0, Qt::AlignVCenter);
 
   // Header tools, pushed to the right.
@@ -128,16 +121,11 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   bindButton(*settingsButton_, commands.action(Command::settings), ButtonFace::iconOnly);
   fullscreenButton_ = headerIconButton(tools, "fullscreenButton");
   bindButton(*fullscreenButton_, commands.action(Command::fullscreen), ButtonFace::iconOnly);
-  for (QToolButton* button : {muteButton_, settingsButton_, fullscreenButton_}) toolRow->addWidget(button);
+  for (widgets::IconButton* button : {muteButton_, settingsButton_, fullscreenButton_}) toolRow->addWidget(button);
 
   row->addWidget(brand_, 1, Qt::AlignLeft);
   row->addWidget(navigation_, 0);
   row->addWidget(tools, 1);
-}
-
-void HeaderBar::chooseSecondary(int index) {
-  if (rendering_ || index == kPlaceholderIndex) return;
-  emit modeChosen(modeChoice_->itemData(index).toString().toStdString());
 }
 
 void HeaderBar::render(const ShellView& view) {
@@ -147,13 +135,11 @@ void HeaderBar::render(const ShellView& view) {
   setAccessibleNameIfChanged(*navigation_, view.text("mode"));
   const std::string_view mode = view.mode();
   for (std::size_t i = 0; i < kMainModes.size(); ++i) {
-    QPushButton& button = *modeButtons_[i];
+    widgets::TabButton& button = *modeButtons_[i];
     const QString label = view.text(kMainModes[i]);
     setTextIfChanged(button, label);
     setAccessibleNameIfChanged(button, label);
-    const bool active = view.status && mode == kMainModes[i];
-    if (button.isChecked() != active) button.setChecked(active);
-    setStyleFlag(button, "active", active);
+    button.setActive(view.status && mode == kMainModes[i]);
   }
   setAccessibleNameIfChanged(*modeChoice_, view.text("mode"));
   setToolTipIfChanged(*modeChoice_, view.text("mode"));
@@ -165,8 +151,7 @@ void HeaderBar::render(const ShellView& view) {
   for (int i = 1; i < modeChoice_->count(); ++i) {
     if (modeChoice_->itemData(i).toString() == fromUtf8(mode)) current = i;
   }
-  if (modeChoice_->currentIndex() != current) modeChoice_->setCurrentIndex(current);
-  setStyleFlag(*modeChoice_, "active", current != kPlaceholderIndex);
+  if (modeChoice_->currentIndex() != current) modeChoice_->showIndex(current);
   rendering_ = false;
 }
 

@@ -10,10 +10,15 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_view.h"
 
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+
+namespace molvar::widgets {
+class ChoiceBox;
+class IconButton;
+class TabButton;
+}  // namespace molvar::widgets
 
 namespace molvar::shell {
 
@@ -28,18 +33,16 @@ class HeaderBar : public QWidget {
   void modeChosen(const std::string& mode);
 
  private:
-  void chooseSecondary(int index);
-
   QPushButton* brand_ = nullptr;
   QLabel* brandName_ = nullptr;
   QLabel* brandSubtitle_ = nullptr;
   QWidget* navigation_ = nullptr;
-  std::array<QPushButton*, 3> modeButtons_{};
-  QComboBox* modeChoice_ = nullptr;
+  std::array<widgets::TabButton*, 3> modeButtons_{};
+  widgets::ChoiceBox* modeChoice_ = nullptr;
   QToolButton* fileButton_ = nullptr;
-  QToolButton* muteButton_ = nullptr;
-  QToolButton* settingsButton_ = nullptr;
-  QToolButton* fullscreenButton_ = nullptr;
+  widgets::IconButton* muteButton_ = nullptr;
+  widgets::IconButton* settingsButton_ = nullptr;
+  widgets::IconButton* fullscreenButton_ = nullptr;
   bool rendering_ = false;
 };
 

@@ -12,6 +12,8 @@
 #include "ui/shell/shell_icons.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/tab_button.h"
 
 namespace molvar::shell {
 
@@ -44,11 +46,9 @@ InspectorFrame::InspectorFrame(ShellCommands& commands, QWidget* parent) : QFram
   heading_ = new QLabel(header);
   heading_->setObjectName(QStringLiteral("inspectorHeading"));
   heading_->setFont(theme::font(theme::type::kPanelHeading));
-  close_ = new QToolButton(header);
+  close_ = new widgets::IconButton(QString(), theme::icon::kCross, header);
   close_->setObjectName(QStringLiteral("inspectorClose"));
-  close_->setProperty("iconButton", true);
-  close_->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
-  close_->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
+  close_->setLook(widgets::looks::plain());
   bindButton(*close_, commands.action(Command::closeInspector), ButtonFace::iconOnly);
   headerRow->addWidget(icon);
   headerRow->addWidget(heading_);
@@ -64,17 +64,11 @@ InspectorFrame::InspectorFrame(ShellCommands& commands, QWidget* parent) : QFram
   tabRow->setContentsMargins(theme::kInspector.tabsInset, 0, theme::kInspector.tabsInset, 0);
   tabRow->setSpacing(theme::kInspector.tabsGap);
   for (InspectorTab tab : kTabs) {
-    auto* button = new QPushButton(tabs_);
+    auto* button = new widgets::TabButton(QString(), widgets::TabButton::Kind::tab, tabs_);
     button->setObjectName(QStringLiteral("tab_") + fromUtf8(keyOf(tab)));
-    button->setProperty("tab", true);
-    button->setCheckable(true);
     button->setMinimumWidth(theme::kInspector.tabMinWidth);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    button->setFont(theme::font(theme::type::kTab));
-    connect(button, &QPushButton::clicked, this, [this, button, tab] {
-      button->setChecked(!button->isChecked());
-      emit tabChosen(tab);
-    });
+    connect(button, &QAbstractButton::clicked, this, [this, tab] { emit tabChosen(tab); });
     tabRow->addWidget(button);
     tabButtons_[indexOf(tab)] = button;
   }
@@ -113,14 +107,12 @@ void InspectorFrame::render(const ShellView& view) {
   setVisibleIfChanged(*close_, view.narrow);
   const bool building = view.mode() == "build";
   for (InspectorTab tab : kTabs) {
-    QPushButton& button = *tabButtons_[indexOf(tab)];
+    widgets::TabButton& button = *tabButtons_[indexOf(tab)];
     const QString label = view.text(tabLabelKey(tab));
     setTextIfChanged(button, label);
     setAccessibleNameIfChanged(button, label);
     setVisibleIfChanged(button, tab != InspectorTab::build || building);
-    const bool active = view.inspectorTab == tab;
-    if (button.isChecked() != active) button.setChecked(active);
-    setStyleFlag(button, "active", active);
+    button.setActive(view.inspectorTab == tab);
   }
   QWidget* shown = empty_;
   if (view.hasController && view.status && panels_[indexOf(view.inspectorTab)]) {

@@ -11,10 +11,13 @@
 #include "ui/shell/shell_view.h"
 
 class QLabel;
-class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QToolButton;
+
+namespace molvar::widgets {
+class IconButton;
+class TabButton;
+}  // namespace molvar::widgets
 
 namespace molvar::shell {
 
@@ -34,9 +37,9 @@ class InspectorFrame : public QFrame {
 
  private:
   QLabel* heading_ = nullptr;
-  QToolButton* close_ = nullptr;
+  widgets::IconButton* close_ = nullptr;
   QWidget* tabs_ = nullptr;
-  std::array<QPushButton*, 3> tabButtons_{};
+  std::array<widgets::TabButton*, 3> tabButtons_{};
   QScrollArea* scroll_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   std::array<QWidget*, 3> panels_{};

@@ -4,15 +4,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSlider>
 #include <QVBoxLayout>
 
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/range_slider.h"
 
 namespace molvar::shell {
 
 namespace {
+
+constexpr int kSliderWidth = 236;
 
 QPushButton* popoverButton(QWidget* parent, const char* name, QAction& action, ButtonFace face) {
   auto* button = new QPushButton(parent);
@@ -30,16 +32,16 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   const int inset = theme::kTransport.replayInset;
   column->setContentsMargins(inset, inset, inset, inset);
   column->setSpacing(theme::kTransport.replayGap);
-  title_ = new QLabel(this);
-  title_->setObjectName(QStringLiteral("replayTitle"));
-  title_->setFont(theme::font(theme::type::kSectionHeading));
-  column->addWidget(title_);
-  slider_ = new QSlider(Qt::Horizontal, this);
+  // The slider's own label row is the popover's title; its read-out counts the frame shown.
+  slider_ = new widgets::RangeSlider(QString(), -1, 0, 1, this);
   slider_->setObjectName(QStringLiteral("replaySlider"));
-  slider_->setSingleStep(1);
-  slider_->setPageStep(1);
-  connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-    if (!rendering_) emit seekRequested(value);
+  slider_->setMinimumWidth(kSliderWidth);
+  slider_->setReadout([this](double value) {
+    const int rewindable = static_cast<int>(slider_->maximum()) + 1;
+    return value < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1 / %2").arg(static_cast<int>(value) + 1).arg(rewindable);
+  });
+  connect(slider_, &widgets::RangeSlider::valueChanged, this, [this](double value) {
+    if (!rendering_) emit seekRequested(static_cast<int>(value));
   });
   column->addWidget(slider_);
   auto* buttons = new QHBoxLayout;
@@ -63,16 +65,14 @@ void ReplayPopover::render(const ShellView& view) {
   setVisibleIfChanged(*this, open);
   if (!open) return;
   rendering_ = true;
-  const QString title = upperText(view.text("replay"), view.language);
-  if (title_->text() != title) title_->setText(title);
   setAccessibleNameIfChanged(*this, view.text("replay"));
-  setAccessibleNameIfChanged(*slider_, view.text("replay"));
+  if (slider_->label() != view.text("replay")) slider_->setLabel(view.text("replay"));
   // Without a status the bound reads one frame, so the slider still shows its track.
   const int rewindable = view.status ? view.status->rewindable : 1;
   const int maximum = std::max(0, rewindable - 1);
-  if (slider_->minimum() != -1 || slider_->maximum() != maximum) slider_->setRange(-1, maximum);
+  if (slider_->maximum() != maximum) slider_->setRange(-1, maximum);
   const int value = view.status ? view.status->replay : -1;
-  if (slider_->value() != value && !slider_->isSliderDown()) slider_->setValue(value);
+  if (slider_->value() != value) slider_->setValue(value);
   setEnabledIfChanged(*slider_, view.hasController && view.status && view.status->rewindable > 0);
   rendering_ = false;
   raise();

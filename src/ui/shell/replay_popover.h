@@ -7,9 +7,11 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_view.h"
 
-class QLabel;
 class QPushButton;
-class QSlider;
+
+namespace molvar::widgets {
+class RangeSlider;
+}
 
 namespace molvar::shell {
 
@@ -19,14 +21,13 @@ class ReplayPopover : public QFrame {
  public:
   ReplayPopover(ShellCommands& commands, QWidget* parent = nullptr);
   void render(const ShellView& view);
-  QSlider& slider() const { return *slider_; }
+  widgets::RangeSlider& slider() const { return *slider_; }
 
  signals:
   void seekRequested(int index);
 
  private:
-  QLabel* title_ = nullptr;
-  QSlider* slider_ = nullptr;
+  widgets::RangeSlider* slider_ = nullptr;
   QPushButton* playback_ = nullptr;
   bool rendering_ = false;
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 
 #include "ui/shell/shell_view.h"
+#include "ui/widgets/icon_button.h"
 
 namespace molvar::shell {
 
@@ -13,7 +14,21 @@ ShellCommands::ShellCommands(QObject* parent) : QObject(parent) {
 
 namespace {
 
+// The theme's icon button draws its own icon by name, in its state's colours, and shows its label as
+// tooltip and accessible name.
+void followIconButton(widgets::IconButton& button, const QAction& action) {
+  button.setLabel(action.text());
+  const std::string icon = action.property("iconName").toString().toStdString();
+  if (!icon.empty() && button.iconName() != icon) button.setIconName(icon);
+  setEnabledIfChanged(button, action.isEnabled());
+  button.setActive(action.isCheckable() && action.isChecked());
+}
+
 void follow(QAbstractButton& button, const QAction& action, ButtonFace face) {
+  if (auto* iconButton = qobject_cast<widgets::IconButton*>(&button)) {
+    followIconButton(*iconButton, action);
+    return;
+  }
   const QString text = action.text();
   if (face == ButtonFace::iconOnly) {
     setToolTipIfChanged(button, text);
@@ -38,7 +53,7 @@ void bindButton(QAbstractButton& button, QAction& action, ButtonFace face) {
   QObject::connect(&action, &QAction::changed, &button, [&button, &action, face] { follow(button, action, face); });
   // The action decides the checked state: a press runs the command, which then says what is on.
   QObject::connect(&button, &QAbstractButton::clicked, &action, [&button, &action] {
-    if (action.isCheckable()) button.setChecked(action.isChecked());
+    if (button.isCheckable()) button.setChecked(action.isChecked());
     action.trigger();
   });
 }

@@ -11,6 +11,8 @@
 #include <QTextEdit>
 
 #include "ui/shell/physical_keys.h"
+#include "ui/widgets/range_slider.h"
+#include "ui/widgets/toggle_switch.h"
 
 namespace molvar::shell {
 
@@ -65,7 +67,8 @@ bool takesKeys(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
         qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w) ||
-        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)) {
+        qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+        qobject_cast<const widgets::RangeSlider*>(w) || qobject_cast<const widgets::ToggleSwitch*>(w)) {
       return true;
     }
     // The theme's own input controls (switches, the range slider) say so by a property.

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "ui/shell/run_dot.h"
+#include "ui/widgets/viewport_decoration.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
@@ -60,7 +60,7 @@ ShellStatusBar::ShellStatusBar(QWidget* parent) : QFrame(parent) {
   row->setSpacing(theme::kStatusBar.gap);
 
   auto* run = item();
-  dot_ = new RunDot(this);
+  dot_ = new widgets::RunDot(this);
   runState_ = statusText(this, "statusRun");
   run->setSpacing(0);
   run->addWidget(dot_);

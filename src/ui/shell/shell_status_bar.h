@@ -8,9 +8,11 @@
 
 class QLabel;
 
-namespace molvar::shell {
-
+namespace molvar::widgets {
 class RunDot;
+}
+
+namespace molvar::shell {
 
 class ShellStatusBar : public QFrame {
  public:
@@ -18,7 +20,7 @@ class ShellStatusBar : public QFrame {
   void render(const ShellView& view);
 
  private:
-  RunDot* dot_ = nullptr;
+  widgets::RunDot* dot_ = nullptr;
   QLabel* runState_ = nullptr;
   QLabel* objects_ = nullptr;
   QLabel* steps_ = nullptr;

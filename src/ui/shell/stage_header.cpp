@@ -6,7 +6,8 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "ui/shell/run_dot.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/viewport_decoration.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
 
@@ -14,13 +15,10 @@ namespace molvar::shell {
 
 namespace {
 
-QToolButton* stageAction(QWidget* parent, const char* name, QAction& action) {
-  auto* button = new QToolButton(parent);
+widgets::IconButton* stageAction(QWidget* parent, const char* name, QAction& action) {
+  auto* button = new widgets::IconButton(QString(), {}, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setProperty("iconButton", true);
-  button->setProperty("stageAction", true);
-  button->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
-  button->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
+  button->setLook(widgets::looks::framed());
   bindButton(*button, action, ButtonFace::iconOnly);
   return button;
 }
@@ -44,7 +42,7 @@ StageHeader::StageHeader(ShellCommands& commands, QWidget* parent) : QWidget(par
   auto* kicker = new QHBoxLayout(kicker_);
   kicker->setContentsMargins(0, 0, 0, 0);
   kicker->setSpacing(0);
-  runDot_ = new RunDot(kicker_);
+  runDot_ = new widgets::RunDot(kicker_);
   runState_ = new QLabel(kicker_);
   runState_->setObjectName(QStringLiteral("runState"));
   runState_->setFont(theme::font(theme::type::kSceneKicker));

@@ -9,11 +9,13 @@
 #include "ui/shell/shell_view.h"
 
 class QLabel;
-class QToolButton;
+
+namespace molvar::widgets {
+class IconButton;
+class RunDot;
+}  // namespace molvar::widgets
 
 namespace molvar::shell {
-
-class RunDot;
 
 class StageHeader : public QWidget {
   Q_OBJECT
@@ -31,12 +33,12 @@ class StageHeader : public QWidget {
 
   QWidget* kicker_ = nullptr;
   QWidget* actions_ = nullptr;
-  RunDot* runDot_ = nullptr;
+  widgets::RunDot* runDot_ = nullptr;
   QLabel* runState_ = nullptr;
   QLabel* environment_ = nullptr;
   QLabel* title_ = nullptr;
   QString fullTitle_;
-  QToolButton* inspectorToggle_ = nullptr;
+  widgets::IconButton* inspectorToggle_ = nullptr;
 };
 
 }  // namespace molvar::shell

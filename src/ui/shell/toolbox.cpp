@@ -1,10 +1,9 @@
 #include "ui/shell/toolbox.h"
 
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/shell/shell_icons.h"
+#include "ui/widgets/icon_button.h"
 #include "ui/theme/measures.h"
 
 namespace molvar::shell {
@@ -42,17 +41,10 @@ Toolbox::Toolbox(QWidget* parent) : QFrame(parent) {
       column->addWidget(separator_);
       column->addItem(belowSeparator_);
     }
-    auto* button = new QToolButton(column_);
+    auto* button = new widgets::IconButton(QString(), tool.icon, column_);
     button->setObjectName(QStringLiteral("tool_") + fromUtf8(tool.key));
-    button->setProperty("iconButton", true);
-    button->setProperty("toolButton", true);
-    button->setCheckable(true);
-    button->setIcon(shellIcon(tool.icon));
     const std::string key(tool.key);
-    connect(button, &QToolButton::clicked, this, [this, button, key] {
-      button->setChecked(!button->isChecked());  // the status says which tool is on
-      emit toolChosen(key);
-    });
+    connect(button, &QAbstractButton::clicked, this, [this, key] { emit toolChosen(key); });
     column->addWidget(button, 0, Qt::AlignHCenter);
     buttons_[i] = button;
   }
@@ -70,9 +62,8 @@ void Toolbox::setLayout(const theme::ToolboxLayout& layout) {
   const int below = std::max(0, layout.separatorAbove - layout.gap);
   aboveSeparator_->changeSize(1, std::max(0, above - layout.gap), QSizePolicy::Fixed, QSizePolicy::Fixed);
   belowSeparator_->changeSize(1, below, QSizePolicy::Fixed, QSizePolicy::Fixed);
-  for (QToolButton* button : buttons_) {
-    button->setFixedSize(layout.buttonWidth, layout.buttonHeight);
-    button->setIconSize({layout.icon, layout.icon});
+  for (widgets::IconButton* button : buttons_) {
+    button->setLook(widgets::looks::toolbox(layout.buttonWidth, layout.buttonHeight, layout.icon));
   }
   column->invalidate();
   column_->adjustSize();
@@ -91,14 +82,10 @@ void Toolbox::render(const ShellView& view) {
   const std::string_view mode = view.mode();
   for (std::size_t i = 0; i < kToolButtons.size(); ++i) {
     const ToolButton& entry = kToolButtons[i];
-    QToolButton& button = *buttons_[i];
-    const QString label = view.text(entry.key);
-    setToolTipIfChanged(button, label);
-    setAccessibleNameIfChanged(button, label);
+    widgets::IconButton& button = *buttons_[i];
+    button.setLabel(view.text(entry.key));
     setEnabledIfChanged(button, view.hasController);
-    const bool active = view.status && (entry.key == kBuildKey ? mode == kBuildKey : tool == entry.key);
-    if (button.isChecked() != active) button.setChecked(active);
-    setStyleFlag(button, "active", active);
+    button.setActive(view.status && (entry.key == kBuildKey ? mode == kBuildKey : tool == entry.key));
   }
 }
 

@@ -12,7 +12,10 @@
 
 class QScrollArea;
 class QSpacerItem;
-class QToolButton;
+
+namespace molvar::widgets {
+class IconButton;
+}
 
 namespace molvar::shell {
 
@@ -31,7 +34,7 @@ class Toolbox : public QFrame {
   void toolChosen(const std::string& key);
 
  private:
-  std::array<QToolButton*, kToolButtons.size()> buttons_{};
+  std::array<widgets::IconButton*, kToolButtons.size()> buttons_{};
   QWidget* separator_ = nullptr;
   QSpacerItem* aboveSeparator_ = nullptr;
   QSpacerItem* belowSeparator_ = nullptr;

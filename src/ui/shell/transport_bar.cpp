@@ -1,24 +1,23 @@
 #include "ui/shell/transport_bar.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/choice_box.h"
+#include "ui/widgets/icon_button.h"
 
 namespace molvar::shell {
 
 namespace {
 
-QToolButton* transportButton(QWidget* parent, const char* name, QAction& action) {
-  auto* button = new QToolButton(parent);
+widgets::IconButton* transportButton(QWidget* parent, const char* name, QAction& action,
+                                     const widgets::IconButtonLook& look = widgets::looks::plain()) {
+  auto* button = new widgets::IconButton(QString(), {}, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setProperty("iconButton", true);
-  button->setFixedSize(theme::kIconButton.size, theme::kIconButton.size);
-  button->setIconSize({theme::kIconButton.icon, theme::kIconButton.icon});
+  button->setLook(look);
   bindButton(*button, action, ButtonFace::iconOnly);
   return button;
 }
@@ -48,8 +47,7 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
   row->setSpacing(theme::kTransport.gap);
 
   auto* left = group();
-  play_ = transportButton(this, "playButton", commands.action(Command::togglePlay));
-  play_->setFixedSize(theme::kTransport.playWidth, theme::kTransport.playHeight);
+  play_ = transportButton(this, "playButton", commands.action(Command::togglePlay), widgets::looks::play());
   left->addWidget(play_);
   left->addSpacing(theme::kTransport.playMargin);
   left->addWidget(transportButton(this, "stepButton", commands.action(Command::singleStep)));
@@ -66,24 +64,22 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
 
   auto* right = group();
   right->addWidget(transportButton(this, "slowButton", commands.action(Command::slow)));
-  speed_ = new QComboBox(this);
+  speed_ = new widgets::ChoiceBox(QString(), this);
   speed_->setObjectName(QStringLiteral("speedChoice"));
   speed_->setFixedWidth(theme::kTransport.speedChoiceWidth);
   // The time-scale choice reads in the mono face, at the choice's size.
-  QFont mono = theme::font(theme::TypeStyle{theme::Family::mono, 500, theme::type::kChoiceBox.pixelSize});
-  speed_->setFont(mono);
-  for (double rate : kSpeedChoices) speed_->addItem(fromUtf8(speedLabel(rate)), rate);
-  connect(speed_, &QComboBox::activated, this, [this](int index) {
-    if (!rendering_) emit rateChosen(speed_->itemData(index).toDouble());
+  speed_->setFont(theme::font(theme::TypeStyle{theme::Family::mono, 500, theme::type::kChoiceBox.pixelSize}));
+  for (double rate : kSpeedChoices) speed_->addEntry(fromUtf8(speedLabel(rate)), rate);
+  connect(speed_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) {
+    if (!rendering_) emit rateChosen(value.toDouble());
   });
   right->addWidget(speed_);
-  camera_ = new QComboBox(this);
+  camera_ = new widgets::ChoiceBox(QString(), this);
   camera_->setObjectName(QStringLiteral("cameraChoice"));
   camera_->setFixedWidth(theme::kTransport.cameraChoiceWidth);
-  camera_->setFont(theme::font(theme::type::kChoiceBox));
-  for (const CameraChoice& choice : kCameraChoices) camera_->addItem(QString(), static_cast<int>(choice.mode));
-  connect(camera_, &QComboBox::activated, this, [this](int index) {
-    if (!rendering_) emit cameraChosen(static_cast<CameraMode>(camera_->itemData(index).toInt()));
+  for (const CameraChoice& choice : kCameraChoices) camera_->addEntry(QString(), static_cast<int>(choice.mode));
+  connect(camera_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) {
+    if (!rendering_) emit cameraChosen(static_cast<CameraMode>(value.toInt()));
   });
   right->addWidget(camera_);
   replay_ = transportButton(this, "replayButton", commands.action(Command::replay));
@@ -95,17 +91,12 @@ void TransportBar::render(const ShellView& view) {
   rendering_ = true;
   const QString clock = fromUtf8(formatClock(view.status ? view.status->time : 0));
   if (clock_->text() != clock) clock_->setText(clock);
-  setStyleFlag(*play_, "playing", view.status && view.status->playing);
 
   setAccessibleNameIfChanged(*speed_, view.text("speed"));
   setToolTipIfChanged(*speed_, view.text("speed"));
   setEnabledIfChanged(*speed_, view.hasController);
   const double rate = view.status ? view.status->rate : 1.0;
-  int speedIndex = -1;
-  for (int i = 0; i < speed_->count(); ++i) {
-    if (speed_->itemData(i).toDouble() == rate) speedIndex = i;
-  }
-  if (speed_->currentIndex() != speedIndex) speed_->setCurrentIndex(speedIndex);
+  if (speed_->value().toDouble() != rate) speed_->showValue(rate);
 
   setAccessibleNameIfChanged(*camera_, view.text("camera"));
   setToolTipIfChanged(*camera_, view.text("camera"));
@@ -115,8 +106,7 @@ void TransportBar::render(const ShellView& view) {
     if (camera_->itemText(i) != label) camera_->setItemText(i, label);
   }
   const CameraMode camera = view.status ? view.status->camera : CameraMode::orbit;
-  const int cameraIndex = camera_->findData(static_cast<int>(camera));
-  if (camera_->currentIndex() != cameraIndex) camera_->setCurrentIndex(cameraIndex);
+  if (camera_->value().toInt() != static_cast<int>(camera)) camera_->showValue(static_cast<int>(camera));
   rendering_ = false;
 }
 

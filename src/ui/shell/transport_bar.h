@@ -7,9 +7,12 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_view.h"
 
-class QComboBox;
 class QLabel;
-class QToolButton;
+
+namespace molvar::widgets {
+class ChoiceBox;
+class IconButton;
+}  // namespace molvar::widgets
 
 namespace molvar::shell {
 
@@ -19,18 +22,18 @@ class TransportBar : public QFrame {
  public:
   TransportBar(ShellCommands& commands, QWidget* parent = nullptr);
   void render(const ShellView& view);
-  QToolButton& replayButton() const { return *replay_; }
+  widgets::IconButton& replayButton() const { return *replay_; }
 
  signals:
   void rateChosen(double rate);
   void cameraChosen(CameraMode mode);
 
  private:
-  QToolButton* play_ = nullptr;
+  widgets::IconButton* play_ = nullptr;
   QLabel* clock_ = nullptr;
-  QComboBox* speed_ = nullptr;
-  QComboBox* camera_ = nullptr;
-  QToolButton* replay_ = nullptr;
+  widgets::ChoiceBox* speed_ = nullptr;
+  widgets::ChoiceBox* camera_ = nullptr;
+  widgets::IconButton* replay_ = nullptr;
   bool rendering_ = false;
 };
 

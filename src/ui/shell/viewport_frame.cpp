@@ -11,7 +11,7 @@
 #include "ui/shell/start_overlay.h"
 #include "ui/shell/toast.h"
 #include "ui/shell/toolbox.h"
-#include "ui/shell/viewport_decor.h"
+#include "ui/widgets/viewport_decoration.h"
 #include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
@@ -34,7 +34,7 @@ ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, 
     : QFrame(parent) {
   setObjectName(QStringLiteral("viewport"));
   stage_ = new StageView(assets, this);
-  decor_ = new ViewportDecor(this);
+  decor_ = new widgets::ViewportDecoration(this);
 
   viewChip_ = new QWidget(this);
   viewChip_->setObjectName(QStringLiteral("viewChip"));
@@ -65,7 +65,7 @@ ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, 
 void ViewportFrame::render(const ShellView& view) {
   uiHidden_ = view.uiHidden;
   setStyleFlag(*this, "bare", view.uiHidden);
-  decor_->setCornerMarks(!view.uiHidden);
+  decor_->setCornerMarksShown(!view.uiHidden);
   const bool tools = !view.uiHidden;
   setVisibleIfChanged(*viewChip_, tools);
   setVisibleIfChanged(*toolbox_, tools);

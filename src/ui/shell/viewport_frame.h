@@ -14,6 +14,9 @@ class QPushButton;
 namespace molvar {
 class AssetTable;
 }
+namespace molvar::widgets {
+class ViewportDecoration;
+}
 
 namespace molvar::shell {
 
@@ -21,7 +24,6 @@ class StageView;
 class StartOverlay;
 class Toast;
 class Toolbox;
-class ViewportDecor;
 
 class ViewportFrame : public QFrame {
   Q_OBJECT
@@ -41,7 +43,7 @@ class ViewportFrame : public QFrame {
   void placeLayers();
 
   StageView* stage_ = nullptr;
-  ViewportDecor* decor_ = nullptr;
+  widgets::ViewportDecoration* decor_ = nullptr;
   QWidget* viewChip_ = nullptr;
   QLabel* viewChipText_ = nullptr;
   Toolbox* toolbox_ = nullptr;
