@@ -1,8 +1,11 @@
 // One user's story through the real window: an empty per-user folder, the domino scenario from the
-// library strip, play, the impact tool pointed at a piece, undo, Ctrl+S, close; then a second start.
+// library strip, play, the impact tool on a piece, undo, Ctrl+S, close; then a second start.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QWheelEvent>
+#include <glm/glm.hpp>
 #include <QTest>
 
 #include "shell_fixture.h"
@@ -29,7 +32,29 @@ std::optional<QPoint> pointOnAPiece(AppShell& shell) {
   return found;
 }
 
-TEST(ShellStory, ADominoSceneFromTheStripPlayedSavedAndBackAfterARestart) {
+// The wheel over the drawing surface brings the orbit camera closer to what it looks at.
+TEST(ShellStory, TheWheelZoomsTheCameraIn) {
+  AppShellOptions options;
+  options.storeFolder = testing::freshFolder("wheel");
+  testing::ShellWindow w = openShell(options);
+  AppShell& shell = *w.shell;
+  ASSERT_TRUE(waitForStart(shell));
+  const auto distance = [&] {
+    const SceneCamera camera = shell.controller()->render().camera().read();
+    return glm::distance(camera.position, camera.target);
+  };
+  const double before = distance();
+  const QPointF centre(shell.stage().width() / 2.0, shell.stage().height() / 2.0);
+  for (int notch = 0; notch < 3; ++notch) {
+    QWheelEvent wheel(centre, shell.stage().mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&shell.stage(), &wheel);
+  }
+  ASSERT_TRUE(waitUntil([&] { return distance() < before - 0.5; }));
+  w.close();
+}
+
+TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
   const std::filesystem::path folder = testing::freshFolder("story");
   AppShellOptions options;
   options.storeFolder = folder;
@@ -56,15 +81,14 @@ TEST(ShellStory, ADominoSceneFromTheStripPlayedSavedAndBackAfterARestart) {
   ASSERT_TRUE(waitUntil([&] { return shell.controller()->drawnFrames() > drawn + 1; }));
   const auto target = pointOnAPiece(shell);
   ASSERT_TRUE(target);
-  // The pointer reaches the controller where the user points (its tools act on it from there).
-  QTest::mouseMove(&shell.stage(), *target);
-  ASSERT_TRUE(waitUntil([&] { return shell.controller()->pointer().has_value(); }));
-  EXPECT_DOUBLE_EQ(shell.controller()->pointer()->x, target->x());
-  EXPECT_DOUBLE_EQ(shell.controller()->pointer()->y, target->y());
+  const std::size_t undoPoints = shell.controller()->history().size();
   QTest::mouseClick(&shell.stage(), Qt::LeftButton, Qt::NoModifier, *target);
+  ASSERT_EQ(shell.controller()->history().size(), undoPoints + 1);  // the strike's undo point
+  EXPECT_TRUE(shell.currentStatus()->playing);
 
   QTest::keyClick(&shell.stage(), Qt::Key_Z, Qt::ControlModifier);
-  ASSERT_TRUE(waitUntil([&] { return shell.currentStatus()->objects == pieces; }));
+  EXPECT_EQ(shell.controller()->history().size(), undoPoints);
+  EXPECT_EQ(shell.currentStatus()->objects, pieces);
 
   QTest::keyClick(&shell.stage(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(shell.toast(), std::optional<std::string>("saved"));
