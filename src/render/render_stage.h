@@ -266,7 +266,8 @@ class RenderStage {
   };
   OverlayVisibility hideOverlays();
   void showOverlays(const OverlayVisibility& saved);
-  CaptureResult renderCapture();
+  // The capture-sized frame, read back bottom row first; a null image and the reason on failure.
+  QImage drawCapture(std::string& reason);
 
   const AssetSource& assets_;
   std::function<HostSize()> host_;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <future>
 
 #include "render/render_stage.h"
 
@@ -41,6 +42,26 @@ class Finally {
  private:
   F f_;
 };
+
+// The frame as read back (rows bottom-up, RGBA) as the bytes of a PNG file. Touches no GL, so it may
+// run on another thread.
+CaptureResult encodePng(const QImage& readBack) {
+  // The surface is opaque, so the file carries RGB alone.
+  QImage image = readBack.mirrored().convertToFormat(QImage::Format_RGB888);
+  image.setColorSpace(QColorSpace::SRgb);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  writer.setQuality(kPngQuality);
+  if (image.isNull() || !writer.write(image) || bytes.isEmpty())
+    return failed("the PNG encoder gave no image");
+  CaptureResult result;
+  result.png.assign(bytes.begin(), bytes.end());
+  result.width = image.width();
+  result.height = image.height();
+  return result;
+}
 
 }  // namespace
 
@@ -132,8 +153,10 @@ CaptureResult RenderStage::capture(int scale) {
   const CaptureSize size = captureSize(width_, height_, screenRatio, scale, Renderer::maxTextureSize());
   const OverlayVisibility saved = hideOverlays();
   CaptureResult result;
+  std::future<CaptureResult> encoding;
   {
-    // The screen comes back on every way out, an exception included.
+    // The screen comes back on every way out, an exception included; its frame is drawn while the
+    // capture is encoded on another thread.
     const Finally restore([&] {
       showOverlays(saved);
       pixelRatio_ = screenRatio;
@@ -150,15 +173,28 @@ CaptureResult RenderStage::capture(int scale) {
     particles_.update(0, 0, {0, 0, 0}, buffer_.height);
     dust_.upload(particles_);
     try {
-      result = renderCapture();
+      std::string reason;
+      QImage frame = drawCapture(reason);
+      if (frame.isNull()) {
+        result = failed(reason);
+      } else {
+        encoding = std::async(std::launch::async, [frame = std::move(frame)] { return encodePng(frame); });
+      }
     } catch (const std::exception& error) {
-      result = failed(std::string("the capture ran out of memory: ") + error.what());
+      result = failed(std::string("the capture ran out of resources: ") + error.what());
+    }
+  }
+  if (encoding.valid()) {
+    try {
+      result = encoding.get();
+    } catch (const std::exception& error) {
+      result = failed(std::string("the capture ran out of resources: ") + error.what());
     }
   }
   return result;
 }
 
-CaptureResult RenderStage::renderCapture() {
+QImage RenderStage::drawCapture(std::string& reason) {
   const TargetSize size = buffer_;
   glErrorsInclude(GL_NO_ERROR);  // forget earlier errors
   gl::Framebuffer framebuffer = gl::makeFramebuffer();
@@ -169,7 +205,8 @@ CaptureResult RenderStage::renderCapture() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
   if (glGetError() == GL_OUT_OF_MEMORY ||
       glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    return failed("no drawing buffer of that size could be made");
+    reason = "no drawing buffer of that size could be made";
+    return {};
   }
   // Drawn without the camera shake: the image shows the camera where it stands.
   const GLuint screen = std::exchange(target, framebuffer.get());
@@ -177,33 +214,23 @@ CaptureResult RenderStage::renderCapture() {
   target = screen;
   const TargetSize drawn = renderer_.drawingSize();
   if (drawn.width != size.width || drawn.height != size.height || glErrorsInclude(GL_OUT_OF_MEMORY)) {
-    return failed("the adapter could not draw a frame of that size");
+    reason = "the adapter could not draw a frame of that size";
+    return {};
   }
-
   QImage image(size.width, size.height, QImage::Format_RGBA8888);
-  if (image.isNull()) return failed("no image of that size could be made");
+  if (image.isNull()) {
+    reason = "no image of that size could be made";
+    return {};
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (glGetError() != GL_NO_ERROR) return failed("the frame could not be read back");
-  // GL rows run bottom-up; the surface is opaque, so the file carries RGB alone.
-  image = image.mirrored().convertToFormat(QImage::Format_RGB888);
-  image.setColorSpace(QColorSpace::SRgb);
-
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  writer.setQuality(kPngQuality);
-  if (image.isNull() || !writer.write(image) || bytes.isEmpty()) {
-    return failed("the PNG encoder gave no image");
+  if (glGetError() != GL_NO_ERROR) {
+    reason = "the frame could not be read back";
+    return {};
   }
-  CaptureResult result;
-  result.png.assign(bytes.begin(), bytes.end());
-  result.width = size.width;
-  result.height = size.height;
-  return result;
+  return image;
 }
 
 }  // namespace molvar
