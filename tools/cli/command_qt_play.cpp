@@ -17,6 +17,7 @@
 
 #include "command.h"
 #include "controller/stage/stage_viewport.h"
+#include "play_driver.h"
 #include "play_operations.h"
 #include "render/gl_objects.h"
 #include "render/offscreen_context.h"
@@ -190,90 +191,6 @@ SceneDocument loadDocument(const PlayArguments& args) {
   auto document = importSceneFile(*args.file);
   if (!document) throw UsageError("scene file '" + *args.file + "' was refused: " + document.reason());
   return std::move(document).value();
-}
-
-// --- The headless host ------------------------------------------------------------------------------------
-
-// Serves the controller on the offscreen context: the clock is the scripted frame time, a frame is asked
-// for by storing the callback, and input comes only from the script.
-class PlayHost : public ControllerHost {
- public:
-  PlayHost(const AssetSource& assets, TargetSize size) : assets_(assets), size_(size) {}
-
-  double clock = 0;
-  StageViewport* viewport = nullptr;
-  InputHandlers input;
-
-  double now() const override { return clock; }
-  FrameHandle requestFrame(std::function<void(double)> tick) override {
-    pending_ = std::move(tick);
-    return ++handle_;
-  }
-  void cancelFrame(FrameHandle frame) override {
-    if (frame == handle_) pending_ = nullptr;
-  }
-  bool hidden() const override { return false; }
-  std::function<void()> subscribe(InputHandlers handlers) override {
-    input = std::move(handlers);
-    return [this] { input = {}; };
-  }
-  void capturePointer() override {}
-  std::unique_ptr<Viewport> createViewport(std::string& error) override {
-    const TargetSize size = size_;
-    auto made = StageViewport::create(
-        assets_,
-        [size] {
-          return HostSize{static_cast<double>(size.width), static_cast<double>(size.height), 1};
-        },
-        error);
-    viewport = made.get();
-    return made;
-  }
-  AudioEngineOptions audioOptions() override { return {}; }
-
-  // Runs the pending frame callback at `timestamp`; false when none was asked for.
-  bool frame(double timestamp) {
-    clock = timestamp;
-    if (!pending_) return false;
-    auto tick = std::exchange(pending_, nullptr);
-    tick(timestamp);
-    return true;
-  }
-
- private:
-  const AssetSource& assets_;
-  TargetSize size_;
-  std::function<void(double)> pending_;
-  FrameHandle handle_ = 0;
-};
-
-// An offscreen colour buffer that the stage draws every frame into.
-struct FrameTarget {
-  gl::Framebuffer framebuffer = gl::makeFramebuffer();
-  gl::Renderbuffer color = gl::makeRenderbuffer();
-  gl::Renderbuffer depth = gl::makeRenderbuffer();
-  TargetSize size;
-
-  explicit FrameTarget(TargetSize drawing) : size(drawing) {
-    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.width, size.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.get());
-  }
-};
-
-std::unique_ptr<QGuiApplication> guiApplication() {
-  static int argc = 1;
-  static char name[] = "molvar-cli";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance()) return nullptr;
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  }
-  return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 // --- Output -----------------------------------------------------------------------------------------------
