@@ -43,6 +43,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     render();
   });
   autosaveTimer_ = new QTimer(this);
+  autosaveTimer_->setObjectName(QStringLiteral("autosaveTimer"));
   autosaveTimer_->setInterval(kAutosaveMilliseconds);
   connect(autosaveTimer_, &QTimer::timeout, this, [this] { storeDraftNow(); });
 

@@ -3,11 +3,9 @@
 #include "controller/stage/stage_viewport.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
-#include <QImage>
 #include <QTimer>
 
 #include "scene/builders/scenarios.h"
@@ -241,27 +239,23 @@ void AppShell::saveScene(bool asNew) {
 
 void AppShell::captureImage(int scale) {
   if (!controller_) return;
-  QImage image;
+  CaptureResult capture;
   std::string name;
   withController([&](SandboxController& c) {
     name = c.live().name;
     auto* viewport = dynamic_cast<StageViewport*>(&c.render());
-    if (!viewport) return;
-    QImage frame = viewport->stage().image();
-    if (scale > 1 && !frame.isNull()) frame = frame.scaled(frame.size() * scale, Qt::KeepAspectRatio,
-                                                           Qt::SmoothTransformation);
-    image = std::move(frame);
+    if (!viewport) {
+      capture.failure = "no render stage";
+      return;
+    }
+    capture = viewport->stage().capture(scale);
   });
-  QByteArray png;
-  if (!image.isNull()) {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) png.clear();
-  }
-  if (png.isEmpty()) {
-    showToast("captureFailed");
+  if (!capture.ok()) {
+    qInfo("capture failed: %s", capture.failure.c_str());
+    showToast(CaptureResult::kFailureText);
     return;
   }
+  const QByteArray png(reinterpret_cast<const char*>(capture.png.data()), static_cast<qsizetype>(capture.png.size()));
   const QString suggested = fromUtf8(sceneFileName(name)) + QStringLiteral(".png");
   std::optional<bool> written;
   if (!writeChosenFile(suggested, kPngFilter, png, written)) return;  // cancelled: nothing happens

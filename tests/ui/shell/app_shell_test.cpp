@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,53 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
   w.close();
 }
 
+// Every control the user can reach carries a name that a screen reader reads and test tools find.
+TEST_F(AppShellTest, EveryControlHasAnAccessibleName) {
+  ShellWindow w = start("names");
+  AppShell& shell = *w.shell;
+  shell.commands().action(Command::replay).trigger();  // the popover's controls too
+  for (const char* language : {"tr", "en"}) {
+    SCOPED_TRACE(language);
+    Preferences prefs = shell.prefs();
+    prefs.language = std::string_view(language) == "tr" ? Language::tr : Language::en;
+    shell.setPreferences(prefs);
+    int controls = 0;
+    for (QWidget* widget : shell.findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                           widget->inherits("molvar::widgets::RangeSlider");
+      if (!control || !widget->isVisibleTo(&shell)) continue;
+      ++controls;
+      EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_GT(controls, 30);
+  }
+  w.close();
+}
+
+// Autosave runs every 14 s while it is on; switching it off stops it, switching it on starts afresh.
+TEST_F(AppShellTest, AutosaveFollowsItsSwitch) {
+  ShellWindow w = start("autosave");
+  AppShell& shell = *w.shell;
+  auto* timer = shell.findChild<QTimer*>(QStringLiteral("autosaveTimer"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 14000);
+  Preferences prefs = shell.prefs();
+  prefs.autoSave = false;
+  shell.setPreferences(prefs);
+  EXPECT_FALSE(timer->isActive());
+  prefs.autoSave = true;
+  shell.setPreferences(prefs);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_GT(timer->remainingTime(), 13500);
+  // A tick stores the live scene as the draft.
+  QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+  LocalStorage storage{KeyValueStore(folder_)};
+  ASSERT_TRUE(storage.loadDraft());
+  EXPECT_EQ(storage.loadDraft()->name, shell.currentStatus()->name);
+  w.close();
+}
+
 SceneDocument dominoDraft() {
   SceneDocument draft = makeScene(Scenario::domino, "Taslak");
   return draft;
@@ -279,7 +327,14 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   EXPECT_EQ(shell.toast(), std::optional<std::string>("captureDone"));
   ASSERT_TRUE(std::filesystem::exists(*chosenFile_));
   QImage written(QString::fromStdString(chosenFile_->string()));
-  EXPECT_FALSE(written.isNull());
+  ASSERT_FALSE(written.isNull());
+
+  // The high-resolution capture doubles the frame.
+  chosenFile_ = folder_ / "shot-2x.png";
+  shell.captureImage(2);
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureDone"));
+  QImage doubled(QString::fromStdString(chosenFile_->string()));
+  EXPECT_EQ(doubled.width(), std::min(4096, written.width() * 2));
 
   // A place that cannot hold a file (its folder is a file): the write fails and says so.
   std::ofstream(folder_ / "not-a-folder") << "x";
