@@ -134,6 +134,7 @@ bool AppShell::narrow() const {
 void AppShell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   library_->fitToWindow(window()->height());
+  header_->setSideInset(theme::layoutForWindow(window()->size()).headerInset);
   render();
 }
 

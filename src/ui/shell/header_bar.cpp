@@ -128,6 +128,11 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   row->addWidget(tools, 1);
 }
 
+void HeaderBar::setSideInset(int inset) {
+  const QMargins margins(inset, 0, inset, 0);
+  if (layout()->contentsMargins() != margins) layout()->setContentsMargins(margins);
+}
+
 void HeaderBar::render(const ShellView& view) {
   rendering_ = true;
   setAccessibleNameIfChanged(*brand_, view.text("about"));

@@ -28,6 +28,8 @@ class HeaderBar : public QWidget {
  public:
   HeaderBar(ShellCommands& commands, QWidget* parent = nullptr);
   void render(const ShellView& view);
+  // The side inset follows the window's width (tighter at 1180 and below).
+  void setSideInset(int inset);
 
  signals:
   void modeChosen(const std::string& mode);

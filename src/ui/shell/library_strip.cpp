@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr double kIntroAnchor = 0.49;  // the intro's tower sits a little above the picture's middle
 constexpr double kCentred = 0.5;
 constexpr int kHeaderHeight = 42;
+constexpr int kTitleIcon = 16;
+constexpr int kTitleGap = 8;
 
 }  // namespace
 
@@ -42,14 +45,25 @@ LibraryStrip::LibraryStrip(const AssetTable& assets, ShellCommands& commands, QW
 
   auto* header = new QHBoxLayout;
   header->setContentsMargins(0, 0, 0, 0);
-  title_ = new QToolButton(this);
+  // The title button: the folder, the heading and the chevron that shows whether the tiles are open;
+  // checked while they are, which assistive technology announces as expanded.
+  title_ = new QPushButton(this);
   title_->setObjectName(QStringLiteral("libraryTitle"));
-  title_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  title_->setFont(theme::font(theme::type::kPanelHeading));
-  title_->setIcon(shellIcon(theme::icon::kFolder, theme::icons::kHeading));
-  title_->setIconSize({18, 18});
   title_->setCheckable(true);
   title_->setMinimumHeight(kHeaderHeight);
+  auto* titleRow = new QHBoxLayout(title_);
+  titleRow->setContentsMargins(0, 0, 0, 0);
+  titleRow->setSpacing(kTitleGap);
+  auto* folder = new QLabel(title_);
+  folder->setPixmap(shellPixmap(theme::icon::kFolder, theme::icons::kHeading, kTitleIcon, devicePixelRatioF()));
+  titleText_ = new QLabel(title_);
+  titleText_->setObjectName(QStringLiteral("libraryHeading"));
+  titleText_->setFont(theme::font(theme::type::kPanelHeading));
+  chevron_ = new QLabel(title_);
+  for (QLabel* part : {folder, titleText_, chevron_}) {
+    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    titleRow->addWidget(part);
+  }
   connect(title_, &QToolButton::clicked, &commands.action(Command::libraryToggle), &QAction::trigger);
   all_ = new QToolButton(this);
   all_->setObjectName(QStringLiteral("allScenarios"));
@@ -91,20 +105,23 @@ void LibraryStrip::setBottomInset(int bottom, int headerHeight) {
   if (title_->minimumHeight() != headerHeight) title_->setMinimumHeight(headerHeight);
 }
 
+QLayout* LibraryStrip::titleRow() const { return title_->layout(); }
+
 bool LibraryStrip::libraryCollapsed() const { return tiles_->isHidden(); }
 
 void LibraryStrip::render(const ShellView& view) {
   const QString title = view.text("library");
-  setTextIfChanged(*title_, title);
+  if (titleText_->text() != title) titleText_->setText(title);
+  title_->setMinimumWidth(titleRow()->sizeHint().width());
   setAccessibleNameIfChanged(*title_, title);
   setAccessibleNameIfChanged(*this, title);
   const bool expanded = !view.libraryCollapsed;
   if (title_->isChecked() != expanded) title_->setChecked(expanded);
   // The chevron points down while the tiles show and to the right while they are folded away.
   const QString chevron = fromUtf8(expanded ? theme::icon::kChevronDown : theme::icon::kChevronRight);
-  if (title_->property("chevron").toString() != chevron) {
-    title_->setProperty("chevron", chevron);
-    title_->setIcon(shellIcon(chevron.toStdString(), theme::icons::kChevron));
+  if (chevron_->property("chevron").toString() != chevron) {
+    chevron_->setProperty("chevron", chevron);
+    chevron_->setPixmap(shellPixmap(chevron.toStdString(), theme::icons::kChevron, kTitleIcon, devicePixelRatioF()));
   }
   setVisibleIfChanged(*tiles_, expanded);
   setStyleFlag(*this, "collapsed", !expanded);

@@ -11,6 +11,8 @@
 #include "ui/shell/shell_view.h"
 
 class QLabel;
+class QLayout;
+class QPushButton;
 class QToolButton;
 
 namespace molvar {
@@ -40,7 +42,11 @@ class LibraryStrip : public QFrame {
  private:
   bool libraryCollapsed() const;
 
-  QToolButton* title_ = nullptr;
+  QLayout* titleRow() const;
+
+  QPushButton* title_ = nullptr;
+  QLabel* titleText_ = nullptr;
+  QLabel* chevron_ = nullptr;
   QToolButton* all_ = nullptr;
   QWidget* tiles_ = nullptr;
   std::array<SceneTile*, kStripScenarios.size()> tileButtons_{};

@@ -88,7 +88,8 @@ QPushButton[tab="true"] {
 QPushButton[tab="true"]:hover:enabled { color: @ButtonHoverText; background: transparent; }
 QPushButton[tab="true"][active="true"] { color: @accent; border-bottom-color: @accent; }
 #library { background: @panel; border: 1px solid @line; border-radius: 6px; }
-#libraryTitle { color: @PanelHeaderText; background: transparent; border: none; padding: 0; }
+#libraryTitle { background: transparent; border: none; padding: 0; min-height: 0; }
+#libraryHeading { color: @PanelHeaderText; }
 #allScenarios { color: @LibraryLink; background: transparent; border: none; padding: 0; }
 #allScenarios:hover { color: @ButtonHoverText; }
 #statusBar { background: @StatusBarBackground; border-top: 1px solid @line; }
