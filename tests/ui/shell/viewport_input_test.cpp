@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "controller/tool_rules.h"
+#include "render/logic/gizmo_logic.h"
 #include "shell_fixture.h"
 #include "ui/shell/stage_view.h"
 
@@ -190,6 +191,50 @@ TEST_F(ViewportInput, TwoFingersSpreadingApartZoomIn) {
   ASSERT_TRUE(
       waitUntil([&] { return glm::length(rig.camera().position - rig.orbit().target) < distance - 0.5; }));
   EXPECT_TRUE(selected().empty());  // two fingers are no tap
+}
+
+TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
+  shell().withController([](SandboxController& c) { c.setMode(Mode::build); });
+  // A loose cube beside the tower, with room to move.
+  std::string id;
+  const auto at = pointOnAPiece(&id, [](const BodyEntry& entry) { return entry.data.shape == Shape::cube; });
+  ASSERT_TRUE(at);
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
+  ASSERT_EQ(selected(), std::vector<std::string>{id});
+  ASSERT_TRUE(controller().render().gizmoAttached());
+  ASSERT_TRUE(settled());
+
+  // The x handle, most of the way out from the pivot.
+  const PerspectiveCamera& camera = controller().render().camera().camera();
+  const Vec3 pivot = controller().render().pivot().position;
+  const Vec3 onHandle = pivot + Vec3(0.8 * gizmoHandleLength(camera, pivot), 0, 0);
+  const auto grip = screenPoint(camera, onHandle, view().width(), view().height());
+  const auto further = screenPoint(camera, onHandle + Vec3(1, 0, 0), view().width(), view().height());
+  ASSERT_TRUE(grip && further);
+  const double before = controller().physics().read(*controller().physics().find(id)).position.x;
+  const QPoint from(std::lround(grip->x), std::lround(grip->y));
+  const QPoint to(std::lround(further->x), std::lround(further->y));
+  QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, from);
+  ASSERT_TRUE(controller().isTransforming());
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), view().mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&view(), &move);
+  QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, to);
+  const double released = view().now();
+  EXPECT_FALSE(controller().isTransforming());
+  const double after = controller().physics().read(*controller().physics().find(id)).position.x;
+  EXPECT_GT(after, before + 0.5);
+  EXPECT_NEAR(after * 4, std::round(after * 4), 1e-4);  // on the 0.25 m snap
+
+  // Letting go of the handle must not also click what lies under it: a click at once is ignored (when
+  // the machine was quick enough to click within the quiet spell at all).
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, QPoint(view().width() / 2, 4));
+  if (view().now() - released < kClickSuppression) {
+    EXPECT_EQ(selected(), std::vector<std::string>{id});
+  }
+  QTest::qWait(150);
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, QPoint(view().width() / 2, 4));
+  EXPECT_TRUE(selected().empty());
 }
 
 TEST_F(ViewportInput, PlacingFollowsThePointerAndAClickPlaces) {
