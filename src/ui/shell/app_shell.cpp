@@ -121,6 +121,9 @@ void AppShell::connectRegions() {
   });
   connect(library_, &LibraryStrip::scenarioChosen, this, &AppShell::chooseScenario);
   connect(&stage(), &StageView::pressed, this, [this] { unlockAudio(); });
+  connect(&stage(), &StageView::surfaceUnavailable, this, [this] {
+    if (!controller_) startUp();
+  });
   connect(&stage(), &StageView::surfaceInitialised, this, [this] {
     if (!controller_ && !startFailed_) startUp();
   });

@@ -53,6 +53,13 @@ void AppShell::startUp() {
   tornDown_ = false;
   // The physics engine needs no asynchronous preparation here; the viewport host must have its drawing
   // surface before the controller can be made on it.
+  if (stage().surfaceFailed()) {
+    qWarning("Molvar could not start the 3D studio: no OpenGL 3.3 context for the viewport");
+    startFailed_ = true;
+    render();
+    emit startFailure();
+    return;
+  }
   if (!stage().surfaceReady()) {
     render();
     return;

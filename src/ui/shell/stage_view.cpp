@@ -158,6 +158,18 @@ void StageView::contextAboutToGo() {
   doneCurrent();
 }
 
+bool StageView::event(QEvent* event) {
+  const bool handled = QOpenGLWidget::event(event);
+  // Qt makes the context as the widget is first painted; a paint that leaves none means it never will.
+  const QWindow* native = window()->windowHandle();
+  const bool paintable = isVisible() && !size().isEmpty() && native && native->isExposed();
+  if (event->type() == QEvent::Paint && paintable && !surfaceReady_ && !surfaceFailed_ && !isValid()) {
+    surfaceFailed_ = true;
+    emit surfaceUnavailable();
+  }
+  return handled;
+}
+
 void StageView::paintGL() {
   if (stage_) stage_->stage().target = defaultFramebufferObject();
   runPendingFrames();

@@ -37,6 +37,8 @@ class StageView : public QOpenGLWidget, public ControllerHost {
 
   // Whether the widget's GL context has been initialised (the viewport can be made).
   bool surfaceReady() const { return surfaceReady_; }
+  // Whether the widget was shown and painted without ever getting a GL context (no OpenGL 3.3).
+  bool surfaceFailed() const { return surfaceFailed_; }
   // The renderer's files, read from the embedded asset table.
   const AssetSource& assetSource() const { return *assetSource_; }
 
@@ -65,12 +67,15 @@ class StageView : public QOpenGLWidget, public ControllerHost {
 
  signals:
   void surfaceInitialised();
+  // The first paint came and went without a GL context: the viewport can never be made on this widget.
+  void surfaceUnavailable();
   // A pointer press anywhere on the drawing surface (the shell unlocks audio on it).
   void pressed();
 
  protected:
   void initializeGL() override;
   void paintGL() override;
+  bool event(QEvent* event) override;
   void resizeGL(int width, int height) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -92,6 +97,7 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   ViewportFactory viewportFactory_;
   StageViewport* stage_ = nullptr;
   bool surfaceReady_ = false;
+  bool surfaceFailed_ = false;
   bool contextGone_ = false;
   std::map<FrameHandle, std::function<void(double)>> pendingFrames_;
   FrameHandle nextHandle_ = 1;
