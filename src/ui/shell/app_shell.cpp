@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/panels/build_panel.h"
+#include "ui/panels/object_panel.h"
+#include "ui/panels/scene_panel.h"
 #include "ui/shell/header_bar.h"
 #include "ui/shell/inspector_frame.h"
 #include "ui/shell/library_strip.h"
@@ -96,9 +99,21 @@ void AppShell::buildRegions() {
   replay_->hide();
   library_ = new LibraryStrip(*options_.assets, commands_, workbench_);
   inspector_ = new InspectorFrame(commands_, workbench_);
+  mountPanels();
 
   statusBar_ = new ShellStatusBar(this);
   rows->addWidget(statusBar_);
+}
+
+void AppShell::mountPanels() {
+  const panels::PanelHost host{
+      [this] { return controller_.get(); },
+      [this]() -> const SandboxStatus* { return currentStatus_ ? &*currentStatus_ : nullptr; },
+      [this](const std::function<void(SandboxController&)>& work) { withController(work); },
+      [this] { return prefs_.language; }};
+  inspector_->setPanel(InspectorTab::scene, new panels::ScenePanel(host));
+  inspector_->setPanel(InspectorTab::object, new panels::ObjectPanel(host));
+  inspector_->setPanel(InspectorTab::build, new panels::BuildPanel(host));
 }
 
 void AppShell::connectRegions() {
@@ -236,6 +251,11 @@ void AppShell::render() {
     statusBar_->render(shown);
     if (!free) library_->render(shown);
     if (inspectorShown) inspector_->render(shown);
+    if (inspectorShown && shown.status && controller_) {
+      if (auto* panel = qobject_cast<panels::InspectorPanel*>(inspector_->panel(shown.inspectorTab))) {
+        panel->render(*shown.status);
+      }
+    }
   }
   viewport_->render(shown);
   replay_->render(shown);

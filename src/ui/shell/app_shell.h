@@ -141,6 +141,7 @@ class AppShell : public QWidget {
  private:
   // app_shell.cpp
   void buildRegions();
+  void mountPanels();
   void connectRegions();
   void layoutWorkbench();
   void render();

@@ -1,0 +1,385 @@
+// The inspector's panels in the real shell: what a user sees in them and what the controller receives.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "render/logic/lighting.h"
+#include "scene/builders/scenarios.h"
+#include "scene/pieces.h"
+#include "ui/panels/build_panel.h"
+#include "ui/panels/object_panel.h"
+#include "ui/panels/scene_panel.h"
+#include "ui/shell/inspector_frame.h"
+#include "ui/text/text_catalogue.h"
+#include "ui/widgets/choice_box.h"
+#include "ui/widgets/disclosure_button.h"
+#include "ui/widgets/form_row.h"
+#include "ui/widgets/heading.h"
+#include "ui/widgets/range_slider.h"
+#include "ui/widgets/segment_buttons.h"
+#include "ui/widgets/toggle_switch.h"
+#include "ui/widgets/vector_field.h"
+#include "ui/shell/shell_fixture.h"
+
+namespace molvar::testing {
+namespace {
+
+using shell::AppShell;
+using shell::InspectorTab;
+
+QString tr(std::string_view key) {
+  const std::string_view text = lookupText(key, Language::tr);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class PanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shell::AppShellOptions options;
+    options.storeFolder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Every status the controller publishes passes here, so a test can tell that none was published.
+    options.controllerFactory = [this](ControllerHost& host, const SceneDocument& doc, const Preferences& prefs,
+                                       SandboxController::UpdateUI update, SandboxController::Alert alert,
+                                       std::string& error) {
+      return SandboxController::create(
+          host, doc, prefs,
+          [this, update](const SandboxStatus& status) {
+            ++published_;
+            update(status);
+          },
+          std::move(alert), error);
+    };
+    window_ = openShell(std::move(options));
+    ASSERT_TRUE(waitForStart(*window_.shell));
+    ASSERT_FALSE(window_.shell->startFailed());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.window.get()));
+  }
+  void TearDown() override { window_.close(); }
+
+  AppShell& shell() { return *window_.shell; }
+  SandboxController& controller() { return *shell().controller(); }
+  void act(const std::function<void(SandboxController&)>& work) { shell().withController(work); }
+  const SandboxStatus& status() { return *shell().currentStatus(); }
+
+  QWidget& panel(InspectorTab tab) { return *shell().findChild<shell::InspectorFrame*>()->panel(tab); }
+  template <typename T>
+  T& in(InspectorTab tab, const char* name) {
+    T* found = panel(tab).findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  }
+  void showTab(InspectorTab tab) {
+    const char* names[] = {"tab_scene", "tab_object", "tab_build"};
+    QTest::mouseClick(shell().findChild<QPushButton*>(QString::fromLatin1(names[static_cast<int>(tab)])),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel(tab).isVisible(); }));
+  }
+
+  // The first whole (unbroken) piece of the scene.
+  std::string firstBlock() {
+    for (const Piece& piece : controller().live().pieces) {
+      if (!piece.fragment && piece.kind == BodyKind::dynamic) return piece.id;
+    }
+    return {};
+  }
+  void select(const std::vector<std::string>& ids) {
+    act([&](SandboxController& c) {
+      c.play(false);
+      c.setSelection(ids);
+    });
+  }
+  // Loads a scene of one block and one shard broken from another, and selects the shard.
+  std::string loadShard() {
+    SceneDocument doc = makeScene(Scenario::empty, "shards");
+    doc.pieces.push_back(makePiece(Shape::block, {-2, 0.5, 0}));
+    PieceOverrides shard;
+    shard.fragment = Fragment{"broken", 0, Shape::cube, {1, 1, 1}};
+    shard.size = Vec3{0.4, 0.4, 0.4};
+    doc.pieces.push_back(makePiece(Shape::cube, {2, 0.3, 0}, shard));
+    const std::string id = doc.pieces.back().id;
+    act([&](SandboxController& c) {
+      c.load(doc);
+      c.play(false);
+      c.setSelection({id});
+    });
+    return id;
+  }
+
+  // Types into an input and leaves it with Enter, as a user does.
+  void typeAndEnter(QLineEdit& input, const QString& text) {
+    input.setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return input.hasFocus(); }));
+    input.selectAll();
+    QTest::keyClicks(&input, text);
+    QTest::keyClick(&input, Qt::Key_Return);
+  }
+
+  ShellWindow window_;
+  int published_ = 0;
+};
+
+TEST_F(PanelsTest, LightingPresetSetsAllFourValuesAndTheSlidersFollow) {
+  auto& toggle = in<widgets::DisclosureButton>(InspectorTab::scene, "lightingToggle");
+  QTest::mouseClick(&toggle, Qt::LeftButton);
+  auto& lighting = in<QWidget>(InspectorTab::scene, "lightingSection");
+  ASSERT_TRUE(lighting.isVisible());
+  auto& preset = in<widgets::ChoiceBox>(InspectorTab::scene, "lightPreset");
+  EXPECT_EQ(preset.currentIndex(), 0);
+  EXPECT_EQ(preset.currentText(), tr("lighting"));
+
+  // Down through the presets to the last, `dramatic`: each step chooses one.
+  preset.setFocus(Qt::TabFocusReason);
+  for (std::size_t i = 0; i < lightPresets().size(); ++i) QTest::keyClick(&preset, Qt::Key_Down);
+  const SceneLight& dramatic = lightPresets().back().light;
+  EXPECT_EQ(controller().light(), dramatic);
+  EXPECT_EQ(preset.currentText(), tr("dramatic"));
+  const auto sliders = lighting.findChildren<widgets::RangeSlider*>();
+  ASSERT_EQ(sliders.size(), 4);
+  EXPECT_DOUBLE_EQ(sliders[0]->value(), dramatic.key);
+  EXPECT_DOUBLE_EQ(sliders[1]->value(), dramatic.ambient);
+  EXPECT_DOUBLE_EQ(sliders[2]->value(), dramatic.temperature);
+  EXPECT_DOUBLE_EQ(sliders[3]->value(), dramatic.angle);
+  EXPECT_EQ(sliders[2]->readoutText(), QStringLiteral("6600 K"));
+
+  // A slider replaces only its own field.
+  sliders[3]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(sliders[3], Qt::Key_Right);
+  EXPECT_DOUBLE_EQ(controller().light().angle, dramatic.angle + 1);
+  EXPECT_DOUBLE_EQ(controller().light().key, dramatic.key);
+  EXPECT_EQ(preset.currentText(), tr("dramatic"));
+
+  // Shown afresh after another tab, the section is closed and the choice shows its placeholder.
+  showTab(InspectorTab::object);
+  showTab(InspectorTab::scene);
+  EXPECT_FALSE(lighting.isVisible());
+  EXPECT_FALSE(toggle.isOpen());
+  EXPECT_EQ(preset.currentIndex(), 0);
+}
+
+TEST_F(PanelsTest, GravityPresetsMarkTheActiveOneWithinTolerance) {
+  auto& presets = in<widgets::SegmentButtons>(InspectorTab::scene, "gravityPresets");
+  auto& gravity = in<widgets::RangeSlider>(InspectorTab::scene, "gravitySlider");
+  EXPECT_EQ(presets.segment(2)->accessibleName(), tr("gravity") + QStringLiteral(" 9.81"));
+  struct Case {
+    double gravity;
+    int active;
+  };
+  for (const Case& c : {Case{9.80, 2}, Case{9.82, 2}, Case{9.79, -1}, Case{-9.81, 4}, Case{17.995, 3}}) {
+    SCOPED_TRACE(c.gravity);
+    act([&](SandboxController& s) { s.setGravity(c.gravity); });
+    EXPECT_EQ(presets.active(), c.active);
+    EXPECT_NEAR(gravity.value(), c.gravity, 0.006);
+  }
+  QTest::mouseClick(presets.segment(0), Qt::LeftButton);
+  EXPECT_EQ(status().gravity, 0);
+  EXPECT_EQ(presets.active(), 0);
+  EXPECT_EQ(gravity.readoutText(), QStringLiteral("0.00 m/s²"));
+}
+
+TEST_F(PanelsTest, ToolboxGravityButtonFocusesTheGravitySlider) {
+  showTab(InspectorTab::object);
+  shell().chooseTool("gravity");
+  auto& gravity = in<widgets::RangeSlider>(InspectorTab::scene, "gravitySlider");
+  EXPECT_TRUE(waitUntil([&] { return gravity.hasFocus(); }));
+  EXPECT_EQ(shell().inspectorTab(), InspectorTab::scene);
+}
+
+TEST_F(PanelsTest, StrengthSliderWritesIntensityWithoutAStatus) {
+  auto& strength = in<widgets::RangeSlider>(InspectorTab::scene, "intensitySlider");
+  EXPECT_DOUBLE_EQ(strength.value(), 0.74);
+  EXPECT_EQ(strength.readoutText(), QStringLiteral("74%"));
+  strength.setFocus(Qt::TabFocusReason);
+  // Key presses reach the slider at once, before the frame loop can publish anything of its own.
+  const int before = published_;
+  QTest::keyClick(&strength, Qt::Key_Right);
+  QTest::keyClick(&strength, Qt::Key_Right);
+  EXPECT_EQ(published_, before);
+  EXPECT_NEAR(controller().intensity, 0.76, 1e-9);
+  EXPECT_EQ(strength.readoutText(), QStringLiteral("76%"));
+}
+
+TEST_F(PanelsTest, ClearIsDisabledWithoutDebris) {
+  auto& clear = in<QPushButton>(InspectorTab::scene, "clearDebris");
+  ASSERT_EQ(status().debris, 0);
+  EXPECT_FALSE(clear.isEnabled());
+  EXPECT_EQ(clear.accessibleName(), tr("clear"));
+  loadShard();
+  showTab(InspectorTab::scene);
+  EXPECT_EQ(status().debris, 1);
+  EXPECT_TRUE(clear.isEnabled());
+  QTest::mouseClick(&clear, Qt::LeftButton);
+  EXPECT_EQ(status().debris, 0);
+  EXPECT_FALSE(clear.isEnabled());
+}
+
+TEST_F(PanelsTest, ObjectPanelWithoutSelectionShowsItsEmptyState) {
+  showTab(InspectorTab::object);
+  EXPECT_TRUE(in<QWidget>(InspectorTab::object, "noSelection").isVisible());
+  EXPECT_FALSE(in<QLineEdit>(InspectorTab::object, "objectName").isVisible());
+}
+
+TEST_F(PanelsTest, TypedPositionCommitsOneEditAndAnInvalidEntryNone) {
+  const std::string id = firstBlock();
+  select({id});
+  ASSERT_EQ(shell().inspectorTab(), InspectorTab::object);
+  auto& position = in<widgets::VectorField>(InspectorTab::object, "positionField");
+  QLineEdit& x = *position.input(0);
+  EXPECT_EQ(x.accessibleName(), tr("position") + QStringLiteral(" X"));
+
+  const std::size_t before = controller().history().size();
+  typeAndEnter(x, QStringLiteral("150"));
+  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_DOUBLE_EQ(status().piece->position.x, 100);
+  EXPECT_EQ(x.text(), QStringLiteral("100.00"));
+
+  // An unreadable entry and an emptied input commit nothing and show the stored value again.
+  typeAndEnter(x, QStringLiteral("abc"));
+  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(x.text(), QStringLiteral("100.00"));
+  x.setFocus(Qt::MouseFocusReason);
+  x.selectAll();
+  QTest::keyClick(&x, Qt::Key_Backspace);
+  EXPECT_EQ(x.text(), QString());
+  QTest::keyClick(&x, Qt::Key_Return);
+  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(x.text(), QStringLiteral("100.00"));
+
+  // Leaving an input only focused commits nothing.
+  x.setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(&x, Qt::Key_Return);
+  EXPECT_EQ(controller().history().size(), before + 1);
+
+  // Size keeps its own limits.
+  auto& size = in<widgets::VectorField>(InspectorTab::object, "sizeField");
+  typeAndEnter(*size.input(0), QStringLiteral("0"));
+  EXPECT_DOUBLE_EQ(status().piece->size.x, 0.04);
+}
+
+TEST_F(PanelsTest, RefusedEditShowsItsAlertAndThePieceAsItIs) {
+  select({firstBlock()});
+  auto& position = in<widgets::VectorField>(InspectorTab::object, "positionField");
+  const double y = status().piece->position.y;
+  const std::size_t before = controller().history().size();
+  // Into the ground.
+  typeAndEnter(*position.input(1), QStringLiteral("-3"));
+  EXPECT_EQ(shell().toast(), std::optional<std::string>("overlap"));
+  EXPECT_EQ(controller().history().size(), before);
+  EXPECT_EQ(position.values()[1], y);
+  EXPECT_EQ(position.input(1)->text(), widgets::VectorField::shown(y));
+}
+
+TEST_F(PanelsTest, NameKeepsAtMostAHundredCharacters) {
+  select({firstBlock()});
+  auto& name = in<QLineEdit>(InspectorTab::object, "objectName");
+  EXPECT_EQ(name.accessibleName(), tr("objectName"));
+  typeAndEnter(name, QString(120, QLatin1Char('n')));
+  EXPECT_EQ(status().piece->name, std::string(100, 'n'));
+  // An empty name is a name too; the placeholder then names the shape.
+  name.setFocus(Qt::MouseFocusReason);
+  name.selectAll();
+  QTest::keyClick(&name, Qt::Key_Backspace);
+  QTest::keyClick(&name, Qt::Key_Return);
+  EXPECT_EQ(status().piece->name, "");
+  EXPECT_FALSE(name.placeholderText().isEmpty());
+}
+
+TEST_F(PanelsTest, FragmentShowsReadOnlyRows) {
+  loadShard();
+  showTab(InspectorTab::object);
+  ASSERT_TRUE(status().piece && status().piece->fragment);
+  EXPECT_FALSE(in<widgets::ChoiceBox>(InspectorTab::object, "materialChoice").isEnabled());
+  EXPECT_FALSE(in<widgets::ChoiceBox>(InspectorTab::object, "kindChoice").isEnabled());
+  EXPECT_FALSE(in<widgets::ToggleSwitch>(InspectorTab::object, "breakableSwitch").isVisible());
+  EXPECT_FALSE(in<widgets::VectorField>(InspectorTab::object, "positionField").isVisible());
+  auto& name = in<QLineEdit>(InspectorTab::object, "objectName");
+  EXPECT_EQ(name.placeholderText(), tr("debris"));
+  // Position, size and rotation read as one-decimal read-outs.
+  int readOnly = 0;
+  for (widgets::FormRow* row : panel(InspectorTab::object).findChildren<widgets::FormRow*>()) {
+    if (row->isVisible() && row->valueText().count(QStringLiteral(" / ")) == 2) ++readOnly;
+  }
+  EXPECT_EQ(readOnly, 5);  // position, size, rotation, velocity, angular
+  // The name is still the user's.
+  typeAndEnter(name, QStringLiteral("Shard"));
+  EXPECT_EQ(status().piece->name, "Shard");
+}
+
+TEST_F(PanelsTest, ThreeSelectedPiecesHeadTheObjectPanelAndGateTheBuildActions) {
+  std::vector<std::string> ids;
+  for (const Piece& piece : controller().live().pieces) {
+    if (!piece.fragment && ids.size() < 3) ids.push_back(piece.id);
+  }
+  ASSERT_EQ(ids.size(), 3u);
+  select(ids);
+  const auto headings = panel(InspectorTab::object).findChildren<widgets::Heading*>();
+  ASSERT_FALSE(headings.empty());
+  EXPECT_EQ(headings.front()->text(), QStringLiteral("3 × ") + tr("object"));
+  shell().changeMode(Mode::build);
+  ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
+  select(ids);
+  showTab(InspectorTab::build);
+  EXPECT_FALSE(in<QAbstractButton>(InspectorTab::build, "action_link").isEnabled());
+  EXPECT_TRUE(in<QWidget>(InspectorTab::build, "alignAxes").isEnabled());
+  EXPECT_TRUE(in<QAbstractButton>(InspectorTab::build, "action_delete").isEnabled());
+  select({ids[0], ids[1]});
+  EXPECT_TRUE(in<QAbstractButton>(InspectorTab::build, "action_link").isEnabled());
+  select({});
+  EXPECT_FALSE(in<QAbstractButton>(InspectorTab::build, "rotateBy").isEnabled());
+  EXPECT_FALSE(in<QAbstractButton>(InspectorTab::build, "action_unlink").isEnabled());
+}
+
+TEST_F(PanelsTest, ModuleButtonsArmAPlacementWithTheChosenMaterial) {
+  shell().changeMode(Mode::build);
+  ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
+  auto& material = in<widgets::ChoiceBox>(InspectorTab::build, "moduleMaterial");
+  EXPECT_EQ(material.currentText(), tr("default"));
+  material.setFocus(Qt::TabFocusReason);
+  QTest::keyClick(&material, Qt::Key_Down);
+  QTest::keyClick(&material, Qt::Key_Down);
+  QTest::keyClick(&material, Qt::Key_Down);  // concrete, brick, wood
+  EXPECT_EQ(material.currentText(), tr("wood"));
+
+  // The buttons follow the shape catalogue.
+  for (Shape shape : shapeCatalogue()) {
+    auto& button = in<QPushButton>(InspectorTab::build, ("module_" + std::string(keyOf(shape))).c_str());
+    EXPECT_EQ(button.text(), tr(shapeNameKey(shape)));
+  }
+  auto& cube = in<QPushButton>(InspectorTab::build, "module_cube");
+  QTest::mouseClick(&cube, Qt::LeftButton);
+  EXPECT_EQ(controller().placement(), std::optional<Shape>(Shape::cube));
+  EXPECT_TRUE(cube.isChecked());
+  ASSERT_TRUE(controller().ghost());
+  EXPECT_EQ(controller().ghost()->material, Material::wood);
+
+  // Another module moves the mark; the choice of material stays until the panel is shown afresh.
+  auto& sphere = in<QPushButton>(InspectorTab::build, "module_sphere");
+  QTest::mouseClick(&sphere, Qt::LeftButton);
+  EXPECT_TRUE(sphere.isChecked());
+  EXPECT_FALSE(cube.isChecked());
+  EXPECT_EQ(controller().ghost()->material, Material::wood);
+  showTab(InspectorTab::scene);
+  showTab(InspectorTab::build);
+  EXPECT_EQ(material.currentText(), tr("default"));
+}
+
+TEST_F(PanelsTest, TransformModesAndSnapSwitchesDriveTheBuildSettings) {
+  shell().changeMode(Mode::build);
+  ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
+  auto& rotate = in<QAbstractButton>(InspectorTab::build, "mode_rotate");
+  QTest::mouseClick(&rotate, Qt::LeftButton);
+  EXPECT_EQ(controller().transformMode(), GizmoMode::rotate);
+  auto& snap = in<widgets::ToggleSwitch>(InspectorTab::build, "snapSwitch");
+  ASSERT_TRUE(snap.isChecked());
+  QTest::mouseClick(&snap, Qt::LeftButton);
+  EXPECT_FALSE(controller().snap());
+  EXPECT_FALSE(snap.isChecked());
+  const std::size_t before = controller().live().pieces.size();
+  QTest::mouseClick(&in<QPushButton>(InspectorTab::build, "structure_tower"), Qt::LeftButton);
+  EXPECT_GT(controller().live().pieces.size(), before);
+}
+
+}  // namespace
+}  // namespace molvar::testing
