@@ -33,6 +33,8 @@ void setEnabledIfChanged(QWidget& widget, bool enabled) {
 // --- InspectorPanel -------------------------------------------------------------------------------------
 
 InspectorPanel::InspectorPanel(PanelHost host, QWidget* parent) : QWidget(parent), host_(std::move(host)) {
+  // The inspector stacks the three panels; a hidden one must not make the shown one scroll.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
@@ -65,10 +67,16 @@ void InspectorPanel::redraw() {
 
 void InspectorPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   // A window coming back from the task bar is not the panel being shown afresh.
   if (event->spontaneous()) return;
   restart();
   redraw();
+}
+
+void InspectorPanel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!event->spontaneous()) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 }
 
 // --- PanelSection ---------------------------------------------------------------------------------------

@@ -61,6 +61,7 @@ class InspectorPanel : public QWidget {
   const SandboxStatus* latestStatus() const { return host_.status ? host_.status() : nullptr; }
 
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
   QVBoxLayout* column() const { return column_; }
 

@@ -42,7 +42,7 @@ RangeSlider* slider(const SliderRange& range, RangeSlider::Readout readout, QWid
   return made;
 }
 
-// The 1 px line between two statistics figures, 10 px in from the row's top and bottom.
+// The 1 px line between two statistics figures.
 class FigureDivider : public QWidget {
  public:
   explicit FigureDivider(QWidget* parent) : QWidget(parent) { setFixedWidth(1); }
@@ -50,8 +50,7 @@ class FigureDivider : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const int inset = theme::kInspector.statisticsDividerInset;
-    painter.fillRect(QRect(0, inset, 1, height() - 2 * inset), theme::qcolor(theme::token::kLine));
+    painter.fillRect(rect(), theme::qcolor(theme::token::kLine));
   }
 };
 
@@ -159,6 +158,8 @@ void ScenePanel::buildStatistics() {
   for (std::size_t i = 0; i < figures_.size(); ++i) {
     if (i > 0) figures->addWidget(new FigureDivider(statisticsSection_));
     figures_[i] = new widgets::StatFigure(QString(), statisticsSection_);
+    // A figure after a divider starts 10 px in from it.
+    if (i > 0) figures_[i]->setContentsMargins(theme::kInspector.statisticsDividerInset, 0, 0, 0);
     figures->addWidget(figures_[i], 1);
   }
   statisticsSection_->add(figures);
