@@ -46,14 +46,17 @@ constexpr std::array<Action, 4> kActions{{{"link", theme::icon::kChainLink},
                                           {"duplicate", theme::icon::kSheets},
                                           {"delete", theme::icon::kWasteBin}}};
 
-QString latin(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+QString latin(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QLabel* buttonLabel(const theme::TypeStyle& style, theme::Colour colour, QWidget* button) {
   auto* label = new QLabel(button);
   label->setFont(theme::font(style));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, theme::qcolor(colour));
-  palette.setColor(QPalette::Disabled, QPalette::WindowText, theme::qcolor(colour.faded(theme::kDisabledOpacity)));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                   theme::qcolor(colour.faded(theme::kDisabledOpacity)));
   label->setPalette(palette);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
@@ -175,8 +178,8 @@ void BuildPanel::buildEditing() {
   });
   editingSection_->add(surface_);
 
-  align_ = new widgets::SegmentButtons({{QStringLiteral("X"), {}}, {QStringLiteral("Y"), {}}, {QStringLiteral("Z"), {}}},
-                                       editingSection_);
+  align_ = new widgets::SegmentButtons(
+      {{QStringLiteral("X"), {}}, {QStringLiteral("Y"), {}}, {QStringLiteral("Z"), {}}}, editingSection_);
   align_->setObjectName(QStringLiteral("alignAxes"));
   connect(align_, &widgets::SegmentButtons::pressed, this,
           [this](int axis) { run([axis](SandboxController& c) { c.align(axis); }); });
@@ -190,9 +193,12 @@ void BuildPanel::buildEditing() {
     actions->addWidget(actions_[i]);
   }
   actions->addStretch();
-  connect(actions_[0], &QAbstractButton::clicked, this, [this] { run([](SandboxController& c) { c.link(); }); });
-  connect(actions_[1], &QAbstractButton::clicked, this, [this] { run([](SandboxController& c) { c.unlink(); }); });
-  connect(actions_[2], &QAbstractButton::clicked, this, [this] { run([](SandboxController& c) { c.duplicate(); }); });
+  connect(actions_[0], &QAbstractButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.link(); }); });
+  connect(actions_[1], &QAbstractButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.unlink(); }); });
+  connect(actions_[2], &QAbstractButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.duplicate(); }); });
   connect(actions_[3], &QAbstractButton::clicked, this,
           [this] { run([](SandboxController& c) { c.deleteSelected(); }); });
   editingSection_->add(actions);
@@ -242,7 +248,8 @@ void BuildPanel::retranslate() {
   align_->setAccessibleGroupName(text("align"));
   const std::array<QString, 3> axes{QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
   for (int axis = 0; axis < 3; ++axis) {
-    align_->segment(axis)->setAccessibleName(text("align") + QLatin1Char(' ') + axes[static_cast<std::size_t>(axis)]);
+    align_->segment(axis)->setAccessibleName(text("align") + QLatin1Char(' ') +
+                                             axes[static_cast<std::size_t>(axis)]);
   }
   for (std::size_t i = 0; i < kActions.size(); ++i) actions_[i]->setLabel(text(kActions[i].label));
   structuresSection_->setHeading(text("structures"));
@@ -269,7 +276,8 @@ void BuildPanel::show(const SandboxStatus& status, SandboxController& controller
     const bool armed = controller.placement() == shapes[i];
     if (modules_[i]->isChecked() != armed) modules_[i]->setChecked(armed);
   }
-  for (std::size_t i = 0; i < kModes.size(); ++i) modes_[i]->setActive(controller.transformMode() == kModes[i].mode);
+  for (std::size_t i = 0; i < kModes.size(); ++i)
+    modes_[i]->setActive(controller.transformMode() == kModes[i].mode);
   if (snap_->isChecked() != controller.snap()) snap_->setOn(controller.snap());
   if (surface_->isChecked() != controller.surface()) surface_->setOn(controller.surface());
   const std::size_t selected = status.selected.size();

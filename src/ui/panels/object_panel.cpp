@@ -29,7 +29,8 @@ struct VectorLimits {
   double maximum;
 };
 // Position within the stage, size from a pebble to a wall, rotation up to a full turn either way.
-constexpr std::array<VectorLimits, 3> kVectorLimits{{{"position", -100, 100}, {"size", 0.04, 12}, {"rotation", -360, 360}}};
+constexpr std::array<VectorLimits, 3> kVectorLimits{
+    {{"position", -100, 100}, {"size", 0.04, 12}, {"rotation", -360, 360}}};
 
 constexpr std::array<BodyKind, 3> kKinds{BodyKind::dynamic, BodyKind::fixed, BodyKind::kinematic};
 
@@ -37,8 +38,9 @@ struct Action {
   std::string_view label;
   std::string_view icon;
 };
-constexpr std::array<Action, 3> kActions{
-    {{"focus", theme::icon::kCrosshair}, {"duplicate", theme::icon::kSheets}, {"delete", theme::icon::kWasteBin}}};
+constexpr std::array<Action, 3> kActions{{{"focus", theme::icon::kCrosshair},
+                                          {"duplicate", theme::icon::kSheets},
+                                          {"delete", theme::icon::kWasteBin}}};
 
 widgets::VectorValues valuesOf(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 vecOf(const widgets::VectorValues& v) { return {v[0], v[1], v[2]}; }
@@ -148,14 +150,17 @@ void ObjectPanel::buildPhysics() {
   for (std::size_t i = 0; i < kActions.size(); ++i) {
     auto* button = new widgets::IconButton(QString(), kActions[i].icon, physicsSection_);
     button->setLook(widgets::looks::strip());
-    button->setObjectName(QStringLiteral("action_") + QString::fromLatin1(kActions[i].label.data(),
-                                                                         static_cast<qsizetype>(kActions[i].label.size())));
+    button->setObjectName(
+        QStringLiteral("action_") +
+        QString::fromLatin1(kActions[i].label.data(), static_cast<qsizetype>(kActions[i].label.size())));
     strip->addWidget(button);
     actions_[i] = button;
   }
   strip->addStretch();
-  connect(actions_[0], &QAbstractButton::clicked, this, [this] { run([](SandboxController& c) { c.focus(); }); });
-  connect(actions_[1], &QAbstractButton::clicked, this, [this] { run([](SandboxController& c) { c.duplicate(); }); });
+  connect(actions_[0], &QAbstractButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.focus(); }); });
+  connect(actions_[1], &QAbstractButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.duplicate(); }); });
   connect(actions_[2], &QAbstractButton::clicked, this,
           [this] { run([](SandboxController& c) { c.deleteSelected(); }); });
   physicsSection_->add(strip);
@@ -167,10 +172,12 @@ void ObjectPanel::retranslate() {
   materialRow_->setLabel(text("material"));
   material_->setAccessibleName(text("material"));
   const auto materials = materialCatalogue();
-  for (std::size_t i = 0; i < materials.size(); ++i) material_->setItemText(static_cast<int>(i), text(keyOf(materials[i])));
+  for (std::size_t i = 0; i < materials.size(); ++i)
+    material_->setItemText(static_cast<int>(i), text(keyOf(materials[i])));
   kindRow_->setLabel(text("mode"));
   kind_->setAccessibleName(text("mode"));
-  for (std::size_t i = 0; i < kKinds.size(); ++i) kind_->setItemText(static_cast<int>(i), text(keyOf(kKinds[i])));
+  for (std::size_t i = 0; i < kKinds.size(); ++i)
+    kind_->setItemText(static_cast<int>(i), text(keyOf(kKinds[i])));
   breakable_->setLabel(text("breakable"));
   positionSection_->setHeading(text("position"));
   for (std::size_t i = 0; i < readouts_.size(); ++i) {
@@ -219,9 +226,9 @@ void ObjectPanel::showPiece(const SandboxStatus& status, const Piece& piece) {
   const QString name = fromUtf8(piece.name);
   if ((newPiece || !name_->hasFocus()) && name_->text() != name) name_->setText(name);
 
-  const QString heading = status.selected.size() > 1
-                              ? QString::number(status.selected.size()) + QStringLiteral(" × ") + text("object")
-                              : text("object");
+  const QString heading = status.selected.size() > 1 ? QString::number(status.selected.size()) +
+                                                           QStringLiteral(" × ") + text("object")
+                                                     : text("object");
   objectSection_->setHeading(heading);
   material_->showValue(static_cast<int>(piece.material));
   setEnabledIfChanged(*material_, !fragment);
@@ -256,10 +263,11 @@ void ObjectPanel::makeVectorFields(const Piece& piece) {
       vectors_[i]->deleteLater();
     }
     const VectorLimits& limits = kVectorLimits[i];
-    auto* field = new widgets::VectorField(text(limits.label), valuesOf(shownVector(piece, i)), limits.minimum,
-                                           limits.maximum, vectorBox_);
-    field->setObjectName(QString::fromLatin1(limits.label.data(), static_cast<qsizetype>(limits.label.size())) +
-                         QStringLiteral("Field"));
+    auto* field = new widgets::VectorField(text(limits.label), valuesOf(shownVector(piece, i)),
+                                           limits.minimum, limits.maximum, vectorBox_);
+    field->setObjectName(
+        QString::fromLatin1(limits.label.data(), static_cast<qsizetype>(limits.label.size())) +
+        QStringLiteral("Field"));
     const auto which = static_cast<Vector>(i);
     connect(field, &widgets::VectorField::changed, this,
             [this, which](const widgets::VectorValues& values) { commitVector(which, vecOf(values)); });

@@ -21,11 +21,8 @@ struct GravityPreset {
   double value;  // m/s², positive pulls down
   std::string_view label;
 };
-inline constexpr std::array<GravityPreset, 5> kGravityPresets{{{0, "0 G"},
-                                                               {2.5, "0.25 G"},
-                                                               {9.81, "1 G"},
-                                                               {18, "1.8 G"},
-                                                               {-9.81, "\u22121 G"}}};
+inline constexpr std::array<GravityPreset, 5> kGravityPresets{
+    {{0, "0 G"}, {2.5, "0.25 G"}, {9.81, "1 G"}, {18, "1.8 G"}, {-9.81, "\u22121 G"}}};
 // A preset counts as the gravity in force when it is within this of it, so a slider that stopped at 9.80
 // still shows "1 G".
 inline constexpr double kGravityPresetTolerance = 0.011;

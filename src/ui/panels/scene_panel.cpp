@@ -95,18 +95,21 @@ void ScenePanel::buildEnvironment() {
   preset_->setObjectName(QStringLiteral("lightPreset"));
   preset_->addEntry(QString(), -1, false);
   for (std::size_t i = 0; i < lightPresets().size(); ++i) preset_->addEntry(QString(), static_cast<int>(i));
-  connect(preset_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) { choosePreset(value.toInt()); });
+  connect(preset_, &widgets::ChoiceBox::chosen, this,
+          [this](const QVariant& value) { choosePreset(value.toInt()); });
   rows->addWidget(preset_);
   keyLight_ = slider(kKeyRange, widgets::readouts::decimals(1), lighting_);
   ambient_ = slider(kAmbientRange, widgets::readouts::decimals(1), lighting_);
   temperature_ = slider(kTemperatureRange, widgets::readouts::decimals(0, QStringLiteral(" K")), lighting_);
   angle_ = slider(kAngleRange, widgets::readouts::decimals(0, QStringLiteral("°")), lighting_);
-  const std::array<std::pair<RangeSlider*, double SceneLight::*>, 4> lightSliders{{{keyLight_, &SceneLight::key},
-                                                                                   {ambient_, &SceneLight::ambient},
-                                                                                   {temperature_, &SceneLight::temperature},
-                                                                                   {angle_, &SceneLight::angle}}};
+  const std::array<std::pair<RangeSlider*, double SceneLight::*>, 4> lightSliders{
+      {{keyLight_, &SceneLight::key},
+       {ambient_, &SceneLight::ambient},
+       {temperature_, &SceneLight::temperature},
+       {angle_, &SceneLight::angle}}};
   for (const auto& [control, field] : lightSliders) {
-    connect(control, &RangeSlider::valueChanged, this, [this, field](double value) { changeLight(field, value); });
+    connect(control, &RangeSlider::valueChanged, this,
+            [this, field](double value) { changeLight(field, value); });
     rows->addWidget(control);
   }
   lighting_->hide();
@@ -128,7 +131,8 @@ void ScenePanel::buildPhysics() {
 
   std::vector<widgets::Segment> segments;
   for (const GravityPreset& preset : kGravityPresets) {
-    segments.push_back({QString::fromUtf8(preset.label.data(), static_cast<qsizetype>(preset.label.size())), {}});
+    segments.push_back(
+        {QString::fromUtf8(preset.label.data(), static_cast<qsizetype>(preset.label.size())), {}});
   }
   gravityPresets_ = new widgets::SegmentButtons(segments, physicsSection_);
   gravityPresets_->setObjectName(QStringLiteral("gravityPresets"));
@@ -168,7 +172,8 @@ void ScenePanel::buildStatistics() {
   clear_->setObjectName(QStringLiteral("clearDebris"));
   clear_->setIcon(theme::IconLibrary::instance().icon(theme::icon::kWasteBin, theme::icons::kButton));
   clear_->setIconSize({theme::kButton.icon, theme::kButton.icon});
-  connect(clear_, &QPushButton::clicked, this, [this] { run([](SandboxController& c) { c.clearDebris(); }); });
+  connect(clear_, &QPushButton::clicked, this,
+          [this] { run([](SandboxController& c) { c.clearDebris(); }); });
   statisticsSection_->add(clear_);
   column()->addWidget(statisticsSection_);
 }
@@ -197,7 +202,8 @@ void ScenePanel::retranslate() {
   gravityPresets_->setAccessibleGroupName(text("gravity"));
   for (int i = 0; i < gravityPresets_->count(); ++i) {
     const double value = kGravityPresets.at(static_cast<std::size_t>(i)).value;
-    gravityPresets_->segment(i)->setAccessibleName(text("gravity") + QLatin1Char(' ') + QString::number(value));
+    gravityPresets_->segment(i)->setAccessibleName(text("gravity") + QLatin1Char(' ') +
+                                                   QString::number(value));
   }
   intensity_->setLabel(text("intensity"));
 

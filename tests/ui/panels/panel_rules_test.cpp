@@ -20,8 +20,8 @@ TEST(PanelRules, GravityPresetIsActiveWithinTolerance) {
     double gravity;
     int active;
   };
-  const Case cases[] = {{9.81, 2}, {9.80, 2}, {9.82, 2}, {9.79, -1}, {9.83, -1}, {0, 0},
-                        {0.005, 0}, {2.5, 1}, {18, 3}, {-9.81, 4}, {-9.8, 4}, {5, -1}};
+  const Case cases[] = {{9.81, 2},  {9.80, 2}, {9.82, 2}, {9.79, -1}, {9.83, -1}, {0, 0},
+                        {0.005, 0}, {2.5, 1},  {18, 3},   {-9.81, 4}, {-9.8, 4},  {5, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.gravity);
     EXPECT_EQ(activeGravityPreset(c.gravity), c.active);
@@ -33,8 +33,11 @@ TEST(PanelRules, RotationDegreesFollowXThenYThenZ) {
     const char* name;
     Vec3 degrees;
   };
-  const Case cases[] = {{"identity", {0, 0, 0}},  {"about x", {30, 0, 0}},   {"about z", {0, 0, -45}},
-                        {"all three", {10, 20, 30}}, {"large", {-170, 60, 120}}};
+  const Case cases[] = {{"identity", {0, 0, 0}},
+                        {"about x", {30, 0, 0}},
+                        {"about z", {0, 0, -45}},
+                        {"all three", {10, 20, 30}},
+                        {"large", {-170, 60, 120}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Vec3 back = rotationDegrees(rotationFromDegrees(c.degrees));

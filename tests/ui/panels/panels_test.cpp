@@ -18,6 +18,7 @@
 #include "ui/panels/object_panel.h"
 #include "ui/panels/scene_panel.h"
 #include "ui/shell/inspector_frame.h"
+#include "ui/shell/shell_fixture.h"
 #include "ui/text/text_catalogue.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
@@ -27,7 +28,6 @@
 #include "ui/widgets/segment_buttons.h"
 #include "ui/widgets/toggle_switch.h"
 #include "ui/widgets/vector_field.h"
-#include "ui/shell/shell_fixture.h"
 
 namespace molvar::testing {
 namespace {
@@ -63,9 +63,9 @@ class PanelsTest : public ::testing::Test {
     shell::AppShellOptions options;
     options.storeFolder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     // Every status the controller publishes passes here, so a test can tell that none was published.
-    options.controllerFactory = [this](ControllerHost& host, const SceneDocument& doc, const Preferences& prefs,
-                                       SandboxController::UpdateUI update, SandboxController::Alert alert,
-                                       std::string& error) {
+    options.controllerFactory = [this](ControllerHost& host, const SceneDocument& doc,
+                                       const Preferences& prefs, SandboxController::UpdateUI update,
+                                       SandboxController::Alert alert, std::string& error) {
       return SandboxController::create(
           host, doc, prefs,
           [this, update](const SandboxStatus& status) {
@@ -413,7 +413,8 @@ TEST_F(PanelsTest, TransformModesAndSnapSwitchesDriveTheBuildSettings) {
 TEST_F(PanelsTest, AnotherMaterialTakesAStyledPieceOutOfItsTint) {
   std::string styled;
   for (const Piece& piece : controller().live().pieces) {
-    if (piece.style == Style::accent && piece.material == Material::concrete && !piece.fragment) styled = piece.id;
+    if (piece.style == Style::accent && piece.material == Material::concrete && !piece.fragment)
+      styled = piece.id;
   }
   ASSERT_FALSE(styled.empty());
   select({styled});
@@ -435,7 +436,8 @@ TEST_F(PanelsTest, EveryControlHasAnAccessibleName) {
   for (InspectorTab tab : {InspectorTab::scene, InspectorTab::object, InspectorTab::build}) {
     for (QWidget* control : panel(tab).findChildren<QWidget*>()) {
       const bool interactive = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
-                               qobject_cast<QLineEdit*>(control) || qobject_cast<widgets::RangeSlider*>(control);
+                               qobject_cast<QLineEdit*>(control) ||
+                               qobject_cast<widgets::RangeSlider*>(control);
       if (!interactive) continue;
       SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
       EXPECT_FALSE(control->accessibleName().isEmpty());
