@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 
@@ -69,7 +70,7 @@ TEST(PanelShots, EveryPanelAtTwoWidths) {
     });
     shoot(w, folder, tag + "-object-fragment");
     act([&](SandboxController& c) { c.setSelection({}); });
-    QTest::mouseClick(w.shell->findChild<QPushButton*>("tab_object"), Qt::LeftButton);
+    QTest::mouseClick(w.shell->findChild<QAbstractButton*>("tab_object"), Qt::LeftButton);
     shoot(w, folder, tag + "-object-empty");
 
     w.shell->changeMode(Mode::build);

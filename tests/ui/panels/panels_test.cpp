@@ -94,7 +94,7 @@ class PanelsTest : public ::testing::Test {
   }
   void showTab(InspectorTab tab) {
     const char* names[] = {"tab_scene", "tab_object", "tab_build"};
-    QTest::mouseClick(shell().findChild<QPushButton*>(QString::fromLatin1(names[static_cast<int>(tab)])),
+    QTest::mouseClick(shell().findChild<QAbstractButton*>(QString::fromLatin1(names[static_cast<int>(tab)])),
                       Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return panel(tab).isVisible(); }));
   }
