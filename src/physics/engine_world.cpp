@@ -101,6 +101,7 @@ void EngineWorld::step() {
     return;
   }
   dynamics_->getSolverInfo().m_numIterations = solverIterationsFor(awakeDynamicBodies());
+  steadying_.sample(*dynamics_);
   // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
   dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
   // A heap that Bullet's own sleeping rule would keep awake for ever is sent to sleep here.
@@ -116,6 +117,22 @@ void EngineWorld::restSleepers() {
       body->setLinearVelocity(btVector3(0, 0, 0));
       body->setAngularVelocity(btVector3(0, 0, 0));
     }
+  }
+}
+
+// By the broadphase's pairs, which Bullet drops as bodies leave: a manifold may still name a body that was
+// removed earlier in the same step (its continuous-collision contacts last until the next step).
+void EngineWorld::wakeTouching(const btCollisionObject& body) {
+  const btBroadphaseProxy* own = body.getBroadphaseHandle();
+  if (!own) return;
+  const btBroadphasePairArray& pairs = broadphase_->getOverlappingPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    const btBroadphasePair& pair = pairs[i];
+    const btBroadphaseProxy* other = pair.m_pProxy0 == own ? pair.m_pProxy1 : nullptr;
+    if (pair.m_pProxy1 == own) other = pair.m_pProxy0;
+    if (!other) continue;
+    auto& object = *static_cast<btCollisionObject*>(other->m_clientObject);
+    if (!object.isStaticObject()) object.activate(true);
   }
 }
 

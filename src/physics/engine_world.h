@@ -58,9 +58,13 @@ class EngineWorld {
   btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
   const btDiscreteDynamicsWorld& dynamics() const { return *dynamics_; }
   const btCollisionObject& ground() const { return *ground_; }
+  const Steadying& steadying() const { return steadying_; }
 
   // One fixed step of kStepLength.
   void step();
+  // Wakes every body that touches this one (or nearly: whose bounds overlap its own), before it leaves the
+  // world: what rested on it must fall.
+  void wakeTouching(const btCollisionObject& body);
   // Whether any body that can move is awake (kinematic bodies included).
   bool anythingAwake() const;
   // Solver passes for a step with this many awake dynamic bodies.

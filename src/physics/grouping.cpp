@@ -29,6 +29,7 @@ void rejoinWorld(btDiscreteDynamicsWorld& dynamics, btRigidBody& body) {
   const btVector3 linear = body.getLinearVelocity();
   const btVector3 angular = body.getAngularVelocity();
   dynamics.addRigidBody(&body);
+  Steadying::forget(body);  // whatever it was before it was grouped, it has not been judged since
   body.setLinearVelocity(linear);
   body.setAngularVelocity(angular);
   body.activate(true);

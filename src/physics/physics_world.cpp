@@ -262,6 +262,7 @@ void PhysicsWorld::remove(const std::string& id) {
   releaseBonds(removedId);
   colliders_.erase(entry->handle);
   std::unique_ptr<BodyEntry> taken = entries_.take(removedId);
+  world_->wakeTouching(*taken->body);
   world_->dynamics().removeRigidBody(taken->body.get());
   taken.reset();
   removed(removedId);

@@ -1,23 +1,34 @@
 #include "physics/steadying.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "physics/engine_world.h"
 
 namespace molvar {
 namespace {
 
-// The second user index holds the run of slow steps in its low bits and this step's marks above them.
+// The second user index holds the run of slow steps in its low bits, this step's marks above them, and
+// the streak of steps that sped the body up above those.
 constexpr int kRunBits = 0xffff;
 constexpr int kTouching = 1 << 16;  // a contact point within the touch distance
 constexpr int kStruck = 1 << 17;    // touched by a body moving past the wake limits
 constexpr int kPushed = 1 << 18;    // touched by an awake body that is not steady
 constexpr int kDriven = 1 << 19;    // tied to a body that never sleeps
+constexpr int kMarkBits = kTouching | kStruck | kPushed | kDriven;
+constexpr int kStreakShift = 20;
+constexpr int kStreakBits = 0xf << kStreakShift;
 
 // Bullet starts the index at -1.
 int stored(const btCollisionObject& object) { return std::max(0, object.getUserIndex2()); }
 bool marked(const btCollisionObject& object, int mark) { return (stored(object) & mark) != 0; }
+int streakOf(const btCollisionObject& object) { return (stored(object) & kStreakBits) >> kStreakShift; }
 // Bullet hands out the bodies of a contact as const; they are the world's own, which it lets us change.
 void mark(const btCollisionObject& object, int mark) {
   const_cast<btCollisionObject&>(object).setUserIndex2(stored(object) | mark);
+}
+void keep(btCollisionObject& object, int run, int streak) {
+  object.setUserIndex2(std::min(run, kRunBits) | (std::min(streak, 0xf) << kStreakShift));
 }
 
 bool awakeDynamic(const btRigidBody& body) { return !body.isStaticOrKinematicObject() && body.isActive(); }
@@ -51,24 +62,59 @@ void markDriven(btDiscreteDynamicsWorld& world) {
 
 int Steadying::slowSteps(const btCollisionObject& body) { return stored(body) & kRunBits; }
 
+void Steadying::forget(btCollisionObject& body) { body.setUserIndex2(0); }
+
+void Steadying::sample(const btDiscreteDynamicsWorld& world) {
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  before_.resize(static_cast<std::size_t>(objects.size()));
+  for (int i = 0; i < objects.size(); ++i) {
+    const btRigidBody* body = btRigidBody::upcast(objects[i]);
+    if (!body) continue;
+    before_[static_cast<std::size_t>(i)] = body->getLinearVelocity();
+  }
+}
+
 void Steadying::apply(btDiscreteDynamicsWorld& world) {
   btCollisionObjectArray& objects = world.getCollisionObjectArray();
-  for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex2(slowSteps(*objects[i]));
+  for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex2(stored(*objects[i]) & ~kMarkBits);
+  const auto places = static_cast<std::size_t>(objects.size());
+  loads_.assign(places, {});
   markContacts(*world.getDispatcher());
   markDriven(world);
+  unheld_.assign(places, 0);
+  const btVector3 gravity = world.getGravity();
   for (int i = 0; i < objects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(objects[i]);
     if (!body) continue;
     if (awakeDynamic(*body)) {
-      count(*body);
+      const bool loose = !held(*body, static_cast<std::size_t>(i), gravity);
+      unheld_[static_cast<std::size_t>(i)] = loose ? 1 : 0;
+      count(*body, loose);
     } else {
-      body->setUserIndex2(0);  // a sleeper that wakes starts its run again
+      forget(*body);  // a sleeper that wakes starts its run again
     }
   }
   restSteadyIslands(objects);
 }
 
-void Steadying::markContacts(btDispatcher& dispatcher) const {
+// Held: its contacts (and joints) bore at least part of its weight in this step, and they did not all
+// slide at the limit of their friction. A body that gravity sped up by most of a step's worth is falling;
+// one whose every load-bearing contact slid at full friction is on a slope steeper than that friction
+// holds.
+bool Steadying::held(const btRigidBody& body, std::size_t place, const btVector3& gravity) const {
+  const btScalar pull = gravity.length();
+  if (place < before_.size() && pull > 0) {
+    const btVector3 down = gravity / pull;
+    const btScalar gained = (body.getLinearVelocity() - before_[place]).dot(down);
+    if (gained > static_cast<btScalar>(settings_.unheldShare * kStepLength) * pull) return false;
+  }
+  const Load& load = loads_[place];
+  const auto creep = static_cast<btScalar>(settings_.slidingSpeed);
+  return !(load.pressed > 0 && load.sliding >= static_cast<btScalar>(settings_.slidingShare) * load.pressed &&
+           body.getLinearVelocity().length2() > creep * creep);
+}
+
+void Steadying::markContacts(btDispatcher& dispatcher) {
   const auto reach = static_cast<btScalar>(settings_.touchDistance);
   const auto moving = [this](const btCollisionObject& object) {
     const btRigidBody* body = btRigidBody::upcast(&object);
@@ -78,36 +124,57 @@ void Steadying::markContacts(btDispatcher& dispatcher) const {
     const btRigidBody* body = btRigidBody::upcast(&object);
     return body && awakeDynamic(*body) && slowSteps(*body) < settings_.patience;
   };
+  const auto slidingLimit = static_cast<btScalar>(1 - settings_.frictionSlack);
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject& a = *manifold.getBody0();
+    const btCollisionObject& b = *manifold.getBody1();
+    bool touching = false;
+    Load load;
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
-      if (manifold.getContactPoint(p).getDistance() > reach) continue;
-      const btCollisionObject& a = *manifold.getBody0();
-      const btCollisionObject& b = *manifold.getBody1();
-      mark(a, kTouching | (moving(b) ? kStruck : 0) | (unsteady(b) ? kPushed : 0));
-      mark(b, kTouching | (moving(a) ? kStruck : 0) | (unsteady(a) ? kPushed : 0));
-      break;
+      const btManifoldPoint& point = manifold.getContactPoint(p);
+      if (point.getDistance() > reach) continue;
+      touching = true;
+      const btScalar pressed = point.getAppliedImpulse();
+      if (!(pressed > 0)) continue;
+      load.pressed += pressed;
+      const btScalar limit = point.m_combinedFriction * pressed * slidingLimit;
+      if (std::abs(point.m_appliedImpulseLateral1) >= limit ||
+          std::abs(point.m_appliedImpulseLateral2) >= limit)
+        load.sliding += pressed;
+    }
+    if (!touching) continue;
+    mark(a, kTouching | (moving(b) ? kStruck : 0) | (unsteady(b) ? kPushed : 0));
+    mark(b, kTouching | (moving(a) ? kStruck : 0) | (unsteady(a) ? kPushed : 0));
+    for (const btCollisionObject* side : {&a, &b}) {
+      const auto place = static_cast<std::size_t>(side->getWorldArrayIndex());
+      if (place >= loads_.size()) continue;
+      loads_[place].pressed += load.pressed;
+      loads_[place].sliding += load.sliding;
     }
   }
 }
 
-void Steadying::count(btRigidBody& body) const {
+void Steadying::count(btRigidBody& body, bool loose) const {
   // A body that was told never to sleep keeps its island awake, and nothing here touches its velocity.
   const bool sleepless = body.getActivationState() == DISABLE_DEACTIVATION;
+  const int streak = loose ? streakOf(body) + 1 : 0;
   if (sleepless || !below(body, settings_.wakeSpeed, settings_.wakeSpin) || !marked(body, kTouching) ||
-      marked(body, kStruck | kDriven)) {
-    body.setUserIndex2(0);
+      marked(body, kStruck | kDriven) || streak >= settings_.drivenSteps) {
+    keep(body, 0, streak);
     return;
   }
   const int run = slowSteps(body);
   if (run >= settings_.patience) {
-    if (!marked(body, kPushed)) damp(body, settings_.damping);
-    body.setUserIndex2(run);
+    // A body that nothing held in this step (its support gave way, or it slides on a slope steeper than
+    // its friction holds) is really moving, and it is left to carry on.
+    if (!loose && !marked(body, kPushed)) damp(body, settings_.damping);
+    keep(body, run, streak);
     return;
   }
   const bool slow = below(body, settings_.slowSpeed, settings_.slowSpin);
-  body.setUserIndex2(slow ? run + 1 : std::max(0, run - settings_.setback));
+  keep(body, slow && !loose ? run + 1 : std::max(0, run - settings_.setback), streak);
 }
 
 // Bullet tagged every body with its island during the step just taken; tags index the world's objects.
@@ -119,7 +186,8 @@ void Steadying::restSteadyIslands(btCollisionObjectArray& objects) {
   };
   for (int i = 0; i < objects.size(); ++i) {
     const btRigidBody* body = btRigidBody::upcast(objects[i]);
-    if (!body || !awakeDynamic(*body) || slowSteps(*body) >= settings_.patience) continue;
+    if (!body || !awakeDynamic(*body)) continue;
+    if (slowSteps(*body) >= settings_.patience && !unheld_[static_cast<std::size_t>(i)]) continue;
     if (char* island = islandOf(*body)) *island = 1;
   }
   for (int i = 0; i < objects.size(); ++i) {
@@ -130,7 +198,7 @@ void Steadying::restSteadyIslands(btCollisionObjectArray& objects) {
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
     body->setActivationState(ISLAND_SLEEPING);  // leaves a body that must never sleep awake
-    body->setUserIndex2(0);
+    forget(*body);
   }
 }
 

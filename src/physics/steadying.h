@@ -14,6 +14,12 @@
 // its first second and keeps its island awake. A steady body that a faster one strikes starts its run
 // again, and one that an unsteady body leans on is not damped, so a slow push (a domino tipping onto
 // the next) carries through.
+//
+// Only a body that its contacts hold is counted, damped or rested. In a step in which gravity sped it up
+// by most of a free fall's gain (its support gave way, a bond that held it let go) or in which every
+// contact bearing its load slid at the limit of its friction (a slope steeper than that friction holds),
+// it is left to move as it will, its island stays awake, and after a run of such steps it is no longer
+// steady at all.
 #pragma once
 
 #include <vector>
@@ -41,6 +47,16 @@ struct SteadyingSettings {
   int setback = 0;
   // Share of a steady body's velocity taken away after each step.
   double damping = 0.5;
+  // A step in which gravity sped a body up by more than this share of a free fall's gain did not hold it.
+  double unheldShare = 0.7;
+  // Nor did one in which the contacts that bore this share of its load all slid at their friction's
+  // limit, less this slack (Bullet's friction stays a hair below its limit while it slides).
+  double slidingShare = 0.9;
+  double frictionSlack = 0.02;
+  // …while it moves faster than this (m/s): at the edge of its friction yet barely moving, it is held.
+  double slidingSpeed = 0.05;
+  // Steps in a row not held after which a body is no longer steady: it is falling or sliding.
+  int drivenSteps = 20;
 };
 
 // The run of slow steps is kept in the Bullet body itself (its collision object's second user index), so
@@ -49,20 +65,34 @@ class Steadying {
  public:
   explicit Steadying(SteadyingSettings settings = {}) : settings_(settings) {}
 
+  // Before a world step: the speeds that the step is judged against.
+  void sample(const btDiscreteDynamicsWorld& world);
   // After a world step, with Bullet's islands of that step: counts, damps and rests the awake bodies.
   void apply(btDiscreteDynamicsWorld& world);
 
   // The body's run of slow steps; it is steady at the settings' patience.
   static int slowSteps(const btCollisionObject& body);
+  // Starts the body's run again, as for a body that has just come into the world.
+  static void forget(btCollisionObject& body);
 
   const SteadyingSettings& settings() const { return settings_; }
 
  private:
-  void markContacts(btDispatcher& dispatcher) const;
-  void count(btRigidBody& body) const;
+  // The normal impulses that a body's contacts bore in a step, all of them and those that slid.
+  struct Load {
+    btScalar pressed = 0;
+    btScalar sliding = 0;
+  };
+
+  void markContacts(btDispatcher& dispatcher);
+  bool held(const btRigidBody& body, std::size_t place, const btVector3& gravity) const;
+  void count(btRigidBody& body, bool loose) const;
   void restSteadyIslands(btCollisionObjectArray& objects);
 
   SteadyingSettings settings_;
+  std::vector<btVector3> before_;      // by place in the world's objects: velocity before the step
+  std::vector<Load> loads_;            // by place: what its contacts bore in the step just taken
+  std::vector<char> unheld_;           // by place: nothing held the body in the step just taken
   std::vector<char> unsteadyIslands_;  // by island tag: holds an awake body not yet steady
 };
 
