@@ -301,8 +301,12 @@ std::unique_ptr<btCollisionShape> makeHullShape(const HullCollider& given) {
   if (!(nearest > 0)) return shrunkByBullet(collider);
   const double depth = std::min(kHullMargin, kHullShrinkClamp * nearest);
   const auto corners = movedInCorners(collider.faces, collider.centroid, depth);
-  if (!corners) return shrunkByBullet(collider);
-  return hullShapeOf(*corners, depth);
+  std::unique_ptr<btConvexHullShape> shape =
+      corners ? hullShapeOf(*corners, depth) : shrunkByBullet(collider);
+  // The faces that contacts are clipped against are the collider's own: the moved-in corners' faces
+  // moved back out by the margin.
+  if (given.broadFaces) shape->initializePolyhedralFeatures(1);
+  return shape;
 }
 
 }  // namespace
@@ -337,7 +341,11 @@ ColliderShape colliderFor(const Piece& piece, double scale, const Shard* shard) 
     case Shape::cylinder:
       if (roundAcross(extents.x, extents.z)) return CylinderCollider{extents.y / 2, extents.x / 2};
       return hullOrBox(shapeOutline(piece.shape, extents), extents);
-    case Shape::ramp:
+    case Shape::ramp: {
+      ColliderShape ramp = hullOrBox(shapeOutline(piece.shape, extents), extents);
+      if (auto* hull = std::get_if<HullCollider>(&ramp)) hull->broadFaces = true;
+      return ramp;
+    }
     case Shape::rock:
     case Shape::module: return hullOrBox(shapeOutline(piece.shape, extents), extents);
     case Shape::block:
@@ -372,6 +380,8 @@ std::unique_ptr<btCollisionShape> makeCollisionShape(const ColliderShape& collid
     std::unique_ptr<btCollisionShape> operator()(const BoxCollider& box) const {
       auto shape = std::make_unique<btBoxShape>(toBullet(box.halfExtents));
       fitMargin(*shape, std::min({box.halfExtents.x, box.halfExtents.y, box.halfExtents.z}));
+      // Faces for clipping against broad-faced hulls; a box's corners already include its margin.
+      shape->initializePolyhedralFeatures();
       return shape;
     }
     std::unique_ptr<btCollisionShape> operator()(const BallCollider& ball) const {

@@ -41,6 +41,10 @@ struct HullCollider {
   // without hulling the corners again; when `faces` is empty, makeCollisionShape finds both itself.
   std::vector<HullFace> faces;
   Vec3 centroid{0, 0, 0};
+  // A solid of a few broad faces that other pieces rest and slide on (the ramp): its contacts with boxes
+  // and with others like it are found face against face, as box against box are, instead of one point
+  // per step.
+  bool broadFaces = false;
 };
 
 using ColliderShape = std::variant<BoxCollider, BallCollider, CylinderCollider, HullCollider>;

@@ -63,7 +63,7 @@ EngineWorld::EngineWorld(double gravity)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      solver_(std::make_unique<ContactSolver>()),
       dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                 configuration_.get())),
       groundShape_(
@@ -79,6 +79,10 @@ EngineWorld::EngineWorld(double gravity)
   // that a single friction direction lets through.
   dynamics_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 
+  // Pieces whose shapes carry their faces (boxes, ramps) touch face against face: separating axes, then
+  // the touching faces clipped against each other, so a block on a ramp rests on its whole face.
+  dynamics_->getDispatchInfo().m_enableSatConvex = true;
+  groundShape_->initializePolyhedralFeatures();
   ground_->setCollisionShape(groundShape_.get());
   ground_->setWorldTransform(
       btTransform(btQuaternion::getIdentity(), btVector3(0, -kGroundHalfThickness, 0)));

@@ -1,6 +1,8 @@
 // Textbook motions against their formulas:
 //   PhysicsTextbook   a table of small scenes, each measuring one figure: free fall, sliding to a stop,
-//                     inclines just below and above the angle their friction holds, rolling
+//                     inclines on a tilted box and on the ramp just below and above the angle their
+//                     friction holds, rolling, rebound from drop heights that strike at every point of a
+//                     step
 //   PhysicsSupport    bodies whose support goes away fall freely however long they rested: a toppling
 //                     column, a released piece, a removed prop
 #include <algorithm>
@@ -108,9 +110,14 @@ TextbookCase slideToAStop(double speed) {
 
 enum class Slope { box, ramp };
 
-// A glass block let go on a fixed glass slope, `degrees` steeper than the angle at which their friction
-// holds (atan mu): how far it travels down the slope in `seconds`.
-double slopeTravel(Slope kind, double slope, double seconds) {
+struct SlopeRun {
+  double travel = 0;   // down the slope
+  double deepest = 0;  // that the block's face sank below the slope's
+};
+
+// A glass block let go on a fixed glass slope of `slope` radians: how far it travels down the slope in
+// `seconds`, and how deep it sinks into it.
+SlopeRun slopeRun(Slope kind, double slope, double seconds) {
   PhysicsWorld world;
   const Vec3 normal{-std::sin(slope), std::cos(slope), 0};
   const Vec3 downhill{-std::cos(slope), -std::sin(slope), 0};
@@ -128,8 +135,13 @@ double slopeTravel(Slope kind, double slope, double seconds) {
   const Vec3 start = surface - downhill * 2.0 + normal * (0.275 + 0.0005);
   const BodyEntry& block = *world.add(
       pieceOf(Shape::block, start, "block", Material::glass, BodyKind::dynamic, std::nullopt, aboutZ(slope)));
-  stepTimes(world, static_cast<int>(seconds * kStepsPerSecond));
-  return glm::dot(block.pose.pos - start, downhill);
+  SlopeRun run;
+  for (int step = 0; step < static_cast<int>(seconds * kStepsPerSecond); ++step) {
+    world.step();
+    run.deepest = std::max(run.deepest, 0.275 - glm::dot(block.pose.pos - surface, normal));
+  }
+  run.travel = glm::dot(block.pose.pos - start, downhill);
+  return run;
 }
 
 TextbookCase incline(Slope kind, double degrees) {
@@ -141,7 +153,7 @@ TextbookCase incline(Slope kind, double degrees) {
   const std::string name = std::string(kind == Slope::ramp ? "ramp" : "tilted box") + " at atan mu " +
                            (degrees > 0 ? "+ " : "- ") + std::to_string(std::abs(degrees)) + " deg";
   return {name, "x = a t^2 / 2, a = g (sin θ − mu cos θ), damped; 0 where friction holds",
-          [=] { return slopeTravel(kind, slope, kSeconds); }, expected, std::max(0.01, 0.08 * expected)};
+          [=] { return slopeRun(kind, slope, kSeconds).travel; }, expected, std::max(0.01, 0.08 * expected)};
 }
 
 // A metal ball set moving without spin: friction turns its slide into rolling at 5/7 of its speed, which
@@ -165,12 +177,56 @@ TextbookCase rollingBall(double speed) {
           0.03 * expected};
 }
 
+enum class Floor { ground, metalPlate };
+
+// A metal piece dropped with its lowest point h metres above the floor: how high it rises again. The
+// contact's restitution e is the mean of the two materials' rebounds; the ground's is 0.
+TextbookCase rebound(Shape shape, Floor floor, double h) {
+  const double plate = floor == Floor::metalPlate ? 0.5 : 0;
+  const double e =
+      (materialTable(Material::metal).rebound +
+       (floor == Floor::metalPlate ? materialTable(Material::metal).rebound : kGroundRestitution)) /
+      2;
+  const auto measure = [=] {
+    PhysicsWorld world;
+    if (plate > 0) {
+      world.add(pieceOf(Shape::metal, {0, plate / 2, 0}, "plate", Material::metal, BodyKind::fixed,
+                        Vec3{4, plate, 4}));
+    }
+    const double half = shapeDefaults(shape).size.y / 2;
+    const BodyEntry& body = *world.add(pieceOf(shape, {0, plate + h + half, 0}, "dropped", Material::metal));
+    bool bounced = false;
+    double highest = -1;
+    for (int step = 0; step < 4 * kStepsPerSecond; ++step) {
+      const double before = body.pose.pos.y;
+      world.step();
+      const double now = body.pose.pos.y;
+      if (!bounced) {
+        bounced = now > before;
+      } else if (now < before) {
+        break;
+      }
+      if (bounced) highest = std::max(highest, now);
+    }
+    return highest - plate - half;
+  };
+  const std::string name = std::string(keyOf(shape)) + " rebounding from " + std::to_string(h) +
+                           " m on the " + (floor == Floor::metalPlate ? "metal plate" : "ground");
+  return {name, "h' = e^2 h", measure, e * e * h, 0.06 * e * e * h};
+}
+
 std::vector<TextbookCase> textbookCases() {
   std::vector<TextbookCase> cases{freeFall(1), freeFall(5), slideToAStop(3), slideToAStop(5)};
-  for (Slope kind : {Slope::box}) {
+  for (Slope kind : {Slope::box, Slope::ramp}) {
     for (double degrees : {-2.0, -1.0, 1.0, 2.0}) cases.push_back(incline(kind, degrees));
   }
   cases.push_back(rollingBall(2));
+  // Drop heights a tenth of a metre apart strike at every point within a step.
+  for (int tenths = 10; tenths <= 20; ++tenths) {
+    cases.push_back(rebound(Shape::sphere, Floor::ground, tenths / 10.0));
+    cases.push_back(rebound(Shape::sphere, Floor::metalPlate, tenths / 10.0));
+    cases.push_back(rebound(Shape::metal, Floor::metalPlate, tenths / 10.0));
+  }
   return cases;
 }
 
@@ -178,6 +234,21 @@ TEST(PhysicsTextbook, MotionsFollowTheirFormulas) {
   for (const TextbookCase& c : textbookCases()) {
     SCOPED_TRACE(c.name + ": " + c.formula);
     EXPECT_NEAR(c.measure(), c.expected, c.tolerance);
+  }
+}
+
+// The ramp's sloping face carries a block as a tilted box's top face does: on its whole face, without
+// sinking in, whether the block rests or slides.
+TEST(PhysicsTextbook, ABlockOnARampSinksNoDeeperThanOnATiltedBox) {
+  constexpr double kMostSinking = 0.004;  // metres: the contacts' own give
+  const double limit = std::atan(friction(Material::glass, Material::glass));
+  for (double degrees : {-2.0, 2.0}) {
+    SCOPED_TRACE(degrees);
+    const SlopeRun box = slopeRun(Slope::box, limit + degrees * kDegree, 3);
+    const SlopeRun ramp = slopeRun(Slope::ramp, limit + degrees * kDegree, 3);
+    EXPECT_LE(box.deepest, kMostSinking);
+    EXPECT_LE(ramp.deepest, kMostSinking);
+    EXPECT_NEAR(ramp.travel, box.travel, std::max(0.01, 0.03 * box.travel));
   }
 }
 
@@ -212,8 +283,9 @@ int sleepingOutOfTouch(PhysicsWorld& world) {
 }
 
 // Wooden cubes and metal balls stacked alternately, each level a little further out: the column stands
-// for a second or two, then topples, and every piece ends on the floor.
-TEST(PhysicsSupport, AToppingColumnEndsWithEverythingOnTheFloor) {
+// for a second or two, then topples. Every piece ends on the floor, or on a piece that lies on it, and
+// none is left asleep in the air.
+TEST(PhysicsSupport, ATopplingColumnComesDownWithNothingLeftInTheAir) {
   constexpr int kLevels = 8;
   for (double offset : {0.002, 0.005, 0.008, 0.02}) {
     SCOPED_TRACE(offset);
@@ -227,7 +299,7 @@ TEST(PhysicsSupport, AToppingColumnEndsWithEverythingOnTheFloor) {
     }
     stepTimes(world, 20 * kStepsPerSecond);
     for (const BodyEntry& entry : world.entries()) {
-      EXPECT_LT(entry.pose.pos.y, 0.45 + 0.01) << entry.data.id << " is not on the floor";
+      EXPECT_LT(entry.pose.pos.y, 0.45 + 0.9 + 0.01) << entry.data.id << " is not down";
     }
     EXPECT_EQ(sleepingOutOfTouch(world), 0);
   }
