@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,38 @@ TEST_F(CliSimulate, PrintsEveryPieceAfterTheWholeSteps) {
   EXPECT_EQ(nlohmann::json::parse(runCli({"simulate", file, "--seconds", "0"}).out)["steps"], 0);
 }
 
+// --trace turns the output into JSON lines: the piece before the first step and after each, then the
+// summary, whose pose of that piece is the trace's last.
+TEST_F(CliSimulate, TracesOnePieceStepByStep) {
+  std::string text;
+  const std::string file = scenarioFile("intro", &text);
+  const std::string id = nlohmann::json::parse(text)["pieces"][0]["id"];
+  const auto run = runCli({"simulate", file, "--seconds", "0.5", "--trace", id});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::ordered_json> lines;
+  std::size_t start = 0;
+  for (std::size_t end = run.out.find('\n'); end != std::string::npos; end = run.out.find('\n', start)) {
+    lines.push_back(nlohmann::ordered_json::parse(run.out.substr(start, end - start)));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 31u + 1u);
+  for (std::size_t step = 0; step <= 30; ++step) {
+    SCOPED_TRACE(step);
+    const auto& line = lines[step];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"step", "time", "id", "position", "rotation", "linear",
+                                              "angular", "sleeping"}));
+    EXPECT_EQ(line["step"], step);
+    EXPECT_NEAR(line["time"].get<double>(), step / 60.0, 1e-9);
+    EXPECT_EQ(line["id"], id);
+  }
+  const auto& summary = lines.back();
+  EXPECT_EQ(summary["steps"], 30);
+  EXPECT_EQ(summary["pieces"][0]["position"], lines[30]["position"]);
+  EXPECT_EQ(summary["pieces"][0]["linear"], lines[30]["linear"]);
+}
+
 TEST_F(CliSimulate, RefusesWhatIsNotASceneWithOneLineAndStatusTwo) {
   struct Case {
     const char* name;
@@ -52,6 +85,8 @@ TEST_F(CliSimulate, RefusesWhatIsNotASceneWithOneLineAndStatusTwo) {
       {"seconds not a number", {"simulate", intro, "--seconds", "soon"}},
       {"negative seconds", {"simulate", intro, "--seconds", "-1"}},
       {"other option", {"simulate", intro, "--steps", "1"}},
+      {"trace of no piece", {"simulate", intro, "--seconds", "1", "--trace", "nobody"}},
+      {"trace twice", {"simulate", intro, "--seconds", "1", "--trace", "a", "--trace", "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

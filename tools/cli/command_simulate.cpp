@@ -4,6 +4,9 @@
 // An action is one argument "T VERB OPERANDS…": it acts before the first step that starts at or after
 // T simulated seconds (an action at the very end acts after the last step). Actions at the same time act
 // in the order given. The verbs are those of command_actions.h.
+//
+// With --trace ID the output is JSON lines: the traced piece's pose and velocities before the first step
+// and after every step (until it is removed), then the summary on one line.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -26,7 +29,7 @@ namespace {
 
 // An hour of simulated time is 216000 steps; more is surely a typing slip.
 constexpr double kMostSeconds = 3600;
-constexpr const char* kUsage = "FILE --seconds S [--act \"T VERB OPERANDS\"]...";
+constexpr const char* kUsage = "FILE --seconds S [--act \"T VERB OPERANDS\"]... [--trace ID]";
 // The run stopped because the engine lost a body: what was printed is the state at that step, not the
 // outcome the run was asked for.
 constexpr int kFaultStatus = 1;
@@ -35,6 +38,7 @@ struct SimulateOptions {
   std::string file;
   double seconds = 0;
   std::vector<std::string> actions;
+  std::optional<std::string> trace;
 };
 
 SimulateOptions parseOptions(Arguments args) {
@@ -44,10 +48,16 @@ SimulateOptions parseOptions(Arguments args) {
   std::optional<double> seconds;
   for (std::size_t i = 1; i < args.size(); i += 2) {
     const std::string& option = args[i];
-    if (option != "--seconds" && option != "--act") throw UsageError("unknown option '" + option + "'");
+    if (option != "--seconds" && option != "--act" && option != "--trace")
+      throw UsageError("unknown option '" + option + "'");
     if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
     if (option == "--act") {
       options.actions.push_back(args[i + 1]);
+      continue;
+    }
+    if (option == "--trace") {
+      if (options.trace) throw UsageError("--trace given twice");
+      options.trace = args[i + 1];
       continue;
     }
     if (seconds) throw UsageError("--seconds given twice");
@@ -68,6 +78,17 @@ OrderedJson pieceState(const Piece& piece) {
   json["angular"] = toJson(piece.angular);
   json["sleeping"] = piece.sleeping.value_or(false);
   return json;
+}
+
+// One line of a trace: the piece's state after `step` steps.
+void traceLine(std::ostream& out, const PhysicsWorld& world, const std::string& id) {
+  const BodyEntry* entry = world.find(id);
+  if (!entry) return;
+  OrderedJson json = OrderedJson::object();
+  json["step"] = world.steps();
+  json["time"] = world.time();
+  json.update(pieceState(world.read(*entry)));
+  out << json.dump() << '\n';
 }
 
 // An ImpactEvent and the number of steps taken when it was raised; `movement` is null for an impact.
@@ -96,6 +117,12 @@ int simulate(Arguments args, std::ostream& out) {
 
   PhysicsWorld world;
   world.replaceWorld(document->pieces, document->bonds, document->gravity);
+  if (options.trace && !world.find(*options.trace))
+    throw UsageError("--trace: no piece '" + *options.trace + "' in the scene");
+  const auto trace = [&] {
+    if (options.trace) traceLine(out, world, *options.trace);
+  };
+  trace();
   world.playing = true;
   // As the sandbox does: a lost body pauses the run.
   std::optional<long long> faultStep;
@@ -117,6 +144,7 @@ int simulate(Arguments args, std::ostream& out) {
   for (long long i = 0; i < steps && world.playing; ++i) {
     actDue();
     world.step();
+    trace();
   }
   if (world.playing) actDue();
 
@@ -128,7 +156,7 @@ int simulate(Arguments args, std::ostream& out) {
   json["bonds"] = OrderedJson::array();
   for (const Bond& bond : world.bonds()) json["bonds"].push_back(toJson(bond));
   json["events"] = std::move(events);
-  out << json.dump(2) << '\n';
+  out << (options.trace ? json.dump() : json.dump(2)) << '\n';
   if (!faultStep) return 0;
   std::cerr << "molvar-cli simulate: a body was lost to a physics fault at step " << *faultStep
             << "; the run stopped there\n";
@@ -141,7 +169,8 @@ const CommandRegistration simulateCommand{{
     "load a scene file, play it for S simulated seconds in whole 1/60 s steps, acting at time T as each "
     "--act says (impulse ID X Y Z [PX PY PZ], wind X Y Z, grab ID X Y Z, move X Y Z, release, unbond ID, "
     "hit ID INTENSITY DX DY DZ [PX PY PZ]), and print every piece's pose, velocities and sleep, the live "
-    "bonds and the impact events raised as JSON; exits 1 after printing when a physics fault stopped the run",
+    "bonds and the impact events raised as JSON; --trace ID first prints that piece's state at every step "
+    "as JSON lines; exits 1 after printing when a physics fault stopped the run",
     simulate,
 }};
 
