@@ -67,6 +67,17 @@ std::vector<Vec3> shardCorners(const Shard& shard) {
   return points;
 }
 
+// A shard collides a little inside its cell (its corners pulled towards its centre), so that the fresh
+// shards of a cut do not start inside one another; it weighs what its whole cell does, so a split keeps
+// the piece's mass and momentum.
+ColliderShape shardCollider(const Shard& shard, const Vec3& extents) {
+  ColliderShape collider = hullOrBox(shardCorners(shard), extents);
+  if (auto* hull = std::get_if<HullCollider>(&collider)) {
+    hull->volume /= kColliderShrink * kColliderShrink * kColliderShrink;
+  }
+  return collider;
+}
+
 Vec3 vertexOf(const btConvexHullComputer& hull, int index) { return fromBullet(hull.vertices[index]); }
 
 // A computed hull read out once: its corners and, for face f, the corner indices loops[starts[f]] up to
@@ -331,7 +342,7 @@ std::optional<HullCollider> convexHull(const std::vector<Vec3>& points) {
 
 ColliderShape colliderFor(const Piece& piece, double scale, const Shard* shard) {
   const Vec3 extents = piece.size * scale;
-  if (shard) return hullOrBox(shardCorners(*shard), extents);
+  if (shard) return shardCollider(*shard, extents);
   const double largest = std::max({extents.x, extents.y, extents.z});
   const double smallest = std::min({extents.x, extents.y, extents.z});
   switch (piece.shape) {

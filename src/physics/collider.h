@@ -33,7 +33,8 @@ struct HullFace {
   double offset = 0;
 };
 
-// The corners of a solid convex hull, in the body's frame; always encloses a volume.
+// The corners of a solid convex hull, in the body's frame; always encloses a volume. A shard's `volume` is
+// that of the cell it stands for, which its corners are pulled a little inside of.
 struct HullCollider {
   std::vector<Vec3> points;
   double volume = 0;

@@ -56,11 +56,16 @@ TEST(ColliderFor, SizesFollowThePieceAndTheScale) {
   EXPECT_DOUBLE_EQ(box.halfExtents.x, 0.225);
 }
 
+// A shard's corners are pulled a little inside its cell; it collides as their hull, unscaled, and weighs
+// what the whole cell does.
 TEST(ColliderFor, AShardTakesTheHullOfItsCornersUnscaledOrABoxWhenFlat) {
   Shard shard;
   shard.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
   const auto hull = std::get<HullCollider>(colliderFor(pieceOf(Shape::block, {2, 2, 2}), 0.5, &shard));
-  EXPECT_NEAR(hull.volume, 1.0 / 6.0, 1e-6);
+  double reach = 0;
+  for (const Vec3& p : hull.points) reach = std::max({reach, p.x, p.y, p.z});
+  EXPECT_DOUBLE_EQ(reach, 1);
+  EXPECT_NEAR(hull.volume, 1.0 / 6.0 / std::pow(kColliderShrink, 3), 1e-6);
 
   shard.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};  // all in one plane
   const auto box = std::get<BoxCollider>(colliderFor(pieceOf(Shape::block, {2, 2, 2}), 1, &shard));

@@ -5,6 +5,8 @@
 //                     step
 //   PhysicsSupport    bodies whose support goes away fall freely however long they rested: a toppling
 //                     column, a released piece, a removed prop
+//   PhysicsMomentum   a strike's momentum goes only where the ground's friction takes it; the shards of a
+//                     split weigh what the piece did
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -339,6 +341,79 @@ TEST(PhysicsSupport, ABodyWhoseSupportIsRemovedFalls) {
   const double before = world.find("top")->pose.pos.y;
   stepTimes(world, kStepsPerSecond / 4);
   EXPECT_NEAR(before - world.find("top")->pose.pos.y, kG / 32, 0.02);  // y = g t^2 / 2 over 0.25 s
+}
+
+double momentumAlongX(const PhysicsWorld& world) {
+  double momentum = 0;
+  for (const BodyEntry& entry : world.entries()) {
+    if (entry.dynamic()) momentum += entry.body->getLinearVelocity().x() / entry.body->getInvMass();
+  }
+  return momentum;
+}
+
+// The impulse along x that the ground's contacts gave the bodies in the latest step: its friction.
+double groundFrictionAlongX(PhysicsWorld& world) {
+  const btCollisionObject& ground = world.world().ground();
+  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  double impulse = 0;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+    if (manifold.getBody0() != &ground && manifold.getBody1() != &ground) continue;
+    const double side = manifold.getBody0() == &ground ? -1 : 1;  // the impulse on the other body
+    for (int p = 0; p < manifold.getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold.getContactPoint(p);
+      impulse += side * (point.m_lateralFrictionDir1.x() * point.m_appliedImpulseLateral1 +
+                         point.m_lateralFrictionDir2.x() * point.m_appliedImpulseLateral2);
+    }
+  }
+  return impulse;
+}
+
+// A metal ball rolling at speed into a row of three concrete cubes: in the step it strikes, the row and
+// the ball lose as much momentum as the ground's friction takes and no more. (Its spin drags the struck
+// cube down into the ground, so that friction takes far more than the cubes' weight alone would let it.)
+TEST(PhysicsMomentum, AStrikeLosesOnlyWhatTheGroundsFrictionTakes) {
+  for (double speed : {12.0, 20.0, 30.0}) {
+    SCOPED_TRACE(speed);
+    PhysicsWorld world;
+    for (int i = 0; i < 3; ++i) {
+      world.add(pieceOf(Shape::cube, {0.905 * i, 0.4505, 0}, std::string(1, static_cast<char>('a' + i)),
+                        Material::concrete));
+    }
+    Piece ball = pieceOf(Shape::sphere, {-8, 0.4505, 0}, "ball", Material::metal);
+    ball.linear = {speed, 0, 0};
+    ball.angular = {0, 0, -speed / 0.45};
+    world.add(ball);
+    bool struck = false;
+    for (int step = 0; step < 2 * kStepsPerSecond && !struck; ++step) {
+      const double before = momentumAlongX(world);
+      world.step();
+      struck = world.find("a")->body->getLinearVelocity().x() > 0.5;
+      const double lost = before - momentumAlongX(world);
+      const double damped = before * (1 - std::pow(1 - 0.06, 1.0 / kStepsPerSecond));
+      EXPECT_NEAR(lost, -groundFrictionAlongX(world) + damped, 0.02 * before) << "step " << step;
+    }
+    EXPECT_TRUE(struck);
+  }
+}
+
+// The shards of a split weigh what the piece did, so they carry its momentum on (each with the
+// piece's velocity at its place, plus its scatter).
+TEST(PhysicsMomentum, TheShardsOfASplitWeighWhatThePieceDid) {
+  for (Shape shape : {Shape::cube, Shape::block, Shape::cylinder, Shape::panel}) {
+    SCOPED_TRACE(keyOf(shape));
+    PhysicsWorld world;
+    Piece piece = pieceOf(shape, {0, 3, 0}, "piece", Material::concrete);
+    piece.breakable = true;
+    BodyEntry& entry = *world.add(piece);
+    const double mass = 1 / entry.body->getInvMass();
+    const Vec3 centre = entry.pose.pos;  // the entry goes with the split
+    ASSERT_TRUE(world.split(entry, 20, {0, 0, 0}, centre));
+    double shards = 0;
+    for (const BodyEntry& shard : world.entries()) shards += 1 / shard.body->getInvMass();
+    // The cells are cut from the piece's mesh, whose bevels and facets its collider does not have.
+    EXPECT_NEAR(shards, mass, 0.03 * mass);
+  }
 }
 
 }  // namespace
