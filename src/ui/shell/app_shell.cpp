@@ -43,6 +43,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   toastTimer_->setInterval(kToastMilliseconds);
   connect(toastTimer_, &QTimer::timeout, this, [this] {
     toast_.reset();
+    emit toastChanged();
     render();
   });
   autosaveTimer_ = new QTimer(this);
@@ -281,7 +282,9 @@ void AppShell::followSelection() {
 }
 
 void AppShell::setDialog(std::optional<std::string> dialog) {
+  if (dialog_ == dialog) return;
   dialog_ = std::move(dialog);
+  emit dialogChanged();
   render();
 }
 

@@ -88,6 +88,10 @@ class AppShell : public QWidget {
   void showToast(std::string_view key);
   void setPreferences(const Preferences& prefs);
   void retry();
+  // A ready-made structure placed through the controller's `addStructure`; the build tab shows it.
+  void insertStructure(const std::string& key);
+  // Lists the local saves afresh from the store (after a change the shell did not make itself).
+  void refreshSaves();
   // A scene file named on the command line or handed over by a later start: imported and opened, or
   // `invalid` shown. Before start-up has completed it waits for the controller.
   void openSceneFile(const std::filesystem::path& file);
@@ -112,6 +116,8 @@ class AppShell : public QWidget {
   int toastRemainingMs() const;
   const std::vector<SceneDocument>& saves() const { return saves_; }
   bool pinned() const { return pinned_; }
+  // Whether the desktop host's window service is there (the always-on-top switch exists only then).
+  bool hasWindowService() const { return options_.windowService != nullptr; }
   ShellCommands& commands() { return commands_; }
   StageView& stage() const;
   ShellView view() const;
@@ -133,6 +139,8 @@ class AppShell : public QWidget {
   void started();      // a controller exists and published its first status
   void startFailure();  // start-up failed; the overlay offers retry
   void dialogRequested(const QString& dialog);
+  void dialogChanged();  // `dialog` was set or cleared
+  void toastChanged();   // a message came or went
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

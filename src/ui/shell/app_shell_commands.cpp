@@ -192,7 +192,7 @@ void AppShell::chooseScenario(const std::string& key) {
   activeScenario_ = key;
   inspectorTab_ = InspectorTab::scene;
   uiHidden_ = false;
-  dialog_.reset();
+  setDialog(std::nullopt);
   render();
 }
 
@@ -204,7 +204,7 @@ void AppShell::openDocument(const SceneDocument& document) {
   });
   activeScenario_.reset();
   inspectorTab_ = InspectorTab::scene;
-  dialog_.reset();
+  setDialog(std::nullopt);
   render();
 }
 
@@ -220,6 +220,21 @@ void AppShell::openSceneFile(const std::filesystem::path& file) {
     return;
   }
   openDocument(*imported);
+}
+
+void AppShell::insertStructure(const std::string& key) {
+  const auto structure = parseStructure(key);
+  if (!structure || !controller_) return;
+  withController([&](SandboxController& c) { c.addStructure(*structure); });
+  inspectorTab_ = InspectorTab::build;
+  mobilePanelOpen_ = true;
+  setDialog(std::nullopt);
+  render();
+}
+
+void AppShell::refreshSaves() {
+  saves_ = storage_.listSavedScenes();
+  render();
 }
 
 void AppShell::saveScene(bool asNew) {
@@ -351,6 +366,7 @@ void AppShell::showToast(std::string_view key) {
   toastTimer_->stop();
   toast_ = std::string(key);
   toastTimer_->start();
+  emit toastChanged();
   render();
 }
 
