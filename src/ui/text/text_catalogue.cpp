@@ -208,6 +208,7 @@ constexpr TextEntry kTurkish[] = {
     {"language", "Dil"},
     {"shortcuts", "Kısayollar"},
     {"about", "Molvar hakkında"},
+    {"aboutSubtitle", "Fiziksel yıkım stüdyosu"},
     // Messages
     {"saved", "Sahne kaydedildi"},
     {"saveFailed", "Yerel kayıt tamamlanamadı. Dışa aktarmayı kullanabilirsin."},
@@ -426,6 +427,7 @@ constexpr TextEntry kEnglish[] = {
     {"language", "Language"},
     {"shortcuts", "Shortcuts"},
     {"about", "About Molvar"},
+    {"aboutSubtitle", "Physical destruction studio"},
     // Messages
     {"saved", "Scene saved"},
     {"saveFailed", "Local storage could not save the scene. You can export it."},

@@ -1,0 +1,26 @@
+// The about dialog: the application icon, the product name, its subtitle and the credit line.
+#pragma once
+
+#include "ui/dialogs/modal_dialog.h"
+
+namespace molvar {
+class AssetTable;
+}
+
+namespace molvar::shell {
+class AppShell;
+}
+
+namespace molvar::dialogs {
+
+class AboutDialog : public ModalDialog {
+  Q_OBJECT
+
+ public:
+  AboutDialog(QWidget& window, shell::AppShell& shell, const AssetTable& assets);
+};
+
+// The small line: the version and, each after " · ", the renderer, the physics engine and the toolkit.
+QString aboutCredits();
+
+}  // namespace molvar::dialogs

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "dialog_fixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+#include "main/assets/embedded_assets.h"
+
+namespace molvar::testing {
+
+void DialogTest::start(const Start& how) {
+  folder_ = freshFolder(how.folder);
+  if (how.prepare) {
+    LocalStorage storage{KeyValueStore(folder_)};
+    how.prepare(storage);
+  }
+  shell::AppShellOptions options;
+  options.storeFolder = folder_;
+  if (how.windowService) options.windowService = &windowService_;
+  window_ = openShell(std::move(options), how.size);
+  ASSERT_TRUE(waitForStart(*window_.shell));
+  ASSERT_FALSE(window_.shell->startFailed());
+  dialogs::FileChoosers choosers;
+  choosers.chooseOpenFile = [this](const QString&) { return openAnswer_; };
+  choosers.chooseSaveFile = [this](const QString& suggested, const QString&) {
+    suggestedName_ = suggested;
+    return saveAnswer_;
+  };
+  host_ = new dialogs::DialogHost(*window_.shell, *window_.window, embeddedAssets(), std::move(choosers));
+}
+
+void DialogTest::TearDown() {
+  host_ = nullptr;
+  window_.close();
+}
+
+dialogs::ModalDialog& DialogTest::open(const char* dialog) {
+  host_->open(dialog);
+  EXPECT_TRUE(waitUntil([&] { return host_->current() && host_->current()->isVisible(); }));
+  return *host_->current();
+}
+
+bool DialogTest::dialogOpen() const { return host_->current() != nullptr; }
+
+void DialogTest::settle() {
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+void DialogTest::click(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return widget->isVisible(); }));
+  QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+  settle();
+}
+
+}  // namespace molvar::testing
