@@ -28,8 +28,8 @@ TEST_F(ModalDialogTest, OpensModallyAndEveryWayOutClosesIt) {
        [&](ModalDialog&) {
          auto* field = part<QLineEdit>("sceneName");
          ASSERT_NE(field, nullptr);
+         // The key goes to the field itself: on a shared test display the window may not hold the focus.
          field->setFocus();
-         ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
          QTest::keyClick(field, Qt::Key_Escape);
        }},
       {"close button", [&](ModalDialog&) { click(part("dialogClose")); }},
