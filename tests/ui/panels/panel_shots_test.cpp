@@ -74,7 +74,11 @@ TEST(PanelShots, EveryPanelAtTwoWidths) {
     shoot(w, folder, tag + "-object-empty");
 
     w.shell->changeMode(Mode::build);
-    act([&](SandboxController& c) { c.place(Shape::cube, Material::wood); });
+    act([&](SandboxController& c) {
+      const std::vector<Piece> pieces = c.live().pieces;
+      c.setSelection({pieces[0].id, pieces[1].id});
+    });
+    QTest::mouseClick(w.shell->findChild<QPushButton*>("module_cube"), Qt::LeftButton);
     shoot(w, folder, tag + "-build");
     w.close();
   }

@@ -1,4 +1,6 @@
 // The inspector's panels in the real shell: what a user sees in them and what the controller receives.
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -285,6 +287,36 @@ TEST_F(PanelsTest, TypedPositionCommitsOneEditAndAnInvalidEntryNone) {
   auto& size = in<widgets::VectorField>(InspectorTab::object, "sizeField");
   typeAndEnter(*size.input(0), QStringLiteral("0"));
   EXPECT_DOUBLE_EQ(status().piece->size.x, 0.04);
+}
+
+TEST_F(PanelsTest, RotationIsTypedInDegreesAndShownBackFromTheQuaternion) {
+  // The lone block of the shard scene, with room to turn.
+  loadShard();
+  select({firstBlock()});
+  auto& rotation = in<widgets::VectorField>(InspectorTab::object, "rotationField");
+  typeAndEnter(*rotation.input(0), QStringLiteral("0"));
+  typeAndEnter(*rotation.input(2), QStringLiteral("0"));
+  typeAndEnter(*rotation.input(1), QStringLiteral("90"));
+  const Quat q = status().piece->rotation;
+  EXPECT_NEAR(q.y, std::sqrt(0.5), 1e-6);
+  EXPECT_NEAR(q.w, std::sqrt(0.5), 1e-6);
+  EXPECT_EQ(rotation.input(0)->text(), QStringLiteral("0.00"));
+  EXPECT_EQ(rotation.input(1)->text(), QStringLiteral("90.00"));
+  EXPECT_EQ(rotation.input(2)->text(), QStringLiteral("0.00"));
+}
+
+TEST_F(PanelsTest, PanelsSpeakTheChosenLanguage) {
+  Preferences prefs = shell().prefs();
+  prefs.language = Language::en;
+  shell().setPreferences(prefs);
+  auto& clear = in<QPushButton>(InspectorTab::scene, "clearDebris");
+  const std::string_view english = lookupText("clear", Language::en);
+  EXPECT_EQ(clear.text().toStdString(), english);
+  EXPECT_EQ(in<widgets::RangeSlider>(InspectorTab::scene, "gravitySlider").label().toStdString(),
+            lookupText("gravity", Language::en));
+  select({firstBlock()});
+  EXPECT_EQ(in<QLineEdit>(InspectorTab::object, "objectName").accessibleName().toStdString(),
+            lookupText("objectName", Language::en));
 }
 
 TEST_F(PanelsTest, RefusedEditShowsItsAlertAndThePieceAsItIs) {
