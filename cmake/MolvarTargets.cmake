@@ -23,16 +23,27 @@ function(molvar_library name)
   molvar_warnings(${name})
 endfunction()
 
-# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...])
-# One GoogleTest executable per subsystem; each test case becomes its own ctest entry.
+# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N])
+# One GoogleTest executable per subsystem; each test case becomes its own ctest entry. OWN_DISPLAY runs each
+# case on a virtual X display of its own (tests/on_own_display); PROCESSORS tells ctest how many cores a
+# case keeps busy (Mesa's software rasteriser draws on several), so that a parallel run does not
+# oversubscribe a small machine.
 function(molvar_test_suite name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "PROCESSORS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   molvar_warnings(${name})
+  if(ARG_OWN_DISPLAY)
+    # GoogleTest's discovery prefixes each test's command with the target's emulator.
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/on_own_display")
+  endif()
+  set(processors "")
+  if(ARG_PROCESSORS)
+    set(processors PROCESSORS ${ARG_PROCESSORS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${processors})
 endfunction()
 
 # Subsystems register what molvar-cli and molvar-bench link against.
