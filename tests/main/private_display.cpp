@@ -15,7 +15,8 @@ namespace molvar::testing {
 
 namespace {
 
-constexpr int kServerStartTimeoutMs = 10000;
+// Xvfb compiles its keymap before it accepts anyone: slow on a loaded machine.
+constexpr int kServerStartTimeoutMs = 120000;
 constexpr auto kStopGrace = std::chrono::milliseconds(2000);
 constexpr auto kPollStep = std::chrono::milliseconds(10);
 

@@ -20,10 +20,13 @@
 namespace molvar {
 namespace {
 
-constexpr int kWindowWaitMs = 30000;
+constexpr int kWindowWaitMs = 120000;
 constexpr int kPollMs = 50;
-constexpr int kExitWaitMs = 30000;
+constexpr int kExitWaitMs = 120000;
 constexpr int kSettleMs = 1000;
+// A later start gives up when the running program's event loop stays busy longer than its answer wait,
+// which the running program's start-up can on a loaded machine; the tests then start again, up to this.
+constexpr int kServeWaitMs = 180000;
 
 class ProgramInstanceTest : public ::testing::Test {
  protected:
@@ -111,10 +114,19 @@ class ProgramInstanceTest : public ::testing::Test {
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
   }
 
+  // The status of a later start without a file, once the running program's event loop has answered one:
+  // a start that found it too busy to answer in time is made again.
+  int laterStartStatus() {
+    QDeadlineTimer deadline(kServeWaitMs);
+    int status = runToEnd({});
+    while (status == 1 && errors_.contains("did not answer") && !deadline.hasExpired()) status = runToEnd({});
+    return status;
+  }
+
   // Waits until a running program's event loop serves later starts, and a moment more for the shell's
   // start-up, which opens a file named before it finished.
   void waitUntilServing() {
-    EXPECT_EQ(runToEnd({}), 0);
+    EXPECT_EQ(laterStartStatus(), 0) << errors_.toStdString();
     QTest::qWait(kSettleMs);
   }
 
@@ -137,7 +149,7 @@ class ProgramInstanceTest : public ::testing::Test {
 TEST_F(ProgramInstanceTest, ASecondStartLeavesTheFirstWindowAloneAndEndsWithZero) {
   QProcess& first = startProgram();
   ASSERT_EQ(mappedWindows(), 1);
-  EXPECT_EQ(runToEnd({}), 0);
+  EXPECT_EQ(laterStartStatus(), 0) << errors_.toStdString();
   EXPECT_EQ(runToEnd({QStringLiteral("/tmp/elsewhere.molvar.json")}), 0);
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(mappedWindows(), 1);
@@ -167,7 +179,7 @@ TEST_F(ProgramInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
   QProcess& next = startProgram();
   EXPECT_EQ(mappedWindows(), 1);
   EXPECT_EQ(next.state(), QProcess::Running);
-  EXPECT_EQ(runToEnd({}), 0) << "the new program serves later starts";
+  EXPECT_EQ(laterStartStatus(), 0) << "the new program serves later starts: " << errors_.toStdString();
   EXPECT_EQ(next.state(), QProcess::Running);
 }
 

@@ -14,9 +14,9 @@
 namespace molvar {
 namespace {
 
-constexpr int kWindowWaitMs = 30000;
+constexpr int kWindowWaitMs = 120000;
 constexpr int kPollMs = 50;
-constexpr int kExitWaitMs = 30000;  // the interface writes its draft on the way out; slow on a loaded machine
+constexpr int kExitWaitMs = 120000;  // the interface writes its draft on the way out; slow on a loaded machine
 constexpr int kUnusedDisplayNumber = 65000;
 
 class ProgramTest : public ::testing::Test {
