@@ -30,6 +30,7 @@ ShellWindow openShell(shell::AppShellOptions options, QSize size = {1440, 900});
 bool waitForStart(shell::AppShell& shell);
 
 // Runs the event loop until `done` or the time runs out.
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);
+// The default is generous: a loaded machine with software GL starts the shell slowly.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 120000);
 
 }  // namespace molvar::testing
