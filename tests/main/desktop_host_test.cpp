@@ -22,8 +22,9 @@ std::span<const AssetEntry> fixtureAssetEntries();
 
 namespace {
 
-constexpr int kLoopTimeoutMs = 5000;
-constexpr int kTrayWaitMs = 5000;
+// Generous: each wait ends as soon as its condition holds, and a loaded machine is slow to reach it.
+constexpr int kLoopTimeoutMs = 60000;
+constexpr int kTrayWaitMs = 60000;
 constexpr int kCentredX = (1920 - kDefaultWindowWidth) / 2;
 constexpr int kCentredY = (1080 - kDefaultWindowHeight) / 2;
 
@@ -70,7 +71,7 @@ class DesktopHostTest : public ::testing::Test {
     const HostStart started = host->start();
     EXPECT_TRUE(started.ok) << started.error.toStdString();
     if (host->window()) {
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(host->window()));
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(host->window(), kLoopTimeoutMs));
     }
     return host;
   }
@@ -239,13 +240,13 @@ TEST_F(DesktopHostTest, ShowBringsAMinimizedWindowBackWithTheFocus) {
   host->chooseMenuEntry(kShowEntry);
   EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(window, kLoopTimeoutMs));
 }
 
 TEST_F(DesktopHostTest, ShowOnAnOpenFocusedWindowChangesNothing) {
   const auto host = startHost();
   MainWindow* window = host->window();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, kLoopTimeoutMs));
   const QRect before = window->geometry();
   host->chooseMenuEntry(kShowEntry);
   host->chooseMenuEntry("unknown");

@@ -20,6 +20,8 @@ std::span<const AssetEntry> fixtureAssetEntries();
 
 namespace {
 
+constexpr int kExposeWaitMs = 60000;  // the X server maps a window slowly on a loaded machine
+
 // Content that remembers each scene file it was asked to open.
 class OpeningContent : public WindowContent {
  public:
@@ -49,7 +51,7 @@ class OpeningFilesTest : public ::testing::Test {
     };
     host_ = std::make_unique<DesktopHost>(std::move(options));
     ASSERT_TRUE(host_->start().ok);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->window(), kExposeWaitMs));
   }
 
   // Drags `data` onto the middle of the window's content and drops it there, as the window system

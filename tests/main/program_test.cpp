@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kWindowWaitMs = 120000;
 constexpr int kPollMs = 50;
-constexpr int kExitWaitMs = 120000;  // the interface writes its draft on the way out; slow on a loaded machine
+// The interface writes its draft on the way out; slow on a loaded machine.
+constexpr int kExitWaitMs = 120000;
 constexpr int kUnusedDisplayNumber = 65000;
 
 class ProgramTest : public ::testing::Test {

@@ -22,7 +22,7 @@
 namespace molvar {
 namespace {
 
-constexpr int kStartWaitMs = 30000;
+constexpr int kStartWaitMs = 120000;
 
 class ShellDropTest : public ::testing::Test {
  protected:

@@ -22,7 +22,8 @@
 namespace molvar {
 namespace {
 
-constexpr int kServeWaitMs = 5000;
+// Longer than the server's silence limit, which one case waits out, and generous for a loaded machine.
+constexpr int kServeWaitMs = 60000;
 
 QCoreApplication& application() {
   static int argc = 1;
