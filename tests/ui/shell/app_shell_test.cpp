@@ -3,8 +3,9 @@
 #include <fstream>
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -105,11 +106,13 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   shell.showToast("saved");
   QTest::qWait(400);
   const int firstLeft = shell.toastRemainingMs();
+  QElapsedTimer sinceFirst;
+  sinceFirst.start();
   ASSERT_LT(firstLeft, 2700);
   shell.showToast("limit");
   EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
-  // Its own 3000 ms from now, not what was left of the first.
-  EXPECT_GT(shell.toastRemainingMs(), firstLeft + 200);
+  // Its own 3000 ms from now, not what was left of the first (which a loaded machine ran down meanwhile).
+  EXPECT_GT(shell.toastRemainingMs(), firstLeft + 200 - sinceFirst.elapsed());
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
@@ -197,8 +200,9 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
   AppShellOptions options;
   options.storeFolder = folder_;
   int attempts = 0;
-  options.controllerFactory = [&attempts](ControllerHost& host, const SceneDocument& doc, const Preferences& prefs,
-                                          SandboxController::UpdateUI update, SandboxController::Alert alert,
+  options.controllerFactory = [&attempts](ControllerHost& host, const SceneDocument& doc,
+                                          const Preferences& prefs, SandboxController::UpdateUI update,
+                                          SandboxController::Alert alert,
                                           std::string& error) -> std::unique_ptr<SandboxController> {
     if (++attempts == 1) {
       error = "no drawing context";
@@ -263,9 +267,12 @@ TEST_F(AppShellTest, AutosaveFollowsItsSwitch) {
   shell.setPreferences(prefs);
   EXPECT_FALSE(timer->isActive());
   prefs.autoSave = true;
+  // The switch starts the interval afresh: what has gone since is only what a loaded machine took here.
+  QElapsedTimer sinceSwitch;
+  sinceSwitch.start();
   shell.setPreferences(prefs);
   EXPECT_TRUE(timer->isActive());
-  EXPECT_GT(timer->remainingTime(), 13500);
+  EXPECT_GT(timer->remainingTime(), 13500 - sinceSwitch.elapsed());
   // A tick stores the live scene as the draft.
   QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
   LocalStorage storage{KeyValueStore(folder_)};

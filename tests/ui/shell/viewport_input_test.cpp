@@ -129,8 +129,7 @@ TEST_F(ViewportInput, TheFreeCameraFliesWhileAKeyIsHeld) {
   ASSERT_TRUE(
       waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
   QTest::keyRelease(&view(), Qt::Key_W);
-  QTest::qWait(100);
-  EXPECT_FALSE(controller().render().camera().keyHeld("KeyW"));
+  EXPECT_TRUE(waitUntil([&] { return !controller().render().camera().keyHeld("KeyW"); }));
 }
 
 TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
