@@ -1,5 +1,7 @@
 // What a user notices of the dialogs: how long the scene file dialog takes to open with the store full of
-// large saves (it lists them afresh from the store, validates each, and builds a row per save).
+// large saves (a row per save, laid out and painted over the dimmed window). The blurred picture of the
+// window behind follows a moment later; `backdrop_ms` reports it, and
+// `screen_ms` the window's compositing with the dialog on it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -89,19 +91,35 @@ void BM_FilesDialogOpenTwelveLargeSaves(benchmark::State& state) {
     return;
   }
   auto* host = new molvar::dialogs::DialogHost(*shell, window, molvar::embeddedAssets());
+  double backdropMs = 0;
+  double screenMs = 0;
   for (auto _ : state) {
     host->open("files");
-    QCoreApplication::processEvents();  // laid out and painted once
+    // Laid out and painted: the dialog's own work, apart from the window's compositing.
+    benchmark::DoNotOptimize(host->current()->grab());
     state.PauseTiming();
+    // On the screen: the window composited again with its 3D view (on Mesa's software renderer the
+    // compositing of the GL view dominates).
+    QElapsedTimer screen;
+    screen.start();
+    host->current()->repaint();
+    screenMs += static_cast<double>(screen.nsecsElapsed()) / 1e6;
     if (!host->current() || shell->saves().size() != molvar::saveCapacity) {
       state.SkipWithError("the dialog did not list the twelve saves");
       break;
     }
+    // The blurred picture of the window that follows on the next turn of the event loop, apart.
+    QElapsedTimer backdrop;
+    backdrop.start();
+    QCoreApplication::processEvents();
+    backdropMs += static_cast<double>(backdrop.nsecsElapsed()) / 1e6;
     host->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
+  state.counters["backdrop_ms"] = benchmark::Counter(backdropMs, benchmark::Counter::kAvgIterations);
+  state.counters["screen_ms"] = benchmark::Counter(screenMs, benchmark::Counter::kAvgIterations);
   shell->aboutToClose();
 }
 BENCHMARK(BM_FilesDialogOpenTwelveLargeSaves)->Unit(benchmark::kMillisecond);

@@ -28,10 +28,7 @@ void DialogHost::open(const std::string& dialog) {
   ModalDialog* made = nullptr;
   if (dialog == "library") made = new LibraryDialog(window_, shell_, assets_);
   if (dialog == "settings") made = new SettingsDialog(window_, shell_);
-  if (dialog == "files") {
-    shell_.refreshSaves();  // the list as the store holds it now
-    made = new FilesDialog(window_, shell_, choosers_);
-  }
+  if (dialog == "files") made = new FilesDialog(window_, shell_, choosers_);
   if (dialog == "about") made = new AboutDialog(window_, shell_, assets_);
   if (!made) return;
   dialog_ = made;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/theme/colours.h"
@@ -63,7 +64,6 @@ class DialogPanel : public QFrame {
 ModalDialog::ModalDialog(QWidget& window, DialogWidth width)
     : QWidget(&window), window_(window), width_(width) {
   setObjectName(QStringLiteral("modalDialog"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
   hide();
 
@@ -130,8 +130,6 @@ void ModalDialog::setContent(QWidget* content) {
 }
 
 void ModalDialog::open() {
-  grabBackdrop();
-  blockWindow();
   setGeometry(window_.rect());
   show();
   raise();
@@ -142,6 +140,13 @@ void ModalDialog::open() {
   if (first && content_->isAncestorOf(first) && first->focusPolicy() != Qt::NoFocus) {
     first->setFocus(Qt::TabFocusReason);
   }
+  // The dialog shows at once over the plainly dimmed window; the blurred picture of the window follows
+  // on the next turn of the event loop, since drawing the 3D view once more for it is the slow part.
+  QTimer::singleShot(0, this, [this] {
+    grabBackdrop();
+    blockWindow();
+    update();
+  });
 }
 
 // What is behind is drawn once as the dialog opens (and again when the window changes size): the window
@@ -255,7 +260,7 @@ void ModalDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void ModalDialog::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (isVisible() && backdrop_.size() != size() * devicePixelRatioF()) {
+  if (isVisible() && !backdrop_.isNull() && backdrop_.size() != size() * devicePixelRatioF()) {
     // The window behind is disabled now; its look under the blur and dimming is close enough.
     grabBackdrop();
   }
@@ -264,7 +269,7 @@ void ModalDialog::resizeEvent(QResizeEvent* event) {
 
 void ModalDialog::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.drawImage(rect(), backdrop_);
+  if (!backdrop_.isNull()) painter.drawImage(rect(), backdrop_);
   painter.fillRect(rect(), theme::qcolor(theme::state::kBackdrop));
   if (!shadow_.isNull()) {
     const int reach = kDialog.shadowBlur / 2;

@@ -38,6 +38,9 @@ void DialogTest::TearDown() {
 dialogs::ModalDialog& DialogTest::open(const char* dialog) {
   host_->open(dialog);
   EXPECT_TRUE(waitUntil([&] { return host_->current() && host_->current()->isVisible(); }));
+  // The blurred picture of the window comes a moment later and then the window behind is disabled; on a
+  // loaded machine that moment is long, so the test goes on once it is done.
+  EXPECT_TRUE(waitUntil([&] { return !window_.shell->isEnabled(); }));
   return *host_->current();
 }
 

@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
       for (const Shot& shot : kShots) {
         host->open(shot.dialog);
         if (*shot.tab) showTab(*host->current(), shot.tab);
-        QTest::qWait(200);
+        (void)QTest::qWaitFor([&] { return !shell->isEnabled(); }, 30000);  // the blurred window is in place
+        QTest::qWait(100);
         std::string name = std::string(shot.dialog) +
                            (*shot.tab ? std::string("-") + shot.tab : std::string()) + "-" +
                            std::string(language == Language::tr ? "tr" : "en") + "-" +

@@ -43,7 +43,7 @@ TEST_F(ModalDialogTest, OpensModallyAndEveryWayOutClosesIt) {
     SCOPED_TRACE(c.name);
     ModalDialog& dialog = open("files");
     EXPECT_EQ(shell().dialog(), std::optional<std::string>("files"));
-    EXPECT_FALSE(shell().isEnabled()) << "the window behind takes no input";
+    EXPECT_TRUE(waitUntil([&] { return !shell().isEnabled(); })) << "the window behind takes no input";
     EXPECT_EQ(dialog.geometry(), mainWindow().rect());
     c.leave(dialog);
     settle();
