@@ -196,6 +196,13 @@ TEST_F(FilesDialogTest, ExportThenImportGivesBackTheSameDocument) {
   EXPECT_EQ(imported.gravity, exported.gravity);
   EXPECT_EQ(imported.speed, exported.speed);
   EXPECT_FALSE(shell().activeScenario().has_value());
+
+  // The same file picked again at once imports again.
+  shell().chooseScenario("glass");
+  open("files");
+  click(part("import"));
+  EXPECT_FALSE(dialogOpen());
+  EXPECT_EQ(liveId(), exported.id);
 }
 
 TEST_F(FilesDialogTest, ARefusedFileShowsWhyAndKeepsTheScene) {
