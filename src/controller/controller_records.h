@@ -2,6 +2,7 @@
 // shows, undo points and replay frames. Plain values, copied when handed on.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ struct HistoryEntry {
 struct ReplayFrame {
   double time = 0;  // the world's clock when it was recorded
   std::vector<Piece> pieces;
+  long long steps = 0;  // the world's step count then, so a resumed world keeps counting from it
+  // The bonds at that moment. Bonds change rarely, so consecutive frames share one list until one does.
+  std::shared_ptr<const std::vector<Bond>> bonds;
 };
 
 }  // namespace molvar

@@ -20,7 +20,14 @@ bool sameLook(const Piece& mesh, const Piece& piece) {
 
 void SandboxController::recordFrame() {
   recordingTime_ = physics_->time();
-  replay_.push_back({recordingTime_, physics_->snapshot()});
+  std::vector<Bond> bonds = physics_->bonds();
+  std::shared_ptr<const std::vector<Bond>> shared;
+  if (!replay_.empty() && replay_.back().bonds && *replay_.back().bonds == bonds) {
+    shared = replay_.back().bonds;
+  } else {
+    shared = std::make_shared<const std::vector<Bond>>(std::move(bonds));
+  }
+  replay_.push_back({recordingTime_, physics_->snapshot(), physics_->steps(), std::move(shared)});
   if (replay_.size() > kReplayCapacity) replay_.erase(replay_.begin());
 }
 

@@ -13,6 +13,7 @@
 //   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
 //   History and snapshots      remember, undo, takeSnapshot, restoreSnapshot     history.cpp
 //   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
+//                              resumeFromFrame                                   replay_resume.cpp
 //
 // Plain C++: the host (controller_host.h) supplies the clock, the frame callbacks, input and the
 // viewport, so the whole controller also runs headless against a fake viewport.
@@ -183,6 +184,9 @@ class SandboxController {
   void showFrame(double index);
   void seek(double index);
   void toggleReplay();
+  // Makes the shown replay frame the live scene (an undo point first), drops the frames after it and
+  // plays on from its time. Nothing while the live scene is shown.
+  void resumeFromFrame();
   void takeSnapshot();
   void restoreSnapshot();
 

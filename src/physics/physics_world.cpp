@@ -321,6 +321,12 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
   regroup(std::exchange(deferredGrouping_, {}));
 }
 
+void PhysicsWorld::resumeClock(double time, long long steps) {
+  time_ = std::max(0.0, time);
+  steps_ = std::max(0LL, steps);
+  left_ = 0;
+}
+
 void PhysicsWorld::endGrab() {
   if (!grab_) return;
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();

@@ -104,6 +104,8 @@ class PhysicsWorld {
   // Replaces the scene: `removed` for every old piece, a new engine world with gravity g, then the pieces
   // and bonds added in order (refusals skipped). Leaves the simulation paused at time 0; keeps `rate`.
   void replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g);
+  // Sets the clock of a world just rebuilt from a recorded moment, so that it goes on from that moment.
+  void resumeClock(double time, long long steps);
 
   // Steps the whole steps that dt seconds of real time owe while playing; returns the fraction of a step
   // by which drawing interpolates from `last` to `pose`, or 1 when paused. Stops at once after a fault.

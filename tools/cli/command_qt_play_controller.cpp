@@ -166,6 +166,7 @@ const std::vector<PlayOperationRegistration> kControllerOperations = [] {
   row(numeric("seek", "INDEX", [](SandboxController& c, double index) { c.seek(index); }));
   row(numeric("showFrame", "INDEX", [](SandboxController& c, double index) { c.showFrame(index); }));
   row(plain("toggleReplay", [](SandboxController& c) { c.toggleReplay(); }));
+  row(plain("resumeFromFrame", [](SandboxController& c) { c.resumeFromFrame(); }));
   row(plain("replayExit", [](SandboxController& c) {
     c.replayExit();
     c.status();
