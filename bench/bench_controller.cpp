@@ -238,7 +238,8 @@ void BM_RecordReplayFrame320Pieces(benchmark::State& state) {
   std::vector<ReplayFrame> buffer;
   const PhysicsWorld& world = controller->physics();
   for (auto _ : state) {
-    buffer.push_back({world.time(), world.snapshot()});
+    buffer.push_back({world.time(), world.snapshot(), world.steps(),
+                      std::make_shared<const std::vector<Bond>>(world.bonds())});
     if (buffer.size() > kReplayCapacity) buffer.erase(buffer.begin());
   }
 }

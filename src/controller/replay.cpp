@@ -44,10 +44,20 @@ void SandboxController::showFrame(double index) {
   replayIndex_ = i;
   render_->detachGizmo();
   render_->clearDust();
-  const ReplayFrame& frame = replay_[static_cast<std::size_t>(i)];
+  drawPieces(replay_[static_cast<std::size_t>(i)].pieces);
+  status();
+}
+
+void SandboxController::showPoses(const std::vector<Piece>& pieces) {
+  if (replayIndex_ >= 0) drawPieces(pieces);
+}
+
+// Meshes for the given pieces: live ones moved where they match, their own for the others, and none
+// for the live pieces that are not among them.
+void SandboxController::drawPieces(const std::vector<Piece>& pieces) {
   std::unordered_set<std::string> shown;
-  shown.reserve(frame.pieces.size());
-  for (const Piece& piece : frame.pieces) shown.insert(piece.id);
+  shown.reserve(pieces.size());
+  for (const Piece& piece : pieces) shown.insert(piece.id);
   for (auto it = liveVisuals_.begin(); it != liveVisuals_.end();) {
     if (shown.contains(*it)) {
       ++it;
@@ -56,7 +66,7 @@ void SandboxController::showFrame(double index) {
     render_->remove(*it);
     it = liveVisuals_.erase(it);
   }
-  for (const Piece& piece : frame.pieces) {
+  for (const Piece& piece : pieces) {
     const Piece* mesh = render_->meshPiece(piece.id);
     if (mesh && !sameLook(*mesh, piece)) {
       render_->remove(piece.id);
@@ -68,7 +78,6 @@ void SandboxController::showFrame(double index) {
     }
     render_->placeMesh(piece.id, {piece.position, piece.rotation, Vec3(1, 1, 1)});
   }
-  status();
 }
 
 void SandboxController::seek(double index) {

@@ -187,6 +187,8 @@ class SandboxController {
   // Makes the shown replay frame the live scene (an undo point first), drops the frames after it and
   // plays on from its time. Nothing while the live scene is shown.
   void resumeFromFrame();
+  // While a replay frame is shown, draws these pieces in its place: a clip's in-between moments.
+  void showPoses(const std::vector<Piece>& pieces);
   void takeSnapshot();
   void restoreSnapshot();
 
@@ -261,6 +263,7 @@ class SandboxController {
 
   // Replay parts.
   void recordFrame();
+  void drawPieces(const std::vector<Piece>& pieces);
   void advancePlayback(double dt);
 
   // Pointer tools: the input handlers.

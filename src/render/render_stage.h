@@ -115,6 +115,8 @@ struct CaptureResult {
   bool ok() const { return failure.empty() && !png.empty(); }
 };
 
+inline constexpr int kClipLongestSide = 1920;
+
 class RenderStage {
  public:
   // Nothing (and `error` set) when the renderer cannot start on the current context.
@@ -191,6 +193,13 @@ class RenderStage {
   // gets its size, overlays and normal frame back whether it succeeded or not. Fails at once while the
   // context is lost.
   CaptureResult capture(int scale);
+  // A video clip's frame size: the capture's pixel ratio at scale 1, at most kClipLongestSide pixels on
+  // the longer side, both sides even for the encoder. Empty while the viewport has no size.
+  CaptureSize clipSize() const;
+  // One frame of a clip, drawn as a capture draws it (no overlays, no camera shake, through the chain)
+  // at `size`, read back bottom row first; a null image and the reason on failure. The screen gets its
+  // size and overlays back at once; the next frame redraws it.
+  QImage drawClipFrame(const CaptureSize& size, std::string& reason);
   // The chain's parts, each absent until first wanted; tools and tests may tune a pass's settings.
   PostComposer* composer() { return composer_.get(); }
   ScaledAoPass* ao() { return ao_.get(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command.h"
+#include "controller/stage/replay_clip.h"
 #include "controller/stage/stage_viewport.h"
 #include "play_driver.h"
 #include "play_operations.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "(--scenario KEY | FILE) [--frames N] [--hz HZ] [--size W H] [--quality KEY] [--assets DIR] "
-    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]]";
+    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]] [--clip OUT.mp4]";
 constexpr long long kMostFrames = 100000;
 constexpr long long kMaxSide = 4096;
 
@@ -107,6 +108,7 @@ struct PlayArguments {
   std::optional<std::string> out;
   // With a scale, --out is the stage's capture: its size follows the capture rule, not --size.
   std::optional<int> scale;
+  std::optional<std::string> clip;  // a video of the replay buffer at the end of the run
 };
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -160,6 +162,8 @@ PlayArguments parseArguments(Arguments args) {
       parsed.live = valueAfter(args, i, word);
     } else if (word == "--out") {
       parsed.out = valueAfter(args, i, word);
+    } else if (word == "--clip") {
+      parsed.clip = valueAfter(args, i, word);
     } else if (word == "--scale") {
       parsed.scale = static_cast<int>(parseInteger(valueAfter(args, i, word), "scale", 1, 2));
     } else if (word.starts_with("--")) {
@@ -244,6 +248,17 @@ bool writeCapture(RenderStage& stage, int scale, const std::string& path) {
   return static_cast<bool>(file);
 }
 
+// The clip of the replay buffer as it is at the end of the run, drawn and encoded to the end.
+bool writeClip(SandboxController& controller, RenderStage& stage, const std::string& path) {
+  std::string error;
+  auto clip = ReplayClip::start(controller, stage, path, error);
+  while (clip && clip->advance(8, true)) {
+  }
+  if (clip && clip->finish(error)) return true;
+  std::cerr << "molvar-cli play: the clip failed: " << error << '\n';
+  return false;
+}
+
 // --- The run ----------------------------------------------------------------------------------------------
 
 int play(Arguments words, std::ostream& out) {
@@ -315,6 +330,7 @@ int play(Arguments words, std::ostream& out) {
     std::cerr << "molvar-cli play: could not write '" << *args.out << "'\n";
     return kUsageStatus;
   }
+  if (args.clip && !writeClip(*controller, stage, *args.clip)) return kUsageStatus;
   OrderedJson json = OrderedJson::object();
   json["status"] = latest ? statusJson(*latest) : OrderedJson(nullptr);
   json["alerts"] = alerts;
@@ -332,7 +348,8 @@ const CommandRegistration playCommand{{
     "k x 1000 / HZ ms), running each --do operation before its frame F (N + 1: after the last); prints the "
     "last "
     "status, the alerts and the frames drawn as JSON; --out writes the last frame at --size, or with --scale "
-    "the capture of the window (scale 1 or 2 of its drawing size, at most 4096 pixels on the longest side)",
+    "the capture of the window (scale 1 or 2 of its drawing size, at most 4096 pixels on the longest side); "
+    "--clip writes a 30 fps video of the replay buffer at the end of the run (MP4, or WebM without H.264)",
     play,
 }};
 

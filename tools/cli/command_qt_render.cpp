@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "render/offscreen_context.h"
 #include "render/render_stage.h"
 #include "render/scenario_preview.h"
+#include "render/video/clip_worker.h"
+#include "controller/stage/replay_clip.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "webp_encode.h"
@@ -31,7 +34,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "(--scenario KEY | FILE) --out PNG [--size W H] [--quality KEY] [--camera MODE] [--reduced] "
-    "[--environment KEY] [--assets DIR] [--seconds S] [--act \"T VERB OPERANDS\"]... [--frames N --every T]";
+    "[--environment KEY] [--assets DIR] [--seconds S] [--act \"T VERB OPERANDS\"]... [--frames N --every T] "
+    "[--clip OUT.mp4]";
 constexpr double kMostSeconds = 600;
 constexpr long long kMostFrames = 1000;
 constexpr long long kMaxSide = 4096;
@@ -52,6 +56,7 @@ struct RenderArguments {
   std::vector<std::string> actions;
   long long frames = 1;
   double every = 0;
+  std::optional<std::string> clip;  // a 60 fps video of every step
 };
 
 const std::string& valueAfter(Arguments args, std::size_t& i, std::string_view option) {
@@ -95,6 +100,8 @@ RenderArguments parseArguments(Arguments args) {
         throw UsageError("seconds must be from 0 to 600");
     } else if (word == "--act") {
       parsed.actions.push_back(valueAfter(args, i, word));
+    } else if (word == "--clip") {
+      parsed.clip = valueAfter(args, i, word);
     } else if (word == "--frames") {
       parsed.frames = parseInteger(valueAfter(args, i, word), "frames", 1, kMostFrames);
     } else if (word == "--every") {
@@ -112,7 +119,7 @@ RenderArguments parseArguments(Arguments args) {
   if (parsed.scenario.has_value() == parsed.file.has_value()) {
     throw UsageError("give either --scenario KEY or a scene FILE; usage: render " + std::string(kUsage));
   }
-  if (parsed.out.empty()) throw UsageError("--out PNG is required");
+  if (parsed.out.empty() && !parsed.clip) throw UsageError("--out PNG or --clip VIDEO is required");
   if (parsed.frames > 1 && parsed.every <= 0) throw UsageError("--frames needs --every T");
   return parsed;
 }
@@ -193,6 +200,25 @@ int renderScene(Arguments words, std::ostream& out) {
       actions[next].run(target);
     }
   };
+  // With --clip every step is also a frame of the video, from the scene as it starts.
+  std::unique_ptr<ClipWorker> clip;
+  std::string clipFailure;
+  const CaptureSize clipSize = stage->clipSize();
+  const auto recordStep = [&] {
+    if (!clip || !clipFailure.empty()) return;
+    const QImage frame = stage->drawClipFrame(clipSize, clipFailure);
+    if (!frame.isNull() && !clip->push(clipImage(frame))) clipFailure = "the encoder stopped";
+  };
+  if (args.clip) {
+    auto encoder = VideoEncoder::open(*args.clip, clipSize.buffer.width, clipSize.buffer.height,
+                                      static_cast<int>(std::lround(1 / kStepLength)), error);
+    if (!encoder) {
+      std::cerr << "molvar-cli render: the clip failed: " << error << '\n';
+      return kUsageStatus;
+    }
+    clip = std::make_unique<ClipWorker>(std::move(encoder));
+    recordStep();
+  }
   // Every step is one drawn frame: the dust, the camera and the meshes follow the bodies step by step.
   const auto playUntil = [&](double seconds) {
     while (world.time() + kStepLength / 2 <= seconds + kTimeSlack && world.playing) {
@@ -200,9 +226,20 @@ int renderScene(Arguments words, std::ostream& out) {
       world.step();
       stage->advance(kStepLength, kStepLength, world.gravity(), world.wind);
       stage->sync(world.entries(), 1);
+      recordStep();
     }
     if (world.playing) actDue();
   };
+  if (args.out.empty()) {
+    playUntil(args.seconds);
+    if (clipFailure.empty() && clip->finish(clipFailure)) {
+      out << *args.clip << ": " << clipSize.buffer.width << " x " << clipSize.buffer.height << ", "
+          << clip->encoded() << " frames at 60 fps\n";
+      return 0;
+    }
+    std::cerr << "molvar-cli render: the clip failed: " << clipFailure << '\n';
+    return kUsageStatus;
+  }
 
   const std::filesystem::path outPath(args.out);
   QImage image;
@@ -225,6 +262,10 @@ int renderScene(Arguments words, std::ostream& out) {
       return kUsageStatus;
     }
   }
+  if (clip && (!clipFailure.empty() || !clip->finish(clipFailure))) {
+    std::cerr << "molvar-cli render: the clip failed: " << clipFailure << '\n';
+    return kUsageStatus;
+  }
   out << args.out << ": " << image.width() << " x " << image.height() << ", " << stage->meshCount()
       << " pieces, " << args.frames << (args.frames == 1 ? " picture" : " pictures") << ", start-up "
       << static_cast<int>(stage->renderer().startupMilliseconds()) << " ms, " << stage->lastFrame().drawCalls
@@ -237,7 +278,8 @@ const CommandRegistration renderCommand{{
     std::string(kUsage),
     "draw a scenario or scene file from its camera on its stage into a PNG (OpenGL 3.3 on a display, Xvfb or "
     "Mesa's surfaceless EGL); with --seconds, after playing it that long with the --act script of simulate; "
-    "--frames N --every T writes N pictures OUT-000.png… T simulated seconds apart",
+    "--frames N --every T writes N pictures OUT-000.png… T simulated seconds apart; --clip writes every step "
+    "as a 60 fps video (MP4, or WebM without H.264)",
     renderScene,
 }};
 
