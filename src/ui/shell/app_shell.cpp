@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
@@ -52,6 +53,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   connect(autosaveTimer_, &QTimer::timeout, this, [this] { storeDraftNow(); });
 
   buildRegions();
+  if (options_.audioOutput) stage().setAudioOutput(options_.audioOutput);
+  mountStageIfDrawable();
   // The camera's own input on the drawing surface; it lives with the stage view.
   new ViewportNavigation(stage(), [this]() -> CameraRig* {
     return controller_ ? &controller_->render().camera() : nullptr;
@@ -167,6 +170,10 @@ bool AppShell::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QWidget*>(watched)->window() == window()) {
     unlockAudio();
     if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button->isEnabled()) playClick();
+  }
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == window()) {
+    clickOnKeyActivation(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
   }
   if (event->type() == QEvent::WindowStateChange && watched == window()) stage().refreshVisibility();
   return QWidget::eventFilter(watched, event);

@@ -25,6 +25,7 @@
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
 
+class QKeyEvent;
 class QMainWindow;
 class QTimer;
 
@@ -64,6 +65,10 @@ struct AppShellOptions {
                                                    std::string&)>
       controllerFactory;
   SaveFileChooser chooseSaveFile;  // empty: a native save dialog
+  // Whether an OpenGL 3.3 core context can be made; empty: openGl33Available. Tests make it fail.
+  std::function<bool()> probeOpenGl;
+  // Opens the sound output; empty: the desktop's audio device. Tests render offline.
+  OutputFactory audioOutput;
 };
 
 class AppShell : public QWidget {
@@ -158,6 +163,9 @@ class AppShell : public QWidget {
 
   // app_shell_start.cpp
   void startUp();
+  // Puts the drawing surface into the window when OpenGL 3.3 is there; false (nothing mounted) else.
+  bool mountStageIfDrawable();
+  void failStart(const char* reason);
   void teardown();
   SceneDocument initialScene();
   void storeDraftNow();
@@ -171,6 +179,8 @@ class AppShell : public QWidget {
   void restartAutosave();
   void playClick();
   void unlockAudio();
+  // Clicks for a key that activates the focused button, as a press of it does.
+  void clickOnKeyActivation(QWidget& watched, const QKeyEvent& key);
   void followSelection();
   // Asks where to put a file and writes it there atomically. False when the user cancelled (nothing is
   // written, nothing shown); else `written` says whether the write succeeded.

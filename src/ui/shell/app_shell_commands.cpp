@@ -2,10 +2,13 @@
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
 #include "controller/stage/stage_viewport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDebug>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 
 #include "scene/builders/scenarios.h"
@@ -16,6 +19,7 @@
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/stage_view.h"
 #include "ui/text/text_catalogue.h"
+#include "ui/theme/motion.h"
 #include "main/window_service.h"
 
 namespace molvar::shell {
@@ -414,6 +418,7 @@ void AppShell::setPreferences(const Preferences& prefs) {
 
 void AppShell::applyPreferences() {
   setLocale(QLocale(prefs_.language == Language::tr ? QLocale::Turkish : QLocale::English));
+  theme::setReducedMotion(prefs_.reduced);
   withController([this](SandboxController& c) { c.settings(prefs_); });
   if (const Status stored = storage_.storePreferences(prefs_); !stored) {
     qInfo("preferences not stored: %s", stored.reason().c_str());
@@ -435,6 +440,19 @@ void AppShell::unlockAudio() {
 
 void AppShell::playClick() {
   if (controller_) controller_->audio().click();
+}
+
+void AppShell::clickOnKeyActivation(QWidget& watched, const QKeyEvent& key) {
+  auto* button = qobject_cast<QAbstractButton*>(&watched);
+  if (!button || !button->isEnabled() || key.isAutoRepeat() || key.modifiers() != Qt::NoModifier) return;
+  // Space presses any button; Enter only a push button that takes it as a press (a dialog's default).
+  const bool space = key.key() == Qt::Key_Space;
+  auto* push = qobject_cast<QPushButton*>(button);
+  const bool enter = (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && push &&
+                     (push->autoDefault() || push->isDefault());
+  if (!space && !enter) return;
+  unlockAudio();
+  playClick();
 }
 
 }  // namespace molvar::shell

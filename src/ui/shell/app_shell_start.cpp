@@ -10,6 +10,8 @@
 #include "scene/storage/json_input.h"
 #include "scene/storage/validate_scene.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/gl_probe.h"
+#include "ui/shell/viewport_frame.h"
 #include "ui/shell/stage_view.h"
 #include "ui/text/text_catalogue.h"
 
@@ -53,11 +55,12 @@ void AppShell::startUp() {
   tornDown_ = false;
   // The physics engine needs no asynchronous preparation here; the viewport host must have its drawing
   // surface before the controller can be made on it.
+  if (!viewport_->stageMounted()) {
+    failStart("this desktop gives no OpenGL 3.3 core context");
+    return;
+  }
   if (stage().surfaceFailed()) {
-    qWarning("Molvar could not start the 3D studio: no OpenGL 3.3 context for the viewport");
-    startFailed_ = true;
-    render();
-    emit startFailure();
+    failStart("no OpenGL 3.3 context for the viewport");
     return;
   }
   if (!stage().surfaceReady()) {
@@ -77,11 +80,8 @@ void AppShell::startUp() {
   });
   if (tornDown_) return;
   if (!made) {
-    qWarning("Molvar could not start the 3D studio: %s", error.c_str());
     currentStatus_.reset();
-    startFailed_ = true;
-    render();
-    emit startFailure();
+    failStart(error.c_str());
     return;
   }
   controller_ = std::move(made);
@@ -94,6 +94,20 @@ void AppShell::startUp() {
     pendingFile_.reset();
     openSceneFile(file);
   }
+}
+
+bool AppShell::mountStageIfDrawable() {
+  if (viewport_->stageMounted()) return true;
+  const bool drawable = options_.probeOpenGl ? options_.probeOpenGl() : openGl33Available();
+  if (drawable) viewport_->mountStage();
+  return drawable;
+}
+
+void AppShell::failStart(const char* reason) {
+  qWarning("Molvar could not start the 3D studio: %s", reason);
+  startFailed_ = true;
+  render();
+  emit startFailure();
 }
 
 void AppShell::teardown() {
@@ -114,6 +128,8 @@ void AppShell::teardown() {
 void AppShell::retry() {
   teardown();
   ++startAttempt_;
+  // The desktop may have gained its OpenGL since (a driver installed, a session moved to another GPU).
+  mountStageIfDrawable();
   startUp();
 }
 

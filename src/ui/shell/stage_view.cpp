@@ -8,12 +8,12 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QSurfaceFormat>
 #include <QWindow>
 
 #include "audio/qt_audio_output.h"
 #include "main/assets/asset_table.h"
 #include "render/asset_source.h"
+#include "ui/shell/gl_probe.h"
 
 namespace molvar::shell {
 
@@ -44,21 +44,11 @@ PointerButton buttonOf(Qt::MouseButton button) {
   }
 }
 
-QSurfaceFormat stageFormat() {
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGL);
-  format.setVersion(3, 3);
-  format.setProfile(QSurfaceFormat::CoreProfile);
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  return format;
-}
-
 }  // namespace
 
 StageView::StageView(const AssetTable& assets, QWidget* parent)
     : QOpenGLWidget(parent), assets_(assets), assetSource_(std::make_unique<TableAssetSource>(assets)) {
-  setFormat(stageFormat());
+  setFormat(stageSurfaceFormat());
   setObjectName(QStringLiteral("stageView"));
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
@@ -118,7 +108,8 @@ AudioEngineOptions StageView::audioOptions() {
     if (!read.ok()) return std::nullopt;
     return std::move(read.bytes);
   });
-  options.output = [] { return std::make_unique<audio::QtAudioOutput>(); };
+  options.output = audioOutput_ ? audioOutput_
+                                : OutputFactory([] { return std::make_unique<audio::QtAudioOutput>(); });
   return options;
 }
 

@@ -44,6 +44,8 @@ class StageView : public QOpenGLWidget, public ControllerHost {
 
   // Replaces how `createViewport` makes the viewport (tests make it fail).
   void setViewportFactory(ViewportFactory factory) { viewportFactory_ = std::move(factory); }
+  // Replaces the desktop audio device the controller's sound goes to (tests render it offline).
+  void setAudioOutput(OutputFactory output) { audioOutput_ = std::move(output); }
   // The render stage the viewport draws with: the widget tells it its size, the framebuffer to draw
   // into, and the loss and return of the context.
   void attachStage(StageViewport& viewport) { stage_ = &viewport; }
@@ -95,6 +97,7 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   const AssetTable& assets_;
   std::unique_ptr<AssetSource> assetSource_;
   ViewportFactory viewportFactory_;
+  OutputFactory audioOutput_;
   StageViewport* stage_ = nullptr;
   bool surfaceReady_ = false;
   bool surfaceFailed_ = false;

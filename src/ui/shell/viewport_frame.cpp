@@ -33,7 +33,7 @@ QLabel* chipLabel(QWidget* parent, const char* name, const theme::TypeStyle& typ
 ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, QWidget* parent)
     : QFrame(parent) {
   setObjectName(QStringLiteral("viewport"));
-  stage_ = new StageView(assets, this);
+  stage_ = new StageView(assets);
   decor_ = new widgets::ViewportDecoration(this);
 
   viewChip_ = new QWidget(this);
@@ -60,6 +60,19 @@ ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, 
   bindButton(*restore_, commands.action(Command::showUi), ButtonFace::textOnly);
   overlay_ = new StartOverlay(commands, this);
   toast_ = new Toast(this);
+}
+
+ViewportFrame::~ViewportFrame() {
+  if (!stageMounted_) delete stage_;
+}
+
+void ViewportFrame::mountStage() {
+  if (stageMounted_) return;
+  stageMounted_ = true;
+  stage_->setParent(this);
+  stage_->lower();
+  placeLayers();
+  stage_->show();
 }
 
 void ViewportFrame::render(const ShellView& view) {
@@ -97,7 +110,7 @@ void ViewportFrame::resizeEvent(QResizeEvent* event) {
 
 void ViewportFrame::placeLayers() {
   const QRect inner = uiHidden_ ? rect() : rect().adjusted(1, 1, -1, -1);
-  stage_->setGeometry(inner);
+  if (stageMounted_) stage_->setGeometry(inner);
   decor_->setGeometry(inner);
   overlay_->setGeometry(inner);
 

@@ -30,9 +30,14 @@ class ViewportFrame : public QFrame {
 
  public:
   ViewportFrame(const AssetTable& assets, ShellCommands& commands, QWidget* parent = nullptr);
+  ~ViewportFrame() override;
   void render(const ShellView& view);
 
+  // The drawing surface exists from the start but joins the window only once mounted: without a usable
+  // OpenGL it is never shown, so the window stays a plain one that Qt can always draw.
   StageView& stage() const { return *stage_; }
+  bool stageMounted() const { return stageMounted_; }
+  void mountStage();
   Toolbox& toolbox() const { return *toolbox_; }
   Toast& toast() const { return *toast_; }
 
@@ -52,6 +57,7 @@ class ViewportFrame : public QFrame {
   StartOverlay* overlay_ = nullptr;
   Toast* toast_ = nullptr;
   bool uiHidden_ = false;
+  bool stageMounted_ = false;
 };
 
 }  // namespace molvar::shell
