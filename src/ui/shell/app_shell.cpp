@@ -50,6 +50,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   autosaveTimer_ = new QTimer(this);
   autosaveTimer_->setObjectName(QStringLiteral("autosaveTimer"));
   autosaveTimer_->setInterval(kAutosaveMilliseconds);
+  // A coarse timer may shift its expiry by up to a twentieth of the interval; autosave keeps its 14 s.
+  autosaveTimer_->setTimerType(Qt::PreciseTimer);
   connect(autosaveTimer_, &QTimer::timeout, this, [this] { storeDraftNow(); });
 
   buildRegions();
