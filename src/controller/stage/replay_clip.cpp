@@ -72,6 +72,15 @@ double ReplayClip::progress() const {
   return 0.5 * static_cast<double>(next_ + worker_->encoded()) / static_cast<double>(count_);
 }
 
+bool ReplayClip::encoding() const {
+  return worker_ && !worker_->failed() && worker_->encoded() < next_;
+}
+
+void ReplayClip::abandon() {
+  restored_ = true;
+  cancel();
+}
+
 bool ReplayClip::finish(std::string& error) {
   if (!worker_) {
     error = "the clip is already closed";

@@ -40,9 +40,13 @@ class ReplayClip {
   int frameCount() const { return static_cast<int>(count_); }
   int drawn() const { return static_cast<int>(next_); }
   double progress() const;  // 0 to 1, drawing and encoding together
+  // Whether the encoder still works on frames already drawn (and has not failed).
+  bool encoding() const;
   // Completes the file after the last frame; false, with `error` set and no file left, on any failure.
   bool finish(std::string& error);
   void cancel();
+  // Stops the encoder and removes its file without touching the controller, which has gone.
+  void abandon();
 
  private:
   ReplayClip(SandboxController& controller, RenderStage& stage, std::unique_ptr<ClipWorker> worker);

@@ -30,6 +30,11 @@ long long ClipWorker::encoded() const {
   return encoded_;
 }
 
+bool ClipWorker::failed() const {
+  std::lock_guard lock(mutex_);
+  return failed_;
+}
+
 void ClipWorker::run() {
   for (;;) {
     ClipImage image;

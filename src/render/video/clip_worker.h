@@ -35,6 +35,7 @@ class ClipWorker {
   // Queues a frame, waiting while the queue is full; false once the encoder has failed or was cancelled.
   bool push(ClipImage image);
   long long encoded() const;  // frames the encoder has taken
+  bool failed() const;        // the encoder refused a frame; `finish` tells why
   // Waits for the queue to drain and completes the file. False, with `error` set, on any failure; then
   // no file is left.
   bool finish(std::string& error);

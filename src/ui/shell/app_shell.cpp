@@ -1,4 +1,5 @@
 #include "ui/shell/app_shell.h"
+#include "ui/shell/clip_export.h"
 
 #include <QAbstractButton>
 #include <QAction>

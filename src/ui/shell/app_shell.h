@@ -36,6 +36,8 @@ class WindowService;
 
 namespace molvar::shell {
 
+class ClipExport;
+
 class HeaderBar;
 class InspectorFrame;
 class LibraryStrip;
@@ -85,6 +87,10 @@ class AppShell : public QWidget {
   void openDocument(const SceneDocument& document);
   void saveScene(bool asNew = false);
   void captureImage(int scale = 1);
+  // A video of the replay buffer, offered through the save dialog; written while the window stays usable.
+  void saveClip();
+  void cancelClip();
+  bool clipRunning() const;
   void toggleFullscreen();
   void togglePin();
   void toggleMute();
@@ -236,6 +242,7 @@ class AppShell : public QWidget {
   LibraryStrip* library_ = nullptr;
   ShellStatusBar* statusBar_ = nullptr;
   bool rendering_ = false;
+  std::unique_ptr<ClipExport> clipExport_;  // last: it goes first, while the controller is still there
 };
 
 }  // namespace molvar::shell

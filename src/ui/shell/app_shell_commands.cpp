@@ -14,7 +14,10 @@
 #include "scene/builders/scenarios.h"
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/scene_file.h"
+#include "render/video/video_encoder.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/clip_export.h"
+#include "ui/shell/replay_popover.h"
 #include "ui/shell/inspector_frame.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/stage_view.h"
@@ -27,6 +30,10 @@ namespace molvar::shell {
 namespace {
 
 const QString kPngFilter = QStringLiteral("PNG (*.png)");
+
+QString videoFilter(const QString& extension) {
+  return QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);
+}
 
 // Icons are set only when they change: a new icon makes every bound button redraw and re-announce.
 void setActionIcon(QAction& action, std::string_view name, const theme::IconColours& colours) {
@@ -94,6 +101,9 @@ void AppShell::setupCommands() {
   on(Command::resumeLive, [this] { withController([](SandboxController& c) { c.seek(-1); }); });
   on(Command::snapshot, [this] { takeSnapshot(); });
   on(Command::restoreSnapshot, [this] { withController([](SandboxController& c) { c.restoreSnapshot(); }); });
+  on(Command::resumeFrame, [this] { withController([](SandboxController& c) { c.resumeFromFrame(); }); });
+  on(Command::clip, [this] { saveClip(); });
+  on(Command::clipCancel, [this] { cancelClip(); });
   on(Command::libraryToggle, [this] {
     libraryCollapsed_ = !libraryCollapsed_;
     render();
@@ -164,6 +174,12 @@ void AppShell::renderCommands(const ShellView& view) {
   setActionState(commands_.action(Command::resumeLive), text("resumeLive"), live && status && status->replay != -1);
   setActionState(commands_.action(Command::snapshot), text("snapshot"), live);
   setActionState(commands_.action(Command::restoreSnapshot), text("restore"), live && status && status->snapshot);
+  const bool clipping = clipRunning();
+  QAction& resume = commands_.action(Command::resumeFrame);
+  setActionState(resume, text("resume"), live && !clipping && status && status->replay != -1);
+  resume.setToolTip(text("resumeTip"));
+  setActionState(commands_.action(Command::clip), text("clip"), live && !clipping && rewindable >= 2);
+  setActionState(commands_.action(Command::clipCancel), text("cancel"), clipping);
   setActionState(commands_.action(Command::allScenarios), text("allScenarios"), true);
   setActionIcon(commands_.action(Command::allScenarios), theme::icon::kArrowUpRight, theme::icons::kLink);
   setActionState(commands_.action(Command::libraryToggle), text("library"), true);
@@ -279,6 +295,49 @@ void AppShell::captureImage(int scale) {
   std::optional<bool> written;
   if (!writeChosenFile(suggested, kPngFilter, png, written)) return;  // cancelled: nothing happens
   showToast(*written ? "captureDone" : "captureFailed");
+}
+
+bool AppShell::clipRunning() const { return clipExport_ && clipExport_->running(); }
+
+void AppShell::saveClip() {
+  if (!controller_ || clipRunning()) return;
+  const QString extension = QString::fromStdString(preferredVideoFormat().extension);
+  const QString suggested = fromUtf8(sceneFileName(controller_->live().name)) + QStringLiteral(".") + extension;
+  std::optional<std::filesystem::path> path;
+  if (options_.chooseSaveFile) {
+    path = options_.chooseSaveFile(suggested, videoFilter(extension));
+  } else {
+    const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
+    const QString chosen =
+        QFileDialog::getSaveFileName(window(), QString(), QDir(folder).filePath(suggested), videoFilter(extension));
+    if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
+  }
+  if (!path) return;  // cancelled: nothing happens
+  lastSaveFolder_ = QString::fromStdString(path->parent_path().string());
+  if (!clipExport_) {
+    clipExport_ = std::make_unique<ClipExport>();
+    connect(clipExport_.get(), &ClipExport::progressed, this, [this](double share) { replay_->showClipProgress(share); });
+    connect(clipExport_.get(), &ClipExport::finished, this, [this](bool ok) {
+      replay_->showClipProgress(std::nullopt);
+      showToast(ok ? kClipSavedText : kClipFailedText);
+      render();
+    });
+  }
+  std::string error;
+  const bool started = clipExport_->start(
+      [this](const std::function<void(SandboxController&)>& work) { withController(work); }, *path, error);
+  if (!started) {
+    qInfo("clip not started: %s", error.c_str());
+    showToast(kClipFailedText);
+  }
+  render();
+}
+
+void AppShell::cancelClip() {
+  if (!clipRunning()) return;
+  clipExport_->cancel();
+  replay_->showClipProgress(std::nullopt);
+  render();
 }
 
 bool AppShell::writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,

@@ -111,6 +111,7 @@ void AppShell::failStart(const char* reason) {
 }
 
 void AppShell::teardown() {
+  cancelClip();
   tornDown_ = true;
   closingHandlerArmed_ = false;
   autosaveTimer_->stop();

@@ -8,6 +8,7 @@
 
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/progress_bar.h"
 #include "ui/widgets/range_slider.h"
 
 namespace molvar::shell {
@@ -50,7 +51,21 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   playback_ = popoverButton(this, "replayPlayback", commands.action(Command::replayPlayback), ButtonFace::iconAndText);
   buttons->addWidget(playback_);
   buttons->addWidget(popoverButton(this, "resumeLive", commands.action(Command::resumeLive), ButtonFace::textOnly));
+  buttons->addWidget(popoverButton(this, "resumeFrame", commands.action(Command::resumeFrame), ButtonFace::textOnly));
   column->addLayout(buttons);
+  auto* clips = new QHBoxLayout;
+  clips->setContentsMargins(0, 0, 0, 0);
+  clips->setSpacing(theme::kTransport.replayButtonGap);
+  clip_ = popoverButton(this, "clipButton", commands.action(Command::clip), ButtonFace::textOnly);
+  clipProgress_ = new widgets::ProgressBar(this);
+  clipProgress_->setObjectName(QStringLiteral("clipProgress"));
+  clipProgress_->hide();
+  clipCancel_ = popoverButton(this, "clipCancel", commands.action(Command::clipCancel), ButtonFace::textOnly);
+  clipCancel_->hide();
+  clips->addWidget(clip_);
+  clips->addWidget(clipProgress_, 1);
+  clips->addWidget(clipCancel_);
+  column->addLayout(clips);
   auto* snapshots = new QHBoxLayout;
   snapshots->setContentsMargins(0, 0, 0, 0);
   snapshots->setSpacing(theme::kTransport.replayButtonGap);
@@ -60,8 +75,16 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   column->addLayout(snapshots);
 }
 
+void ReplayPopover::showClipProgress(std::optional<double> share) {
+  clip_->setVisible(!share);
+  clipProgress_->setVisible(share.has_value());
+  clipCancel_->setVisible(share.has_value());
+  if (share) clipProgress_->setProgress(*share);
+}
+
 void ReplayPopover::render(const ShellView& view) {
   const bool open = view.replayOpen && !view.uiHidden;
+  setAccessibleNameIfChanged(*clipProgress_, view.text("clip"));
   setVisibleIfChanged(*this, open);
   if (!open) return;
   rendering_ = true;
