@@ -1,4 +1,5 @@
-// `molvar-cli soak`: its refusals, and a short run to a fixed number of operations that breaks no check.
+// `molvar-cli soak`: its refusals, a short run to a fixed number of operations that breaks no check, and the
+// headless viewport's run, which the build without Qt has alone.
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,24 @@ TEST(CliSoak, ARunToAFixedOperationCountsWhatItDid) {
   EXPECT_EQ(counts["seed"], 7);
   EXPECT_GE(counts["frames"].get<int>(), 15);
   EXPECT_GT(counts["mostPieces"].get<int>(), 0);
+}
+
+// The headless viewport picks on the pieces' real meshes, so pointer input lands on pieces as on the drawn
+// stage; and a seed repeats its run, which is what the seed in a broken check's message is for.
+TEST(CliSoak, AHeadlessRunHitsPiecesAndRepeatsForItsSeed) {
+  const std::vector<std::string> words{"soak",   "--scenario", "intro",        "--seconds", "600",
+                                       "--seed", "11",         "--operations", "120",       "--headless"};
+  const auto first = runCli(words);
+  ASSERT_EQ(first.status, 0) << first.err;
+  const json counts = json::parse(first.out);
+  EXPECT_EQ(counts["viewport"], "headless");
+  EXPECT_EQ(counts["operations"], 120);
+  EXPECT_GT(counts["pickHits"].get<int>(), 0);
+  EXPECT_LT(counts["refused"].get<int>(), 120);
+
+  const json again = json::parse(runCli(words).out);
+  for (const char* key : {"operations", "refused", "frames", "alerts", "mostPieces", "mostBonds", "pickHits"})
+    EXPECT_EQ(again[key], counts[key]) << key;
 }
 
 }  // namespace

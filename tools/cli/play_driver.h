@@ -1,5 +1,5 @@
-// The headless driver that `play` and `soak` share: a controller host whose clock is the scripted frame
-// time, the offscreen colour buffer the stage draws into, and the Qt application they need.
+// The drawn driver that `play` and `soak` share: the scripted host on the real render stage, the offscreen
+// colour buffer the stage draws into, and the Qt application they need.
 #pragma once
 
 #include <QGuiApplication>
@@ -10,37 +10,20 @@
 #include <string>
 #include <utility>
 
-#include "controller/controller_host.h"
 #include "controller/stage/stage_viewport.h"
+#include "play_host.h"
 #include "render/gl_objects.h"
 #include "render/scene_renderer.h"
 
 namespace molvar::cli {
 
-// Serves the controller on the offscreen context: the clock is the scripted frame time, a frame is asked
-// for by storing the callback, and input comes only from the script.
-class PlayHost : public ControllerHost {
+// Serves the controller on the offscreen context, drawing with the real render stage.
+class PlayHost : public ScriptedHost {
  public:
   PlayHost(const AssetSource& assets, TargetSize size) : assets_(assets), size_(size) {}
 
-  double clock = 0;
   StageViewport* viewport = nullptr;
-  InputHandlers input;
 
-  double now() const override { return clock; }
-  FrameHandle requestFrame(std::function<void(double)> tick) override {
-    pending_ = std::move(tick);
-    return ++handle_;
-  }
-  void cancelFrame(FrameHandle frame) override {
-    if (frame == handle_) pending_ = nullptr;
-  }
-  bool hidden() const override { return false; }
-  std::function<void()> subscribe(InputHandlers handlers) override {
-    input = std::move(handlers);
-    return [this] { input = {}; };
-  }
-  void capturePointer() override {}
   std::unique_ptr<Viewport> createViewport(std::string& error) override {
     const TargetSize size = size_;
     auto made = StageViewport::create(
@@ -52,22 +35,10 @@ class PlayHost : public ControllerHost {
     viewport = made.get();
     return made;
   }
-  AudioEngineOptions audioOptions() override { return {}; }
-
-  // Runs the pending frame callback at `timestamp`; false when none was asked for.
-  bool frame(double timestamp) {
-    clock = timestamp;
-    if (!pending_) return false;
-    auto tick = std::exchange(pending_, nullptr);
-    tick(timestamp);
-    return true;
-  }
 
  private:
   const AssetSource& assets_;
   TargetSize size_;
-  std::function<void(double)> pending_;
-  FrameHandle handle_ = 0;
 };
 
 // An offscreen colour buffer that the stage draws every frame into.

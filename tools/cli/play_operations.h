@@ -1,6 +1,6 @@
 // The operations of `molvar-cli play --do "F OPERATION ARGUMENTS…"`. Each operation is one row: its name,
 // the words it takes and a reader that checks them before anything runs and returns what to do at frame
-// F. Rows register themselves from any command_qt_play_*.cpp file, so a new group of operations (pointer
+// F. Rows register themselves from any play_operations_*.cpp file, so a new group of operations (pointer
 // input, placement, editing) is a new file and touches no other.
 #pragma once
 
