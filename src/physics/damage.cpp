@@ -105,7 +105,7 @@ void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate&
     impact({candidate.point, candidate.power, material, false, std::nullopt});
 }
 
-bool PhysicsWorld::split(BodyEntry& entry, double power, const Vec3& direction, const Vec3& point) {
+bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 point) {
   const Piece source = read(entry);
   if (!canSplit(source, power, entries_.size())) return false;
   std::vector<Shard> cut = fractureShards(source.id, source.shape, source.size, source.material);

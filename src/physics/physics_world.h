@@ -152,8 +152,9 @@ class PhysicsWorld {
   // reports into bond releases, splits and ImpactEvents; the impact tool strikes through `hit`.
   //
   // Replaces the piece by its shards, scattered outwards and along `direction`; false (nothing changed)
-  // when it may not split at this power or the world lacks room for its shards.
-  bool split(BodyEntry& entry, double power, const Vec3& direction, const Vec3& point);
+  // when it may not split at this power or the world lacks room for its shards. `direction` and `point`
+  // are taken by value: a caller may pass the piece's own pose, which goes with the piece.
+  bool split(BodyEntry& entry, double power, Vec3 direction, Vec3 point);
   // The impact tool's strike at `point`, with an intensity from 0 to 1: the piece splits, or its bonds
   // are tested and it is pushed along `direction`. Raises exactly one event either way.
   void hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point);

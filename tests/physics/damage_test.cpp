@@ -169,6 +169,19 @@ TEST(PhysicsWorldSplit, AFixedGlassPaneBreaksIntoDynamicShards) {
   EXPECT_TRUE(recorder.events[0].broken);
 }
 
+// The piece's own pose goes with it when it is removed for its shards; a split at that pose must still
+// report the point it was given.
+TEST(PhysicsWorldSplit, ReportsItsPointWhenGivenThePieceOwnPose) {
+  RecordingWorld recorder;
+  BodyEntry& block = *recorder.world.add(restingBlock());
+  const Vec3 centre = block.pose.pos;
+  ASSERT_TRUE(recorder.world.split(block, 40, block.pose.pos, block.pose.pos));
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(recorder.events[0].position.x, centre.x);
+  EXPECT_EQ(recorder.events[0].position.y, centre.y);
+  EXPECT_EQ(recorder.events[0].position.z, centre.z);
+}
+
 TEST(PhysicsWorldSplit, BreaksTheSamePieceAlikeEveryTime) {
   std::vector<Piece> runs[2];
   for (auto& shards : runs) {
