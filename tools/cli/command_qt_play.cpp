@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command.h"
+#include "scene_arguments.h"
 #include "controller/stage/replay_clip.h"
 #include "controller/stage/stage_viewport.h"
 #include "play_driver.h"
@@ -136,14 +137,7 @@ PlayArguments parseArguments(Arguments args) {
 }
 
 SceneDocument loadDocument(const PlayArguments& args) {
-  if (args.scenario) {
-    const auto scenario = parseScenario(*args.scenario);
-    if (!scenario) throw UsageError("unknown scenario '" + *args.scenario + "'");
-    return makeScene(*scenario, *args.scenario);
-  }
-  auto document = importSceneFile(*args.file);
-  if (!document) throw UsageError("scene file '" + *args.file + "' was refused: " + document.reason());
-  return std::move(document).value();
+  return startingScene(args.scenario, args.file);
 }
 
 // --- Output -----------------------------------------------------------------------------------------------

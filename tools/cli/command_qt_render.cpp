@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "command.h"
+#include "scene_arguments.h"
 #include "command_actions.h"
 #include "physics/physics_world.h"
 #include "render/asset_source.h"
@@ -125,14 +126,7 @@ RenderArguments parseArguments(Arguments args) {
 }
 
 SceneDocument loadDocument(const RenderArguments& args) {
-  if (args.scenario) {
-    const auto scenario = parseScenario(*args.scenario);
-    if (!scenario) throw UsageError("unknown scenario '" + *args.scenario + "'");
-    return makeScene(*scenario, *args.scenario);
-  }
-  auto document = importSceneFile(*args.file);
-  if (!document) throw UsageError("scene file '" + *args.file + "' was refused: " + document.reason());
-  return std::move(document).value();
+  return startingScene(args.scenario, args.file);
 }
 
 // A QGuiApplication for the command's lifetime, unless one exists already (then nothing).

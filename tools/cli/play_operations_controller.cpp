@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "command_actions.h"
+#include "scene_arguments.h"
 #include "play_operations.h"
 #include "scene/scene_json.h"
 #include "scene/storage/preferences_reading.h"
@@ -116,11 +117,9 @@ PlayOperation prefsOperation() {
 
 PlayOperation loadOperation() {
   return {"load", "FILE [true|false]", 1, 2, [](Arguments words) -> PlayRun {
-            auto document = importSceneFile(words[0]);
-            if (!document)
-              throw UsageError("scene file '" + words[0] + "' was refused: " + document.reason());
+            SceneDocument document = importSceneArgument(words[0]);
             const bool newStart = words.size() < 2 || parseFlagWord(words[1], "new start");
-            return [document = std::move(document).value(), newStart](PlayContext& context) {
+            return [document = std::move(document), newStart](PlayContext& context) {
               context.controller.load(document, newStart);
             };
           }};

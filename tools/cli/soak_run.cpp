@@ -18,6 +18,7 @@
 #include <sstream>
 #include <vector>
 
+#include "scene_arguments.h"
 #include "play_operations.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -51,14 +52,7 @@ const std::string& valueAfter(Arguments args, std::size_t& i) {
 }  // namespace
 
 SceneDocument soakStartDocument(const SoakArguments& args) {
-  if (args.scenario) {
-    const auto scenario = parseScenario(*args.scenario);
-    if (!scenario) throw UsageError("unknown scenario '" + *args.scenario + "'");
-    return makeScene(*scenario, *args.scenario);
-  }
-  auto document = importSceneFile(*args.file);
-  if (!document) throw UsageError("scene file '" + *args.file + "' was refused: " + document.reason());
-  return std::move(document).value();
+  return startingScene(args.scenario, args.file);
 }
 
 namespace {
