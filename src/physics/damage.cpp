@@ -27,9 +27,10 @@ double bodyMass(const BodyEntry& entry) {
 }
 
 // One shard piece of a broken piece: everything of the piece but what makes it a new, unbreakable cell.
-Piece shardPiece(const Piece& source, int index, const Shard& shard, const ShardLaunch& launch) {
+Piece shardPiece(const Piece& source, std::string id, int index, const Shard& shard,
+                 const ShardLaunch& launch) {
   Piece piece = source;
-  piece.id = newId();
+  piece.id = std::move(id);
   piece.name = "";
   piece.fragment = Fragment{source.id, index, source.shape, source.size};
   piece.size = shard.size;
@@ -117,8 +118,15 @@ bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 po
   const std::vector<ShardLaunch> launches = scatterShards(source, centers, power, direction);
   std::vector<Piece> pieces;
   pieces.reserve(cut.size());
-  for (std::size_t j = 0; j < cut.size(); ++j)
-    pieces.push_back(shardPiece(source, static_cast<int>(j), cut[j], launches[j]));
+  for (std::size_t j = 0; j < cut.size(); ++j) {
+    // The cut is seeded with the piece's id, so id, seed and cell name the shard; a document that already
+    // holds a piece of that id (a copy of one that broke before) moves the shard on to the next salt.
+    const int index = static_cast<int>(j);
+    std::string id = derivedId(source.id, source.id, index);
+    for (int salt = 1; entries_.find(id) || id == source.id; ++salt)
+      id = derivedId(source.id, source.id, index, salt);
+    pieces.push_back(shardPiece(source, std::move(id), index, cut[j], launches[j]));
+  }
 
   // The cut goes into the cache before the shards are added: each takes its cell from there.
   shards_.insert_or_assign(source.id, std::move(cut));

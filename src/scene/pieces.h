@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "scene/document.h"
 
@@ -34,6 +35,11 @@ Quat yawRotation(double angle);
 
 // A fresh random version-4 UUID, 36 characters.
 std::string newId();
+
+// An id in the same form as newId's, drawn from what made the piece instead of at random: a shard's from
+// its parent's id, the seed its cut was made with and its cell's index, so every run that breaks the same
+// piece names its shards alike. `salt` picks another id of the same origin, for when the first is taken.
+std::string derivedId(std::string_view parent, std::string_view seed, int index, int salt = 0);
 
 constexpr double clamp(double value, double min, double max) { return std::max(min, std::min(max, value)); }
 

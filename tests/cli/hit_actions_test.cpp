@@ -1,3 +1,4 @@
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,31 @@ TEST_F(CliSimulateHit, AFullStrikeSplitsTheTowersTopBlockAndListsTheBreak) {
   EXPECT_GE(out["pieces"].size(), pieceCount() - 1 + 7);  // its shards may break a block or two below
   EXPECT_EQ(simulate("0.5", {"0.1 hit " + top + " 1 0 -1 0 0.4 4.8 0"})["events"].size(),
             out["events"].size());
+}
+
+TEST_F(CliSimulateHit, TwoRunsWithABreakPrintTheSameBytes) {
+  const std::string top = pieceId(29);
+  const auto arguments = testing::simulateArguments(file_, "1", {"0.1 hit " + top + " 1 0 -1 0 0.4 4.8 0"});
+  const auto first = runCli(arguments);
+  const auto second = runCli(arguments);
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(first.out, second.out);
+
+  // The shards are named by their origin, so a later action can name one; the ids pass the validator.
+  const json out = json::parse(first.out);
+  std::set<std::string> before;
+  for (const json& piece : intro_.at("pieces")) before.insert(piece.at("id").get<std::string>());
+  std::vector<std::string> shards;
+  for (const json& piece : out.at("pieces")) {
+    const std::string id = piece.at("id").get<std::string>();
+    if (!before.contains(id)) shards.push_back(id);
+  }
+  ASSERT_GE(shards.size(), 2u);
+  const std::string later = "0.5 hit " + shards[0] + " 0.2 0 -1 0";
+  EXPECT_EQ(runCli(testing::simulateArguments(file_, "1", {"0.1 hit " + top + " 1 0 -1 0 0.4 4.8 0", later}))
+                .status,
+            0);
 }
 
 TEST_F(CliSimulateHit, AStrikeThatDoesNotSplitPushesAtThePiecesCentre) {

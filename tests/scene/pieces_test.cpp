@@ -79,6 +79,32 @@ TEST(NewId, WellFormedVersion4Uuids) {
   EXPECT_EQ(seen.size(), 1000u);
 }
 
+TEST(DerivedId, SameOriginSameIdInTheIdFormat) {
+  const std::string parent = "0b7e5a52-3c1d-4f0e-9a6b-2d8c4e1f7a90";
+  std::set<std::string> seen;
+  for (int index = 0; index < 9; ++index) {
+    const std::string id = derivedId(parent, parent, index);
+    ASSERT_TRUE(isVersion4Uuid(id)) << id;
+    EXPECT_EQ(derivedId(parent, parent, index), id);
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 9u);  // every cell its own id
+  struct Case {
+    const char* name;
+    std::string other;
+  };
+  const std::string first = derivedId(parent, parent, 0);
+  for (const Case& c :
+       {Case{"another parent", derivedId("other", parent, 0)},
+        Case{"another seed", derivedId(parent, "other", 0)},
+        Case{"another salt", derivedId(parent, parent, 0, 1)},
+        Case{"parts moved across the border", derivedId(parent + "0", parent.substr(1), 0)}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(c.other, first);
+    EXPECT_TRUE(isVersion4Uuid(c.other)) << c.other;
+  }
+}
+
 TEST(Clamp, Bounds) {
   EXPECT_EQ(clamp(5, 0, 1), 1);
   EXPECT_EQ(clamp(-3, 0, 1), 0);
