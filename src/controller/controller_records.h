@@ -49,16 +49,35 @@ struct SandboxStatus {
   std::string name;
   int replay = -1;     // the replay frame shown; -1 while the live scene is shown
   int rewindable = 0;  // frames in the replay buffer
+  int undoable = 0;    // undo points kept
+  int redoable = 0;    // undone points that redo can bring back
   bool replayPlaying = false;
   bool snapshot = false;  // a snapshot is stored
   bool lost = false;      // the drawing context is lost
   friend bool operator==(const SandboxStatus&, const SandboxStatus&) = default;
 };
 
+// The rest of the scene as it was before an action that changed more than pieces and bonds (a reset, a
+// restored snapshot, a load): undoing such an action must not leave the old pieces in a world of other
+// gravity, rate or stage that they never had.
+struct SceneState {
+  std::string id;
+  std::string name;
+  double gravity = 9.81;
+  double rate = 1;
+  Environment environment = Environment::industrial;
+  SceneLight light;
+  SceneCamera camera;
+  SceneDocument start;
+  std::optional<SceneDocument> checkpoint;
+};
+
 // The world before one undoable action.
 struct HistoryEntry {
   std::vector<Piece> pieces;  // as read from the bodies: pose, velocities, sleep
   std::vector<Bond> bonds;
+  // Only for the actions that replace the whole scene; shared, since undo and redo hand it back and forth.
+  std::shared_ptr<const SceneState> scene;
 };
 
 // One recorded moment of the simulation.

@@ -151,6 +151,8 @@ SandboxStatus SandboxController::makeStatus() const {
   s.name = name_;
   s.replay = replayIndex_;
   s.rewindable = static_cast<int>(replay_.size());
+  s.undoable = static_cast<int>(history_.size());
+  s.redoable = static_cast<int>(redo_.size());
   s.replayPlaying = replayPlaying_;
   s.snapshot = checkpoint_.has_value();
   s.lost = render_->lost();

@@ -11,7 +11,7 @@
 //                              setGravity, clearDebris                           scene_transport.cpp
 //   Pointer tools              listen and the input handlers                     pointer_tools.cpp
 //   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
-//   History and snapshots      remember, undo, takeSnapshot, restoreSnapshot     history.cpp
+//   History and snapshots      remember, undo, redo, takeSnapshot, restoreSnapshot  history.cpp
 //   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
 //                              resumeFromFrame                                   replay_resume.cpp
 //
@@ -147,7 +147,10 @@ class SandboxController {
   // The live scene as a document the validator accepts: values read from the bodies are brought inside
   // the document's ranges.
   SceneDocument live() const;
-  void load(const SceneDocument& document, bool newStart = true);
+  // Replaces the scene. The scene it replaces stays one undo away (after the first load), so loading over
+  // the user's work never loses it; the rest of the history goes. Returns whether the replaced scene had
+  // changed since it was loaded (an undo point, or the simulation had run).
+  bool load(const SceneDocument& document, bool newStart = true);
   void reset();
   void play(std::optional<bool> flag = std::nullopt);  // without a flag: the opposite of now
   void singleStep();
@@ -178,8 +181,9 @@ class SandboxController {
   void syncTransform();
 
   // --- History, replay and snapshots ------------------------------------------------------------------
-  void remember();
+  void remember();  // an undo point of the world as it is now; a new change, so the redo points go
   void undo();
+  void redo();  // brings back what the last undo took back
   void replayExit();
   void showFrame(double index);
   void seek(double index);
@@ -210,6 +214,7 @@ class SandboxController {
   const std::optional<std::string>& lastDebris() const { return lastDebris_; }
   const std::optional<SceneDocument>& checkpoint() const { return checkpoint_; }
   const std::vector<HistoryEntry>& history() const { return history_; }
+  const std::vector<HistoryEntry>& redoable() const { return redo_; }
   const std::vector<ReplayFrame>& replay() const { return replay_; }
   double recordingTime() const { return recordingTime_; }
   const std::set<std::string>& liveVisuals() const { return liveVisuals_; }
@@ -240,12 +245,20 @@ class SandboxController {
   void wireCallbacks();
   void releaseAll();
 
-  // History parts: an undo point of the world as it is now, and pushing one within the depth.
-  HistoryEntry currentEntry() const;
+  // History parts: an undo point of the world as it is now (with the whole scene state when asked), pushing
+  // one within the depth, and bringing one back.
+  HistoryEntry currentEntry(bool whole = false) const;
   void pushHistory(HistoryEntry entry);
+  void applyEntry(const HistoryEntry& entry);
+  // Leaves replay, placement, selection and the recording before the world is replaced.
+  void clearTransient();
+  // The scene state of `state` on the world: identity, gravity, rate, stage, light, camera.
+  void applyState(const SceneState& state);
   // `load` without a new start that stays undoable: the undo history survives, with the world before it
   // as its newest point.
   void loadUndoable(const SceneDocument& document);
+  // What every load does to the world, the history aside.
+  void replaceScene(const SceneDocument& document, bool newStart);
 
   // Physics callbacks.
   void added(const BodyEntry& entry);
@@ -305,6 +318,8 @@ class SandboxController {
   std::optional<std::string> lastDebris_;
   std::optional<SceneDocument> checkpoint_;
   std::vector<HistoryEntry> history_;
+  std::vector<HistoryEntry> redo_;  // newest last
+  bool loaded_ = false;             // the first load replaces nothing of the user's
   std::vector<ReplayFrame> replay_;
   double recordingTime_ = 0;
   std::set<std::string> liveVisuals_;

@@ -20,40 +20,66 @@ void SandboxController::setName(std::string_view text) {
 
 void SandboxController::useId(const std::string& id) { sceneId_ = id; }
 
-void SandboxController::load(const SceneDocument& document, bool newStart) {
+bool SandboxController::load(const SceneDocument& document, bool newStart) {
+  const bool changed = loaded_ && (!history_.empty() || physics_->steps() > 0);
+  std::optional<HistoryEntry> before;
+  if (loaded_) before = currentEntry(true);
+  history_.clear();
+  redo_.clear();
+  if (before) history_.push_back(std::move(*before));
+  loaded_ = true;
+  replaceScene(document, newStart);
+  return changed;
+}
+
+void SandboxController::replaceScene(const SceneDocument& document, bool newStart) {
+  // The document may be one of the controller's own (the start, the snapshot): copy it before changing
+  // what it refers to.
+  const SceneDocument incoming = document;
+  clearTransient();
+  if (newStart) {
+    start_ = incoming;
+    checkpoint_.reset();
+  }
+  physics_->replaceWorld(incoming.pieces, incoming.bonds, incoming.gravity);
+  SceneState state;
+  state.id = incoming.id;
+  state.name = incoming.name;
+  state.gravity = incoming.gravity;
+  state.rate = incoming.speed;
+  state.environment = incoming.environment;
+  state.light = incoming.light;
+  state.camera = incoming.camera;
+  applyState(state);
+  status();
+}
+
+void SandboxController::clearTransient() {
   replayExit();
   cancelPlacement();
   selected_.clear();
   render_->select({});
   render_->detachGizmo();
-  history_.clear();
   replay_.clear();
   recordingTime_ = 0;
   slowUntil_ = 0;
   lastDebris_.reset();
-  // The document may be one of the controller's own (the start, the snapshot): copy it before changing
-  // what it refers to.
-  const SceneDocument incoming = document;
-  if (newStart) {
-    start_ = incoming;
-    checkpoint_.reset();
-  }
-  sceneId_ = incoming.id;
-  name_ = incoming.name;
-  physics_->replaceWorld(incoming.pieces, incoming.bonds, incoming.gravity);
-  physics_->rate = incoming.speed;
-  setEnvironment(incoming.environment, false);
-  setLight(incoming.light);
-  render_->camera().restore(incoming.camera);
+}
+
+void SandboxController::applyState(const SceneState& state) {
+  sceneId_ = state.id;
+  name_ = state.name;
+  physics_->setGravity(state.gravity);
+  physics_->rate = state.rate;
+  setEnvironment(state.environment, false);
+  setLight(state.light);
+  render_->camera().restore(state.camera);
   render_->clearDust();
-  status();
 }
 
 void SandboxController::loadUndoable(const SceneDocument& document) {
-  HistoryEntry before = currentEntry();
-  std::vector<HistoryEntry> kept = std::move(history_);
-  load(document, false);
-  history_ = std::move(kept);
+  HistoryEntry before = currentEntry(true);
+  replaceScene(document, false);
   pushHistory(std::move(before));
 }
 

@@ -68,7 +68,7 @@ TEST(SceneState, LoadWithANewStartDropsTheSnapshotAndWithoutKeepsIt) {
     EXPECT_EQ(rig->start(), newStart ? other : testScene());
     EXPECT_EQ(rig->sceneId(), "other");
     EXPECT_EQ(rig->name(), "Other");
-    EXPECT_TRUE(rig->history().empty());
+    EXPECT_EQ(rig->history().size(), 1u);  // only the replaced scene
     EXPECT_EQ(rig->physics().entries().size(), 2u);
     EXPECT_EQ(rig->physics().rate, 0.5);
     EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "command.h"
-#include "scene_arguments.h"
 #include "controller/stage/replay_clip.h"
 #include "controller/stage/stage_viewport.h"
 #include "play_driver.h"
@@ -27,6 +26,7 @@
 #include "scene/builders/scenarios.h"
 #include "scene/scene_json.h"
 #include "scene/storage/scene_file.h"
+#include "scene_arguments.h"
 
 namespace molvar::cli {
 namespace {
@@ -136,9 +136,7 @@ PlayArguments parseArguments(Arguments args) {
   return parsed;
 }
 
-SceneDocument loadDocument(const PlayArguments& args) {
-  return startingScene(args.scenario, args.file);
-}
+SceneDocument loadDocument(const PlayArguments& args) { return startingScene(args.scenario, args.file); }
 
 // --- Output -----------------------------------------------------------------------------------------------
 
@@ -164,6 +162,8 @@ OrderedJson statusJson(const SandboxStatus& s) {
   json["name"] = s.name;
   json["replay"] = s.replay;
   json["rewindable"] = s.rewindable;
+  json["undoable"] = s.undoable;
+  json["redoable"] = s.redoable;
   json["replayPlaying"] = s.replayPlaying;
   json["snapshot"] = s.snapshot;
   json["lost"] = s.lost;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "command_actions.h"
-#include "scene_arguments.h"
 #include "play_operations.h"
 #include "scene/scene_json.h"
 #include "scene/storage/preferences_reading.h"
 #include "scene/storage/scene_file.h"
+#include "scene_arguments.h"
 
 namespace molvar::cli {
 namespace {
@@ -162,6 +162,7 @@ const std::vector<PlayOperationRegistration> kControllerOperations = [] {
   row(plain("clearDebris", [](SandboxController& c) { c.clearDebris(); }));
   row(plain("remember", [](SandboxController& c) { c.remember(); }));
   row(plain("undo", [](SandboxController& c) { c.undo(); }));
+  row(plain("redo", [](SandboxController& c) { c.redo(); }));
   row(numeric("seek", "INDEX", [](SandboxController& c, double index) { c.seek(index); }));
   row(numeric("showFrame", "INDEX", [](SandboxController& c, double index) { c.showFrame(index); }));
   row(plain("toggleReplay", [](SandboxController& c) { c.toggleReplay(); }));

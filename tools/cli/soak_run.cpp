@@ -18,13 +18,13 @@
 #include <sstream>
 #include <vector>
 
-#include "scene_arguments.h"
 #include "play_operations.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
 #include "scene/storage/json_input.h"
 #include "scene/storage/scene_file.h"
 #include "scene/storage/validate_scene.h"
+#include "scene_arguments.h"
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -51,9 +51,7 @@ const std::string& valueAfter(Arguments args, std::size_t& i) {
 
 }  // namespace
 
-SceneDocument soakStartDocument(const SoakArguments& args) {
-  return startingScene(args.scenario, args.file);
-}
+SceneDocument soakStartDocument(const SoakArguments& args) { return startingScene(args.scenario, args.file); }
 
 namespace {
 
@@ -223,7 +221,8 @@ class SoakStream {
         {1, [](SoakStream& s) { return Texts{"setCamera " + s.pick(cameras)}; }},
         {4,
          [](SoakStream& s) {
-           return Texts{s.pick(std::vector<std::string>{"undo", "undo", "remember", "clearDebris", "reset"})};
+           return Texts{
+               s.pick(std::vector<std::string>{"undo", "undo", "redo", "remember", "clearDebris", "reset"})};
          }},
         {4,
          [](SoakStream& s) {
