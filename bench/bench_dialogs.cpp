@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
 #include "scene/storage/local_storage.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "main/assets/asset_table.h"
-#include "main/assets/embedded_assets.h"
+#include "assets/asset_table.h"
+#include "assets/embedded_assets.h"
 
 #if defined(MOLVAR_HAVE_XCB)
 #include <xcb/xcb.h>
@@ -49,7 +49,7 @@ BENCHMARK(BM_DecompressAllAssets)->Unit(benchmark::kMillisecond);
 constexpr int kWindowWaitMs = 10000;
 
 std::filesystem::path programPath() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/main/molvar";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/app/molvar";
 }
 
 // Waits for the first ordinary (not override-redirect) window to be mapped on the root.

@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "ui/panels/object_panel.h"
 #include "ui/shell/app_shell.h"
 #include "ui/theme/theme.h"

@@ -10,7 +10,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "ui/shell/app_shell.h"
 #include "ui/theme/theme.h"
 
@@ -30,7 +30,8 @@ QApplication* shellApplication() {
 }
 
 std::filesystem::path benchFolder() {
-  const auto folder = std::filesystem::temp_directory_path() / ("molvar-bench-shell-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("molvar-bench-shell-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

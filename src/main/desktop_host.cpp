@@ -3,25 +3,23 @@
 #include <QApplication>
 #include <QPixmap>
 
-#include "main/assets/asset_table.h"
-#include "main/assets/embedded_assets.h"
+#include "assets/asset_image.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar {
 
 namespace {
 
-constexpr std::string_view kBrandingIconPath = "/assets/branding/icon.png";
+constexpr std::string_view kBrandingIconKey = "assets/branding/icon.png";
 
 QString defaultedStatePath(const QString& path) { return path.isEmpty() ? defaultWindowStatePath() : path; }
 
 }  // namespace
 
 QIcon brandingIcon(const AssetTable& assets) {
-  const AssetRead icon = assets.read(kBrandingIconPath);
-  if (!icon.ok()) return {};
-  QPixmap pixmap;
-  if (!pixmap.loadFromData(icon.bytes.data(), static_cast<uint>(icon.bytes.size()))) return {};
-  return QIcon(pixmap);
+  const QImage icon = image(assets, kBrandingIconKey);
+  if (icon.isNull()) return {};
+  return QIcon(QPixmap::fromImage(icon));
 }
 
 QString startFailureText(const QString& reason) {

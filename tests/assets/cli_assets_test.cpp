@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar {
 namespace {
@@ -24,39 +24,35 @@ std::string runCli(const std::string& arguments, int& status) {
   return output;
 }
 
-TEST(CliAssets, ListsEveryEmbeddedFileWithTypeAndSizes) {
+TEST(CliAssets, ListsEveryEmbeddedFileWithItsSizes) {
   int status = -1;
   const std::string output = runCli("assets", status);
   EXPECT_EQ(status, 0);
   std::istringstream lines(output);
   std::string header;
   std::getline(lines, header);
-  EXPECT_NE(header.find("PATH"), std::string::npos);
+  EXPECT_NE(header.find("KEY"), std::string::npos);
   EXPECT_NE(header.find("COMPRESSED"), std::string::npos);
 
   std::size_t rows = 0;
   bool sawIcon = false;
   std::string line, last;
   while (std::getline(lines, line)) {
-    if (line.rfind("/assets/", 0) != 0) {
+    if (line.rfind("assets/", 0) != 0) {
       last = line;
       continue;
     }
     ++rows;
-    // Path first, the two sizes last; the media type between them may hold blanks ("; charset=utf-8").
+    // The key first (it may hold blanks), the two sizes last.
     std::istringstream fields(line);
     std::vector<std::string> words;
     for (std::string word; fields >> word;) words.push_back(word);
-    ASSERT_GE(words.size(), 4u) << line;
-    const std::string& path = words.front();
-    std::string type = words[1];
-    for (std::size_t i = 2; i + 2 < words.size(); ++i) type += " " + words[i];
+    ASSERT_GE(words.size(), 3u) << line;
     const std::size_t size = std::stoul(words[words.size() - 2]);
     EXPECT_GT(std::stoul(words.back()), 0u) << line;
-    if (path == "/assets/branding/icon.png") {
+    if (words.front() == "assets/branding/icon.png") {
       sawIcon = true;
-      EXPECT_EQ(type, "image/png");
-      EXPECT_EQ(size, embeddedAssets().read(path).bytes.size());
+      EXPECT_EQ(size, embeddedAssets().bytes(words.front()).bytes.size());
     }
   }
   EXPECT_EQ(rows, embeddedAssets().entries().size());

@@ -1,11 +1,11 @@
 // What ships: every file under assets/ (the generated ones and the installed fonts) is in the program's
-// embedded table, byte for byte, with the media type that the interface expects of it.
+// embedded table, byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "assets/asset_reader.h"
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar {
 namespace {
@@ -19,30 +19,11 @@ TEST(EmbeddedTable, HoldsEveryFileOfTheAssetsFolderByteForByte) {
     if (relative.find("/.") != std::string::npos || relative.starts_with(".")) continue;
     SCOPED_TRACE(relative);
     ++files;
-    const AssetRead read = embeddedAssets().read("/assets/" + relative);
+    const AssetRead read = embeddedAssets().bytes("assets/" + relative);
     ASSERT_TRUE(read.ok()) << "not embedded; rebuild after adding files";
     EXPECT_TRUE(read.bytes == testing::readAsset(relative).value()) << "the build embedded a stale copy";
   }
   EXPECT_GE(files, 52);
-}
-
-TEST(EmbeddedTable, ServesEachKindOfAssetWithItsMediaType) {
-  struct Case {
-    const char* path;
-    const char* mediaType;
-  };
-  const Case cases[] = {
-      {"/assets/materials/concrete/color.webp", "image/webp"},
-      {"/assets/audio/glass-1.wav", "audio/wav"},
-      {"/assets/branding/icon.png", "image/png"},
-      {"/assets/branding/logo.svg", "image/svg+xml"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const AssetRead read = embeddedAssets().read(c.path);
-    ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.mediaType, c.mediaType);
-  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar {
 namespace {
@@ -24,13 +24,13 @@ struct Face {
 };
 
 const Face kFaces[] = {
-    {"/assets/fonts/inter-400.otf", "Inter", 400},
-    {"/assets/fonts/inter-500.otf", "Inter", 500},
-    {"/assets/fonts/inter-600.otf", "Inter", 600},
-    {"/assets/fonts/inter-700.otf", "Inter", 700},
-    {"/assets/fonts/barlow-condensed-600.ttf", "Barlow Condensed", 600},
-    {"/assets/fonts/barlow-condensed-700.ttf", "Barlow Condensed", 700},
-    {"/assets/fonts/ibm-plex-mono-500.ttf", "IBM Plex Mono", 500},
+    {"assets/fonts/inter-400.otf", "Inter", 400},
+    {"assets/fonts/inter-500.otf", "Inter", 500},
+    {"assets/fonts/inter-600.otf", "Inter", 600},
+    {"assets/fonts/inter-700.otf", "Inter", 700},
+    {"assets/fonts/barlow-condensed-600.ttf", "Barlow Condensed", 600},
+    {"assets/fonts/barlow-condensed-700.ttf", "Barlow Condensed", 700},
+    {"assets/fonts/ibm-plex-mono-500.ttf", "IBM Plex Mono", 500},
 };
 
 class EmbeddedFonts : public ::testing::Test {
@@ -47,7 +47,7 @@ class EmbeddedFonts : public ::testing::Test {
   }
 
   static QByteArray embedded(const char* path) {
-    const AssetRead read = embeddedAssets().read(path);
+    const AssetRead read = embeddedAssets().bytes(path);
     if (!read.ok()) return {};
     return QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
                       static_cast<qsizetype>(read.bytes.size()));

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 #include "window_test_support.h"
 
 namespace molvar {

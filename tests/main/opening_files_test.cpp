@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 #include "main/desktop_host.h"
 #include "main/scene_file_drop.h"
 #include "window_test_support.h"

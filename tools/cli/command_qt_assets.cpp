@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "assets/embedded_assets.h"
 #include "command.h"
-#include "main/assets/embedded_assets.h"
 
 namespace molvar::cli {
 namespace {
@@ -15,22 +15,16 @@ constexpr int kSizeColumn = 10;
 int listAssets(Arguments args, std::ostream& out) {
   expectArgumentCount(args, 0, 0, "assets", "");
   const auto entries = embeddedAssets().entries();
-  std::size_t pathWidth = 4, typeWidth = 10;
-  for (const AssetEntry& entry : entries) {
-    pathWidth = std::max(pathWidth, entry.path.size() + 1);
-    typeWidth = std::max(typeWidth, entry.mediaType.size());
-  }
-  const auto row = [&](std::string_view path, std::string_view type, auto size, auto compressed) {
-    out << std::left << std::setw(static_cast<int>(pathWidth) + 2) << path
-        << std::setw(static_cast<int>(typeWidth) + 2) << type << std::right << std::setw(kSizeColumn) << size
-        << std::setw(kSizeColumn + 2) << compressed << '\n';
+  std::size_t keyWidth = 3;
+  for (const AssetEntry& entry : entries) keyWidth = std::max(keyWidth, entry.path.size());
+  const auto row = [&](std::string_view key, auto size, auto compressed) {
+    out << std::left << std::setw(static_cast<int>(keyWidth) + 2) << key << std::right
+        << std::setw(kSizeColumn) << size << std::setw(kSizeColumn + 2) << compressed << '\n';
   };
-  row("PATH", "MEDIA TYPE", "SIZE", "COMPRESSED");
+  row("KEY", "SIZE", "COMPRESSED");
   std::size_t total = 0, totalCompressed = 0;
   for (const AssetEntry& entry : entries) {
-    std::string requestPath(1, '/');
-    requestPath.append(entry.path);
-    row(requestPath, entry.mediaType, entry.size, entry.compressedSize);
+    row(entry.path, entry.size, entry.compressedSize);
     total += entry.size;
     totalCompressed += entry.compressedSize;
   }
@@ -41,7 +35,7 @@ int listAssets(Arguments args, std::ostream& out) {
 const CommandRegistration assetsCommand{{
     "assets",
     "",
-    "list the files embedded in the program: path, media type, size and compressed size in bytes",
+    "list the files embedded in the program: key, size and compressed size in bytes",
     listAssets,
 }};
 

@@ -10,8 +10,8 @@
 
 #include <LinearMath/btScalar.h>
 
+#include "assets/asset_image.h"
 #include "base/version.h"
-#include "main/assets/asset_table.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/shell_view.h"
@@ -30,15 +30,7 @@ const theme::TypeStyle kAboutName = theme::type::kAboutName.in(theme::state::kDi
 const theme::TypeStyle kSubtitle = theme::type::kBody.in(theme::state::kAboutSubtitle);
 constexpr int kInfoIcon = 13;
 
-QImage brandIcon(const AssetTable& assets) {
-  const AssetEntry* entry = assets.find("assets/branding/icon.png");
-  if (!entry) return {};
-  const AssetRead read = decompressEntry(*entry);
-  if (!read.ok()) return {};
-  QImage image;
-  image.loadFromData(read.bytes.data(), static_cast<int>(read.bytes.size()));
-  return image;
-}
+constexpr std::string_view kBrandIconKey = "assets/branding/icon.png";
 
 // The icon at its size with the theme's rounded corners, drawn for the screen's pixel ratio.
 QPixmap roundedIcon(const QImage& image, int size, qreal ratio) {
@@ -81,7 +73,8 @@ AboutDialog::AboutDialog(QWidget& window, shell::AppShell& shell, const AssetTab
 
   auto* icon = new QLabel(content);
   icon->setObjectName(QStringLiteral("aboutIcon"));
-  icon->setPixmap(roundedIcon(brandIcon(assets), theme::kDialog.aboutIcon, window.devicePixelRatioF()));
+  icon->setPixmap(
+      roundedIcon(image(assets, kBrandIconKey), theme::kDialog.aboutIcon, window.devicePixelRatioF()));
   icon->setFixedSize(theme::kDialog.aboutIcon, theme::kDialog.aboutIcon);
   icon->setAccessibleName(QStringLiteral("Molvar"));
   column->addWidget(icon, 0, Qt::AlignHCenter);

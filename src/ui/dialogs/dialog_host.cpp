@@ -1,14 +1,11 @@
 #include "ui/dialogs/dialog_host.h"
 
 #include <QEvent>
-#include <QMainWindow>
 
-#include "main/window_content.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/library_dialog.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/shell/app_shell.h"
-#include "ui/shell/shell_content.h"
 #include "ui/shell/toast.h"
 
 namespace molvar::dialogs {
@@ -61,14 +58,6 @@ void DialogHost::showToast() {
   toast_->render(shell_.view());
   toast_->place(dialog_->size());
   toast_->raise();
-}
-
-ContentResult makeShellContentWithDialogs(HostServices& services) {
-  ContentResult made = shell::makeShellContent(services);
-  if (auto* shell = made.content ? qobject_cast<shell::AppShell*>(made.content->widget()) : nullptr) {
-    new DialogHost(*shell, services.window, services.assets);
-  }
-  return made;
 }
 
 }  // namespace molvar::dialogs

@@ -13,8 +13,6 @@
 
 namespace molvar {
 class AssetTable;
-struct ContentResult;
-struct HostServices;
 }  // namespace molvar
 
 namespace molvar::shell {
@@ -49,8 +47,5 @@ class DialogHost : public QObject {
   QPointer<ModalDialog> dialog_;
   QPointer<shell::Toast> toast_;
 };
-
-// The shell's content with its dialogs attached: what the program's window shows.
-ContentResult makeShellContentWithDialogs(HostServices& services);
 
 }  // namespace molvar::dialogs

@@ -223,7 +223,7 @@ void SettingsDialog::buildSettings(QVBoxLayout& rows) {
           [this](bool on) { patch([&](Preferences& p) { p.autoSave = on; }); });
   rows.addWidget(autosave);
 
-  if (shell_.hasWindowService()) {
+  if (shell_.hasWindowControls()) {
     auto* pin = new ToggleSwitch(text("pin"), page_);
     pin->setObjectName(QStringLiteral("pin"));
     pin->setLargeLabel(true);

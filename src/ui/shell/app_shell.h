@@ -24,6 +24,7 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
+#include "ui/shell/window_controls.h"
 
 class QKeyEvent;
 class QMainWindow;
@@ -31,7 +32,6 @@ class QTimer;
 
 namespace molvar {
 class AssetTable;
-class WindowService;
 }  // namespace molvar
 
 namespace molvar::shell {
@@ -54,13 +54,13 @@ inline constexpr double kUnmuteFallbackVolume = 0.45;
 
 // Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
 // user cancelled. The program asks with a save dialog; tests answer directly.
-using SaveFileChooser = std::function<std::optional<std::filesystem::path>(const QString& suggestedName,
-                                                                           const QString& filter)>;
+using SaveFileChooser =
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName, const QString& filter)>;
 
 struct AppShellOptions {
   const AssetTable* assets = nullptr;
-  WindowService* windowService = nullptr;
-  std::filesystem::path storeFolder;  // the per-user store's folder
+  WindowControls* windowControls = nullptr;  // empty: no pin switch, no fullscreen key
+  std::filesystem::path storeFolder;         // the per-user store's folder
   // Makes the controller; empty: SandboxController::create. Tests make it fail.
   std::function<std::unique_ptr<SandboxController>(ControllerHost&, const SceneDocument&, const Preferences&,
                                                    SandboxController::UpdateUI, SandboxController::Alert,
@@ -127,8 +127,8 @@ class AppShell : public QWidget {
   int toastRemainingMs() const;
   const std::vector<SceneDocument>& saves() const { return saves_; }
   bool pinned() const { return pinned_; }
-  // Whether the desktop host's window service is there (the always-on-top switch exists only then).
-  bool hasWindowService() const { return options_.windowService != nullptr; }
+  // Whether the window's controls are there (the always-on-top switch exists only then).
+  bool hasWindowControls() const { return options_.windowControls != nullptr; }
   ShellCommands& commands() { return commands_; }
   StageView& stage() const;
   ShellView view() const;
@@ -147,7 +147,7 @@ class AppShell : public QWidget {
   void withController(const std::function<void(SandboxController&)>& work);
 
  signals:
-  void started();      // a controller exists and published its first status
+  void started();       // a controller exists and published its first status
   void startFailure();  // start-up failed; the overlay offers retry
   void dialogRequested(const QString& dialog);
   void dialogChanged();  // `dialog` was set or cleared
@@ -218,7 +218,7 @@ class AppShell : public QWidget {
   double rememberedVolume_ = kUnmuteFallbackVolume;
 
   // Start-up bookkeeping.
-  bool tornDown_ = false;   // the current run was torn down
+  bool tornDown_ = false;  // the current run was torn down
   bool closingHandlerArmed_ = false;
   bool closed_ = false;
   bool draftSetAside_ = false;

@@ -11,19 +11,18 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "render/video/video_encoder.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/scene_file.h"
-#include "render/video/video_encoder.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/clip_export.h"
-#include "ui/shell/replay_popover.h"
 #include "ui/shell/inspector_frame.h"
+#include "ui/shell/replay_popover.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/stage_view.h"
 #include "ui/text/text_catalogue.h"
 #include "ui/theme/motion.h"
-#include "main/window_service.h"
 
 namespace molvar::shell {
 
@@ -111,9 +110,9 @@ void AppShell::setupCommands() {
   on(Command::retry, [this] { retry(); });
 
   keyboard_ = std::make_unique<ShellKeyboard>(
-      *window(), ShellKeyboard::Hooks{[this] { return controller_ != nullptr; },
-                                      [this] { return dialog_.has_value(); },
-                                      [this](KeyAction action) { runKey(action); }});
+      *window(),
+      ShellKeyboard::Hooks{[this] { return controller_ != nullptr; }, [this] { return dialog_.has_value(); },
+                           [this](KeyAction action) { runKey(action); }});
 }
 
 void AppShell::renderCommands(const ShellView& view) {
@@ -171,9 +170,11 @@ void AppShell::renderCommands(const ShellView& view) {
   const bool replaying = status && status->replayPlaying;
   setActionState(playback, text(replaying ? "pause" : "replay"), live && rewindable >= 2);
   setActionIcon(playback, replaying ? theme::icon::kPause : theme::icon::kPlay, theme::icons::kButton);
-  setActionState(commands_.action(Command::resumeLive), text("resumeLive"), live && status && status->replay != -1);
+  setActionState(commands_.action(Command::resumeLive), text("resumeLive"),
+                 live && status && status->replay != -1);
   setActionState(commands_.action(Command::snapshot), text("snapshot"), live);
-  setActionState(commands_.action(Command::restoreSnapshot), text("restore"), live && status && status->snapshot);
+  setActionState(commands_.action(Command::restoreSnapshot), text("restore"),
+                 live && status && status->snapshot);
   const bool clipping = clipRunning();
   QAction& resume = commands_.action(Command::resumeFrame);
   setActionState(resume, text("resume"), live && !clipping && status && status->replay != -1);
@@ -204,7 +205,8 @@ void AppShell::changeMode(Mode mode) {
 void AppShell::chooseScenario(const std::string& key) {
   const auto scenario = parseScenario(key);
   if (!scenario || !controller_) return;
-  const SceneDocument document = makeScene(*scenario, lookupText(scenarioNameKey(*scenario), prefs_.language));
+  const SceneDocument document =
+      makeScene(*scenario, lookupText(scenarioNameKey(*scenario), prefs_.language));
   withController([&](SandboxController& c) {
     c.setMode(Mode::sandbox);
     c.load(document);
@@ -290,7 +292,8 @@ void AppShell::captureImage(int scale) {
     showToast(CaptureResult::kFailureText);
     return;
   }
-  const QByteArray png(reinterpret_cast<const char*>(capture.png.data()), static_cast<qsizetype>(capture.png.size()));
+  const QByteArray png(reinterpret_cast<const char*>(capture.png.data()),
+                       static_cast<qsizetype>(capture.png.size()));
   const QString suggested = fromUtf8(sceneFileName(name)) + QStringLiteral(".png");
   std::optional<bool> written;
   if (!writeChosenFile(suggested, kPngFilter, png, written)) return;  // cancelled: nothing happens
@@ -302,21 +305,23 @@ bool AppShell::clipRunning() const { return clipExport_ && clipExport_->running(
 void AppShell::saveClip() {
   if (!controller_ || clipRunning()) return;
   const QString extension = QString::fromStdString(preferredVideoFormat().extension);
-  const QString suggested = fromUtf8(sceneFileName(controller_->live().name)) + QStringLiteral(".") + extension;
+  const QString suggested =
+      fromUtf8(sceneFileName(controller_->live().name)) + QStringLiteral(".") + extension;
   std::optional<std::filesystem::path> path;
   if (options_.chooseSaveFile) {
     path = options_.chooseSaveFile(suggested, videoFilter(extension));
   } else {
     const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
-    const QString chosen =
-        QFileDialog::getSaveFileName(window(), QString(), QDir(folder).filePath(suggested), videoFilter(extension));
+    const QString chosen = QFileDialog::getSaveFileName(window(), QString(), QDir(folder).filePath(suggested),
+                                                        videoFilter(extension));
     if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
   }
   if (!path) return;  // cancelled: nothing happens
   lastSaveFolder_ = QString::fromStdString(path->parent_path().string());
   if (!clipExport_) {
     clipExport_ = std::make_unique<ClipExport>();
-    connect(clipExport_.get(), &ClipExport::progressed, this, [this](double share) { replay_->showClipProgress(share); });
+    connect(clipExport_.get(), &ClipExport::progressed, this,
+            [this](double share) { replay_->showClipProgress(share); });
     connect(clipExport_.get(), &ClipExport::finished, this, [this](bool ok) {
       replay_->showClipProgress(std::nullopt);
       showToast(ok ? kClipSavedText : kClipFailedText);
@@ -347,31 +352,33 @@ bool AppShell::writeChosenFile(const QString& suggested, const QString& filter, 
     path = options_.chooseSaveFile(suggested, filter);
   } else {
     const QString folder = lastSaveFolder_.isEmpty() ? QDir::homePath() : lastSaveFolder_;
-    const QString chosen = QFileDialog::getSaveFileName(window(), QString(), QDir(folder).filePath(suggested), filter);
+    const QString chosen =
+        QFileDialog::getSaveFileName(window(), QString(), QDir(folder).filePath(suggested), filter);
     if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
   }
   if (!path) return false;
   lastSaveFolder_ = QString::fromStdString(path->parent_path().string());
-  const Status status = writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const Status status =
+      writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!status) qWarning("could not write %s: %s", path->string().c_str(), status.reason().c_str());
   written = status.ok();
   return true;
 }
 
 void AppShell::toggleFullscreen() {
-  if (!options_.windowService) return;
-  const WindowCall query = options_.windowService->isFullscreen();
+  if (!options_.windowControls) return;
+  const WindowAnswer query = options_.windowControls->isFullscreen();
   if (!query.ok) {
     qWarning("fullscreen state unknown: %s", query.error.c_str());
     return;
   }
-  const WindowCall set = options_.windowService->setFullscreen(!query.value);
+  const WindowAnswer set = options_.windowControls->setFullscreen(!query.value);
   if (!set.ok) qWarning("fullscreen not changed: %s", set.error.c_str());
 }
 
 void AppShell::togglePin() {
-  if (!options_.windowService) return;
-  const WindowCall set = options_.windowService->setAlwaysOnTop(!pinned_);
+  if (!options_.windowControls) return;
+  const WindowAnswer set = options_.windowControls->setAlwaysOnTop(!pinned_);
   if (!set.ok) {
     qWarning("always-on-top not changed: %s", set.error.c_str());
     return;
@@ -421,7 +428,8 @@ void AppShell::chooseTool(const std::string& key) {
   const auto tool = parseTool(key);
   if (!tool) return;
   withController([tool](SandboxController& c) { c.setTool(*tool); });
-  if (*tool == Tool::select && controller_ && controller_->mode() == Mode::build) inspectorTab_ = InspectorTab::build;
+  if (*tool == Tool::select && controller_ && controller_->mode() == Mode::build)
+    inspectorTab_ = InspectorTab::build;
   render();
 }
 
@@ -435,7 +443,8 @@ void AppShell::showToast(std::string_view key) {
 
 int AppShell::toastRemainingMs() const { return toast_ ? toastTimer_->remainingTime() : -1; }
 
-// --- Keyboard -----------------------------------------------------------------------------------------------
+// --- Keyboard
+// -----------------------------------------------------------------------------------------------
 
 void AppShell::runKey(KeyAction action) {
   switch (action) {

@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_image.h"
 #include "scene/builders/scenarios.h"
 #include "ui/shell/scene_tile.h"
 #include "ui/shell/shell_icons.h"
@@ -28,16 +28,11 @@ constexpr int kTitleGap = 8;
 }  // namespace
 
 QImage scenarioPreview(const AssetTable& assets, std::string_view key) {
-  const AssetEntry* entry = assets.find("assets/previews/" + std::string(key) + ".webp");
-  if (!entry) return {};
-  const AssetRead read = decompressEntry(*entry);
-  if (!read.ok()) return {};
-  QImage image;
-  image.loadFromData(read.bytes.data(), static_cast<int>(read.bytes.size()));
-  return image;
+  return image(assets, "assets/previews/" + std::string(key) + ".webp");
 }
 
-LibraryStrip::LibraryStrip(const AssetTable& assets, ShellCommands& commands, QWidget* parent) : QFrame(parent) {
+LibraryStrip::LibraryStrip(const AssetTable& assets, ShellCommands& commands, QWidget* parent)
+    : QFrame(parent) {
   setObjectName(QStringLiteral("library"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(theme::kLibrary.inset, 0, theme::kLibrary.inset, 0);
@@ -55,7 +50,8 @@ LibraryStrip::LibraryStrip(const AssetTable& assets, ShellCommands& commands, QW
   titleRow->setContentsMargins(0, 0, 0, 0);
   titleRow->setSpacing(kTitleGap);
   auto* folder = new QLabel(title_);
-  folder->setPixmap(shellPixmap(theme::icon::kFolder, theme::icons::kHeading, kTitleIcon, devicePixelRatioF()));
+  folder->setPixmap(
+      shellPixmap(theme::icon::kFolder, theme::icons::kHeading, kTitleIcon, devicePixelRatioF()));
   titleText_ = new QLabel(title_);
   titleText_->setObjectName(QStringLiteral("libraryHeading"));
   titleText_->setFont(theme::font(theme::type::kPanelHeading));
@@ -84,7 +80,8 @@ LibraryStrip::LibraryStrip(const AssetTable& assets, ShellCommands& commands, QW
   row->setSpacing(theme::kLibrary.tilesGap);
   for (std::size_t i = 0; i < kStripScenarios.size(); ++i) {
     const std::string key(kStripScenarios[i]);
-    auto* tile = new SceneTile(scenarioPreview(assets, key), key == "intro" ? kIntroAnchor : kCentred, tiles_);
+    auto* tile =
+        new SceneTile(scenarioPreview(assets, key), key == "intro" ? kIntroAnchor : kCentred, tiles_);
     tile->setObjectName(QStringLiteral("tile_") + fromUtf8(key));
     connect(tile, &SceneTile::clicked, this, [this, key] { emit scenarioChosen(key); });
     row->addWidget(tile, 1);
@@ -121,7 +118,8 @@ void LibraryStrip::render(const ShellView& view) {
   const QString chevron = fromUtf8(expanded ? theme::icon::kChevronDown : theme::icon::kChevronRight);
   if (chevron_->property("chevron").toString() != chevron) {
     chevron_->setProperty("chevron", chevron);
-    chevron_->setPixmap(shellPixmap(chevron.toStdString(), theme::icons::kChevron, kTitleIcon, devicePixelRatioF()));
+    chevron_->setPixmap(
+        shellPixmap(chevron.toStdString(), theme::icons::kChevron, kTitleIcon, devicePixelRatioF()));
   }
   setVisibleIfChanged(*tiles_, expanded);
   setStyleFlag(*this, "collapsed", !expanded);

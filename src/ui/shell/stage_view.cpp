@@ -10,8 +10,8 @@
 #include <QOpenGLContext>
 #include <QWindow>
 
+#include "assets/asset_table.h"
 #include "audio/qt_audio_output.h"
-#include "main/assets/asset_table.h"
 #include "render/asset_source.h"
 #include "ui/shell/gl_probe.h"
 
@@ -19,17 +19,21 @@ namespace molvar::shell {
 
 namespace {
 
-// The renderer's files straight from the table, by their exact key: a missing texture must stay
-// missing rather than be answered with some other file.
+// The renderer and the sound engine name their files "/assets/<rest>"; the table keys the same file
+// "assets/<rest>". Anything else, and any key the table lacks, stays missing rather than being answered
+// with some other file.
+std::optional<std::vector<std::uint8_t>> tableBytes(const AssetTable& table, std::string_view path) {
+  if (!path.starts_with('/')) return std::nullopt;
+  AssetRead read = table.bytes(path.substr(1));
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
+}
+
 class TableAssetSource : public AssetSource {
  public:
   explicit TableAssetSource(const AssetTable& table) : table_(table) {}
   std::optional<std::vector<std::uint8_t>> read(std::string_view path) const override {
-    const AssetEntry* entry = table_.find(requestKey(path));
-    if (!entry) return std::nullopt;
-    AssetRead read = decompressEntry(*entry);
-    if (!read.ok()) return std::nullopt;
-    return std::move(read.bytes);
+    return tableBytes(table_, path);
   }
 
  private:
@@ -101,15 +105,10 @@ std::unique_ptr<Viewport> StageView::createViewport(std::string& error) {
 AudioEngineOptions StageView::audioOptions() {
   AudioEngineOptions options;
   const AssetTable* table = &assets_;
-  options.fetch = immediateFetch([table](const std::string& path) -> AssetBytes {
-    const AssetEntry* entry = table->find(requestKey(path));
-    if (!entry) return std::nullopt;
-    AssetRead read = decompressEntry(*entry);
-    if (!read.ok()) return std::nullopt;
-    return std::move(read.bytes);
-  });
-  options.output = audioOutput_ ? audioOutput_
-                                : OutputFactory([] { return std::make_unique<audio::QtAudioOutput>(); });
+  options.fetch =
+      immediateFetch([table](const std::string& path) -> AssetBytes { return tableBytes(*table, path); });
+  options.output =
+      audioOutput_ ? audioOutput_ : OutputFactory([] { return std::make_unique<audio::QtAudioOutput>(); });
   return options;
 }
 

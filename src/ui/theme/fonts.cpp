@@ -7,20 +7,20 @@
 #include <QByteArray>
 #include <QFontDatabase>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 
 namespace molvar::theme {
 
 namespace {
 
 constexpr std::array kFaces = {
-    FontFace{"/assets/fonts/inter-400.otf", Family::body, 400},
-    FontFace{"/assets/fonts/inter-500.otf", Family::body, 500},
-    FontFace{"/assets/fonts/inter-600.otf", Family::body, 600},
-    FontFace{"/assets/fonts/inter-700.otf", Family::body, 700},
-    FontFace{"/assets/fonts/barlow-condensed-600.ttf", Family::display, 600},
-    FontFace{"/assets/fonts/barlow-condensed-700.ttf", Family::display, 700},
-    FontFace{"/assets/fonts/ibm-plex-mono-500.ttf", Family::mono, 500},
+    FontFace{"assets/fonts/inter-400.otf", Family::body, 400},
+    FontFace{"assets/fonts/inter-500.otf", Family::body, 500},
+    FontFace{"assets/fonts/inter-600.otf", Family::body, 600},
+    FontFace{"assets/fonts/inter-700.otf", Family::body, 700},
+    FontFace{"assets/fonts/barlow-condensed-600.ttf", Family::display, 600},
+    FontFace{"assets/fonts/barlow-condensed-700.ttf", Family::display, 700},
+    FontFace{"assets/fonts/ibm-plex-mono-500.ttf", Family::mono, 500},
 };
 
 // Qt's font database keeps a second copy of a face that is added twice; remember which are in, by the
@@ -34,7 +34,7 @@ bool isRegistered(std::string_view path) {
 }
 
 int registerFace(const AssetTable& assets, const FontFace& face) {
-  const AssetRead read = assets.read(face.path);
+  const AssetRead read = assets.bytes(face.path);
   if (!read.ok() || read.bytes.empty()) return -1;
   // The database keeps the array it is given for the program's life, so it gets its own copy.
   const QByteArray data(reinterpret_cast<const char*>(read.bytes.data()),

@@ -8,7 +8,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 #include "ui/theme/measures.h"
 
 namespace molvar::theme {
@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view kIconFolder = "assets/icons/";
 constexpr std::string_view kIconSuffix = ".svg";
-constexpr std::string_view kLogoPath = "/assets/branding/logo.svg";
+constexpr std::string_view kLogoKey = "assets/branding/logo.svg";
 
 QByteArray bytesOf(const AssetRead& read) {
   return QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
@@ -109,7 +109,7 @@ int IconLibrary::load(const AssetTable& assets) {
     const std::string_view file = entry.path.substr(kIconFolder.size());
     drawings_.emplace(std::string(file.substr(0, file.size() - kIconSuffix.size())), bytesOf(read));
   }
-  const AssetRead logo = assets.read(kLogoPath);
+  const AssetRead logo = assets.bytes(kLogoKey);
   logo_ = logo.ok() ? bytesOf(logo) : QByteArray();
   QPixmapCache::clear();
   return static_cast<int>(drawings_.size());

@@ -133,7 +133,7 @@ class IconLibrary {
   // at whatever size and ratio the button asks for.
   QIcon icon(std::string_view name, const IconColours& colours) const;
 
-  // The brand logo "/assets/branding/logo.svg", `logicalWidth` wide, in its own colours.
+  // The brand logo "assets/branding/logo.svg", `logicalWidth` wide, in its own colours.
   QPixmap logo(int logicalWidth, qreal devicePixelRatio) const;
 
   // The drawing of an icon as it is drawn: its stroke width set and its colour in place of "currentColor".

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "ui/theme/combo_chevrons.h"
 #include "ui/theme/focus_ring.h"
 #include "ui/theme/icons.h"

@@ -5,7 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar::testing {
 
@@ -17,7 +17,7 @@ void DialogTest::start(const Start& how) {
   }
   shell::AppShellOptions options;
   options.storeFolder = folder_;
-  if (how.windowService) options.windowService = &windowService_;
+  if (how.windowControls) options.windowControls = &windowControls_;
   window_ = openShell(std::move(options), how.size);
   ASSERT_TRUE(waitForStart(*window_.shell));
   ASSERT_FALSE(window_.shell->startFailed());

@@ -9,22 +9,22 @@
 
 #include <QTest>
 
-#include "main/window_service.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/modal_dialog.h"
 #include "ui/shell/shell_fixture.h"
+#include "ui/shell/window_controls.h"
 
 namespace molvar::testing {
 
-// A window service that does what it is asked and can be told to refuse.
-class FakeWindowService : public WindowService {
+// Window controls that do what they are asked and can be told to refuse.
+class FakeWindowControls : public shell::WindowControls {
  public:
-  WindowCall isFullscreen() const override { return {true, fullscreen, {}}; }
-  WindowCall setFullscreen(bool on) override {
+  shell::WindowAnswer isFullscreen() const override { return {true, fullscreen, {}}; }
+  shell::WindowAnswer setFullscreen(bool on) override {
     fullscreen = on;
     return {};
   }
-  WindowCall setAlwaysOnTop(bool on) override {
+  shell::WindowAnswer setAlwaysOnTop(bool on) override {
     if (refuse) return {false, false, "refused"};
     onTop = on;
     return {};
@@ -39,7 +39,7 @@ class DialogTest : public ::testing::Test {
   struct Start {
     const char* folder;
     std::function<void(LocalStorage&)> prepare = {};
-    bool windowService = true;
+    bool windowControls = true;
     QSize size = {1440, 900};
   };
 
@@ -67,7 +67,7 @@ class DialogTest : public ::testing::Test {
   std::optional<std::filesystem::path> openAnswer_;
   std::optional<std::filesystem::path> saveAnswer_;
   QString suggestedName_;
-  FakeWindowService windowService_;
+  FakeWindowControls windowControls_;
 
  private:
   ShellWindow window_;

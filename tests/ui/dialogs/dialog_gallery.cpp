@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/local_storage.h"
 #include "ui/dialogs/dialog_host.h"

@@ -77,7 +77,7 @@ TEST_F(ModalDialogTest, KeysOfTheWindowDoNothingWhileADialogIsOpen) {
   QTest::keyClick(&dialog, Qt::Key_F11);
   settle();
   EXPECT_EQ(shell().currentStatus()->playing, playing);
-  EXPECT_FALSE(windowService_.fullscreen);
+  EXPECT_FALSE(windowControls_.fullscreen);
   EXPECT_TRUE(dialogOpen());
 }
 

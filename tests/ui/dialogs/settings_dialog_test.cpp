@@ -120,7 +120,7 @@ TEST_F(SettingsDialogTest, SlidersReadOutThePreferenceAsAPercentage) {
   EXPECT_EQ(sensitivity->maximum(), 2);
 }
 
-TEST_F(SettingsDialogTest, TheAlwaysOnTopRowFollowsTheWindowServiceAndShowsWhatItDid) {
+TEST_F(SettingsDialogTest, TheAlwaysOnTopRowFollowsTheWindowControlsAndShowsWhatItDid) {
   start({"pin"});
   open("settings");
   showTab("settings");
@@ -128,18 +128,18 @@ TEST_F(SettingsDialogTest, TheAlwaysOnTopRowFollowsTheWindowServiceAndShowsWhatI
   ASSERT_NE(pin, nullptr);
   QTest::mouseClick(pin, Qt::LeftButton, {}, QPoint(pin->width() - 16, pin->height() / 2));
   settle();
-  EXPECT_TRUE(windowService_.onTop);
+  EXPECT_TRUE(windowControls_.onTop);
   EXPECT_TRUE(shell().pinned());
   EXPECT_TRUE(pin->isChecked());
 
-  windowService_.refuse = true;  // a refused change leaves the window and the switch as they were
+  windowControls_.refuse = true;  // a refused change leaves the window and the switch as they were
   QTest::mouseClick(pin, Qt::LeftButton, {}, QPoint(pin->width() - 16, pin->height() / 2));
   settle();
   EXPECT_TRUE(shell().pinned());
   EXPECT_TRUE(pin->isChecked());
 }
 
-TEST_F(SettingsDialogTest, WithoutAWindowServiceThereIsNoAlwaysOnTopRow) {
+TEST_F(SettingsDialogTest, WithoutWindowControlsThereIsNoAlwaysOnTopRow) {
   start({"nopin", {}, false});
   open("settings");
   showTab("settings");

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "render/logic/lighting.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "ui/theme/theme.h"
 
 namespace molvar::testing {
@@ -21,8 +21,8 @@ void shellApplication() {
 }
 
 std::filesystem::path freshFolder(const char* name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("molvar-shell-" + std::to_string(::getpid()) + "-" + name);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("molvar-shell-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

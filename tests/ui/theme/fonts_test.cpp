@@ -9,7 +9,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 #include "theme_app.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/typography.h"
@@ -33,7 +33,7 @@ TEST(ThemeFonts, EachFaceCoversTheTurkishLetters) {
   testing::themedApplication();
   for (const FontFace& face : fontFaces()) {
     SCOPED_TRACE(std::string(face.path));
-    const AssetRead read = embeddedAssets().read(face.path);
+    const AssetRead read = embeddedAssets().bytes(face.path);
     ASSERT_TRUE(read.ok());
     const QRawFont raw(QByteArray(reinterpret_cast<const char*>(read.bytes.data()),
                                   static_cast<qsizetype>(read.bytes.size())),

@@ -6,12 +6,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/program_content.h"
 #include "main/app_identity.h"
 #include "main/command_line.h"
 #include "main/desktop_host.h"
 #include "main/single_instance.h"
 #include "main/termination.h"
-#include "ui/dialogs/dialog_host.h"
 #include "ui/theme/theme.h"
 
 namespace {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   if (!theme.ok()) std::fprintf(stderr, "Molvar: some interface fonts could not be loaded\n");
 
   molvar::HostOptions options;
-  options.contentFactory = molvar::dialogs::makeShellContentWithDialogs;
+  options.contentFactory = molvar::app::makeProgramContent;
   molvar::DesktopHost host(std::move(options));
   // Watching from before the window exists: a request that comes while it is being made is served as soon
   // as the event loop runs.

@@ -1,4 +1,4 @@
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "main/embed/asset_embedder.h"
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+
+#include "assets/asset_image.h"
+#include "embed/asset_embedder.h"
 
 namespace molvar {
 namespace {
@@ -22,7 +27,6 @@ class AssetTableTest : public ::testing::Test {
     streams_.push_back(*compressBest(content, false));
     AssetEntry entry;
     entry.path = paths_.back();
-    entry.mediaType = mediaTypeForPath(path);
     entry.compressed = streams_.back().data();
     entry.compressedSize = streams_.back().size();
     entry.size = content.size();
@@ -40,89 +44,59 @@ class AssetTableTest : public ::testing::Test {
   std::deque<std::vector<std::uint8_t>> streams_;
 };
 
-TEST_F(AssetTableTest, RequestPathsResolveByTheServingRules) {
-  const AssetTable table = tableOf({"assets/branding/icon.png", "assets/fonts/inter regular.woff2",
-                                    "about.html", "help/index.html", "assets/100%.txt"});
+TEST_F(AssetTableTest, ReadsAFileByItsExactKeyOnly) {
+  const AssetTable table = tableOf(
+      {"assets/branding/icon.png", "assets/fonts/inter regular.woff2", "help/index.html", "assets/100%.txt"});
   struct Case {
     const char* name;
-    const char* request;
-    std::optional<std::string> served;
+    const char* key;
+    bool found;
   };
   const std::vector<Case> cases = {
-      {"leading slash", "/assets/branding/icon.png", "assets/branding/icon.png"},
-      {"no leading slash", "assets/branding/icon.png", "assets/branding/icon.png"},
-      {"trailing slash", "/assets/branding/icon.png/", "assets/branding/icon.png"},
-      {"escaped blank", "/assets/fonts/inter%20regular.woff2", "assets/fonts/inter regular.woff2"},
-      {"plain blank", "/assets/fonts/inter regular.woff2", "assets/fonts/inter regular.woff2"},
-      {"escaped letter", "/assets/branding/%69con.png", "assets/branding/icon.png"},
-      {"escaped percent", "/assets/100%25.txt", "assets/100%.txt"},
-      {"lone percent kept", "/assets/100%.txt", "assets/100%.txt"},
-      {"html retry", "/about", "about.html"},
-      {"exact html", "/about.html", "about.html"},
-      {"index retry", "/help", "help/index.html"},
-      {"index retry after trailing slash", "/help/", "help/index.html"},
-      {"escaped slash is decoded after the trailing slash is dropped", "/assets/branding/icon.png%2F",
-       std::nullopt},
-      {"only one leading slash is dropped", "//assets/branding/icon.png", std::nullopt},
-      {"keys are case-sensitive", "/ASSETS/branding/icon.png", std::nullopt},
-      {"missing file is not served as the index", "/assets/missing.png", std::nullopt},
-      {"root without an index document", "/", std::nullopt},
-      {"empty path without an index document", "", std::nullopt},
-      {"parent folders are just text", "/assets/fonts/../branding/icon.png", std::nullopt},
-      {"embedded zero byte", "/assets/branding/icon.png%00", std::nullopt},
+      {"a key", "assets/branding/icon.png", true},
+      {"a key with a blank", "assets/fonts/inter regular.woff2", true},
+      {"a key with a percent sign", "assets/100%.txt", true},
+      {"a leading slash is not part of any key", "/assets/branding/icon.png", false},
+      {"a trailing slash", "assets/branding/icon.png/", false},
+      {"percent escapes are just text", "assets/fonts/inter%20regular.woff2", false},
+      {"keys are case-sensitive", "ASSETS/branding/icon.png", false},
+      {"a folder is not answered with its index", "help", false},
+      {"no extension is guessed", "help/index", false},
+      {"parent folders are just text", "assets/fonts/../branding/icon.png", false},
+      {"the empty key", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AssetEntry* entry = table.resolve(c.request);
-    if (c.served) {
-      ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(entry->path, *c.served);
-      const AssetRead read = table.read(c.request);
+    EXPECT_EQ(table.find(c.key) != nullptr, c.found);
+    const AssetRead read = table.bytes(c.key);
+    if (c.found) {
       ASSERT_TRUE(read.ok());
-      EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), "content of " + *c.served);
+      EXPECT_EQ(std::string(read.bytes.begin(), read.bytes.end()), std::string("content of ") + c.key);
     } else {
-      EXPECT_EQ(entry, nullptr);
-      EXPECT_EQ(table.read(c.request).error, AssetError::notFound);
+      EXPECT_EQ(read.error, AssetError::notFound);
+      EXPECT_TRUE(read.bytes.empty());
     }
   }
 }
 
-TEST_F(AssetTableTest, RootAndEmptyPathServeTheIndexDocumentWhenThereIsOne) {
-  const AssetTable table = tableOf({"index.html", "assets/app.css"});
-  for (const char* request : {"/", "", "/index", "/index.html"}) {
-    SCOPED_TRACE(request);
-    const AssetEntry* entry = table.resolve(request);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->path, "index.html");
-  }
-}
-
-TEST_F(AssetTableTest, ReadGivesTheMediaTypeOfTheExtension) {
-  struct Case {
-    const char* path;
-    const char* mediaType;
+TEST_F(AssetTableTest, ImageDecodesAPictureAndIsNullOtherwise) {
+  QImage picture(3, 2, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  std::vector<AssetEntry> entries = {
+      addEntry("assets/red.png", {png.begin(), png.end()}),
+      addEntry("assets/note.txt", bytesOf("not a picture")),
   };
-  const std::vector<Case> cases = {
-      {"assets/branding/icon.png", "image/png"},
-      {"assets/branding/logo.svg", "image/svg+xml"},
-      {"assets/fonts/inter.WOFF2", "font/woff2"},
-      {"assets/fonts/inter.woff", "font/woff"},
-      {"assets/audio/glass-1.wav", "audio/wav"},
-      {"assets/environments/studio.hdr", "image/vnd.radiance"},
-      {"assets/materials/wood/albedo.webp", "image/webp"},
-      {"index.html", "text/html; charset=utf-8"},
-      {"assets/app.js", "text/javascript; charset=utf-8"},
-      {"assets/blob", "application/octet-stream"},
-  };
-  std::vector<std::string> paths;
-  for (const Case& c : cases) paths.emplace_back(c.path);
-  const AssetTable table = tableOf(paths);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    const AssetRead read = table.read(std::string("/") + c.path);
-    ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.mediaType, c.mediaType);
-  }
+  const AssetTable table(entries);
+  const QImage read = image(table, "assets/red.png");
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read.size(), QSize(3, 2));
+  EXPECT_EQ(read.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_TRUE(image(table, "assets/note.txt").isNull());
+  EXPECT_TRUE(image(table, "assets/missing.png").isNull());
 }
 
 TEST_F(AssetTableTest, ContentSurvivesCompressionWhateverItIs) {

@@ -1,8 +1,7 @@
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include <brotli/decode.h>
@@ -10,51 +9,6 @@
 namespace molvar {
 
 namespace {
-
-constexpr std::string_view kIndexDocument = "index.html";
-constexpr std::string_view kDefaultMediaType = "application/octet-stream";
-
-struct MediaType {
-  std::string_view extension;
-  std::string_view type;
-};
-
-constexpr std::array kMediaTypes{
-    MediaType{".html", "text/html; charset=utf-8"},
-    MediaType{".js", "text/javascript; charset=utf-8"},
-    MediaType{".css", "text/css; charset=utf-8"},
-    MediaType{".json", "application/json"},
-    MediaType{".txt", "text/plain; charset=utf-8"},
-    MediaType{".svg", "image/svg+xml"},
-    MediaType{".png", "image/png"},
-    MediaType{".webp", "image/webp"},
-    MediaType{".jpg", "image/jpeg"},
-    MediaType{".jpeg", "image/jpeg"},
-    MediaType{".ico", "image/x-icon"},
-    MediaType{".hdr", "image/vnd.radiance"},
-    MediaType{".wav", "audio/wav"},
-    MediaType{".ogg", "audio/ogg"},
-    MediaType{".woff2", "font/woff2"},
-    MediaType{".woff", "font/woff"},
-    MediaType{".otf", "font/otf"},
-    MediaType{".ttf", "font/ttf"},
-};
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // Eight tables let the checksum take eight bytes per step ("slicing by eight"), several times faster than
 // a byte at a time; every read of an asset pays for it.
@@ -85,7 +39,6 @@ AssetRead failure(const AssetEntry* entry, AssetError error) {
   AssetRead read;
   if (entry) {
     read.path = entry->path;
-    read.mediaType = entry->mediaType;
   }
   read.error = error;
   return read;
@@ -123,15 +76,8 @@ const AssetEntry* AssetTable::find(std::string_view key) const {
   return &*it;
 }
 
-const AssetEntry* AssetTable::resolve(std::string_view requestPath) const {
-  const std::string key = requestKey(requestPath);
-  if (const AssetEntry* entry = find(key)) return entry;
-  if (const AssetEntry* entry = find(key + ".html")) return entry;
-  return find(key + "/index.html");
-}
-
-AssetRead AssetTable::read(std::string_view requestPath) const {
-  const AssetEntry* entry = resolve(requestPath);
+AssetRead AssetTable::bytes(std::string_view key) const {
+  const AssetEntry* entry = find(key);
   if (!entry) return failure(nullptr, AssetError::notFound);
   return decompressEntry(*entry);
 }
@@ -139,43 +85,9 @@ AssetRead AssetTable::read(std::string_view requestPath) const {
 AssetRead decompressEntry(const AssetEntry& entry) {
   AssetRead read;
   read.path = entry.path;
-  read.mediaType = entry.mediaType;
   if (!entry.compressed || !decompressExactly(entry, read.bytes)) return failure(&entry, AssetError::corrupt);
   if (crc32(read.bytes) != entry.crc) return failure(&entry, AssetError::corrupt);
   return read;
-}
-
-std::string decodePercentEscapes(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hexValue(text[i + 1]);
-      const int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    decoded.push_back(text[i]);
-  }
-  return decoded;
-}
-
-std::string requestKey(std::string_view requestPath) {
-  if (requestPath.ends_with('/')) requestPath.remove_suffix(1);
-  std::string key = decodePercentEscapes(requestPath);
-  if (key.starts_with('/')) key.erase(0, 1);
-  if (key.empty()) key = kIndexDocument;
-  return key;
-}
-
-std::string_view mediaTypeForPath(std::string_view path) {
-  for (const MediaType& media : kMediaTypes) {
-    if (endsWithNoCase(path, media.extension)) return media.type;
-  }
-  return kDefaultMediaType;
 }
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes) {

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "main/assets/asset_table.h"
-#include "main/assets/embedded_assets.h"
-#include "main/embed/asset_embedder.h"
+#include "assets/asset_table.h"
+#include "assets/embedded_assets.h"
+#include "embed/asset_embedder.h"
 
 namespace molvar {
 std::span<const AssetEntry> fixtureAssetEntries();
@@ -42,10 +42,9 @@ void expectTableMirrorsFolder(const AssetTable& table, const fs::path& folder) {
     const std::string key = "assets/" + utf8(relative);
     expected.insert(key);
     SCOPED_TRACE(key);
-    const AssetRead read = table.read("/" + key);
+    const AssetRead read = table.bytes(key);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.bytes, *readWholeFile(item.path()));
-    EXPECT_EQ(read.mediaType, mediaTypeForPath(key));
   }
   std::set<std::string> present;
   for (const AssetEntry& entry : table.entries()) present.emplace(entry.path);
@@ -57,9 +56,10 @@ TEST(EmbeddedTable, FixtureFolderIsEmbeddedWhole) {
   const AssetTable table(std::vector<AssetEntry>(entries.begin(), entries.end()));
   expectTableMirrorsFolder(table, MOLVAR_FIXTURE_ASSETS_DIR);
   EXPECT_EQ(table.find("assets/.hidden"), nullptr);
-  EXPECT_NE(table.resolve("/assets/sounds/%C3%A7at%C4%B1%20notu.txt"), nullptr);
-  EXPECT_NE(table.resolve("/assets/guide/"), nullptr);
-  EXPECT_TRUE(table.read("/assets/empty.bin").ok());
+  EXPECT_NE(table.find("assets/sounds/\xC3\xA7"
+                       "at\xC4\xB1 notu.txt"),
+            nullptr);
+  EXPECT_TRUE(table.bytes("assets/empty.bin").ok());
 }
 
 TEST(EmbeddedTable, FixtureFolderIsEmbeddedWholeAsByteArraysToo) {

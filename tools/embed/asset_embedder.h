@@ -1,7 +1,7 @@
 // The build step that puts the assets folder into the executable: each file compressed with Brotli at its
-// best setting, then one C++ source listing every file with its compressed bytes, size, checksum and media
-// type. The bytes come in through the assembler's `.incbin` where the compiler has one, so the source stays
-// small however large the assets grow; elsewhere they are written out as arrays.
+// best setting, then one C++ source listing every file with its compressed bytes, size and checksum. The
+// bytes come in through the assembler's `.incbin` where the compiler has one, so the source stays small
+// however large the assets grow; elsewhere they are written out as arrays.
 #pragma once
 
 #include <cstdint>

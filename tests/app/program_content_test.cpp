@@ -11,13 +11,13 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/program_content.h"
 #include "main/desktop_host.h"
+#include "main/window_test_support.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "ui/shell/app_shell.h"
-#include "ui/shell/shell_content.h"
 #include "ui/shell/stage_view.h"
-#include "window_test_support.h"
 
 namespace molvar {
 namespace {
@@ -32,7 +32,7 @@ class ShellDropTest : public ::testing::Test {
     qputenv("XDG_DATA_HOME", QFile::encodeName(data_.path()));
     HostOptions options;
     options.stateFilePath = QDir(data_.path()).filePath(".window-state.json");
-    options.contentFactory = shell::makeShellContent;
+    options.contentFactory = app::makeProgramContent;
     host_ = std::make_unique<DesktopHost>(std::move(options));
     ASSERT_TRUE(host_->start().ok);
     shell_ = dynamic_cast<shell::AppShell*>(host_->window()->centralWidget());

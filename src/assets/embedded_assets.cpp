@@ -1,4 +1,4 @@
-#include "main/assets/embedded_assets.h"
+#include "assets/embedded_assets.h"
 
 namespace molvar {
 

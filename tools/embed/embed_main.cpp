@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "main/embed/asset_embedder.h"
+#include "embed/asset_embedder.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "main/assets/asset_table.h"
+#include "assets/asset_table.h"
 
 namespace molvar {
 
