@@ -24,8 +24,8 @@
 #include "ui/shell/stage_view.h"
 #include "ui/shell/toolbox.h"
 #include "ui/shell/transport_bar.h"
-#include "ui/shell/viewport_navigation.h"
 #include "ui/shell/viewport_frame.h"
+#include "ui/shell/viewport_navigation.h"
 #include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
 
@@ -48,20 +48,22 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     emit toastChanged();
     render();
   });
-  autosaveTimer_ = new QTimer(this);
-  autosaveTimer_->setObjectName(QStringLiteral("autosaveTimer"));
-  autosaveTimer_->setInterval(kAutosaveMilliseconds);
-  // A coarse timer may shift its expiry by up to a twentieth of the interval; autosave keeps its 14 s.
-  autosaveTimer_->setTimerType(Qt::PreciseTimer);
-  connect(autosaveTimer_, &QTimer::timeout, this, [this] { storeDraftNow(); });
+  drafts_ = new DraftKeeper(
+      storage_, options_.storeFolder,
+      [this]() -> std::optional<SceneDocument> {
+        if (!controller_) return std::nullopt;
+        SceneDocument live;
+        withController([&](SandboxController& c) { live = c.live(); });
+        return live;
+      },
+      this);
 
   buildRegions();
   if (options_.audioOutput) stage().setAudioOutput(options_.audioOutput);
   mountStageIfDrawable();
   // The camera's own input on the drawing surface; it lives with the stage view.
-  new ViewportNavigation(stage(), [this]() -> CameraRig* {
-    return controller_ ? &controller_->render().camera() : nullptr;
-  });
+  new ViewportNavigation(
+      stage(), [this]() -> CameraRig* { return controller_ ? &controller_->render().camera() : nullptr; });
   setupCommands();
   connectRegions();
   // Preferences are applied and stored once at start, so the stored record is the cleaned one from now on.
@@ -128,15 +130,12 @@ void AppShell::connectRegions() {
     if (const auto mode = parseMode(key)) changeMode(*mode);
   });
   connect(&viewport_->toolbox(), &Toolbox::toolChosen, this, &AppShell::chooseTool);
-  connect(transport_, &TransportBar::rateChosen, this, [this](double rate) {
-    withController([rate](SandboxController& c) { c.setRate(rate); });
-  });
-  connect(transport_, &TransportBar::cameraChosen, this, [this](CameraMode mode) {
-    withController([mode](SandboxController& c) { c.setCamera(mode); });
-  });
-  connect(replay_, &ReplayPopover::seekRequested, this, [this](int index) {
-    withController([index](SandboxController& c) { c.seek(index); });
-  });
+  connect(transport_, &TransportBar::rateChosen, this,
+          [this](double rate) { withController([rate](SandboxController& c) { c.setRate(rate); }); });
+  connect(transport_, &TransportBar::cameraChosen, this,
+          [this](CameraMode mode) { withController([mode](SandboxController& c) { c.setCamera(mode); }); });
+  connect(replay_, &ReplayPopover::seekRequested, this,
+          [this](int index) { withController([index](SandboxController& c) { c.seek(index); }); });
   connect(inspector_, &InspectorFrame::tabChosen, this, [this](InspectorTab tab) {
     inspectorTab_ = tab;
     render();

@@ -21,6 +21,7 @@
 
 #include "controller/sandbox_controller.h"
 #include "scene/storage/local_storage.h"
+#include "ui/shell/draft_keeper.h"
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
@@ -49,7 +50,6 @@ class TransportBar;
 class ViewportFrame;
 
 inline constexpr int kToastMilliseconds = 3000;
-inline constexpr int kAutosaveMilliseconds = 14000;
 inline constexpr double kUnmuteFallbackVolume = 0.45;
 
 // Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
@@ -134,7 +134,7 @@ class AppShell : public QWidget {
   ShellView view() const;
   LocalStorage& storage() { return storage_; }
   // Whether the stored draft was refused at start and kept aside (it is then never loaded).
-  bool draftSetAside() const { return draftSetAside_; }
+  bool draftSetAside() const { return drafts_->setAside(); }
 
   // Sets which dialog is open (the dialogs come with their own module); keys leave an open dialog alone.
   void setDialog(std::optional<std::string> dialog);
@@ -174,8 +174,6 @@ class AppShell : public QWidget {
   void failStart(const char* reason);
   void teardown();
   SceneDocument initialScene();
-  void storeDraftNow();
-  void keepRefusedDraftAside();
 
   // app_shell_commands.cpp
   void setupCommands();
@@ -221,11 +219,9 @@ class AppShell : public QWidget {
   bool tornDown_ = false;  // the current run was torn down
   bool closingHandlerArmed_ = false;
   bool closed_ = false;
-  bool draftSetAside_ = false;
-  bool draftProtected_ = false;  // a refused draft could not be kept aside: it is not overwritten
 
   QTimer* toastTimer_ = nullptr;
-  QTimer* autosaveTimer_ = nullptr;
+  DraftKeeper* drafts_ = nullptr;
   std::unique_ptr<ShellKeyboard> keyboard_;
   QString lastSaveFolder_;
   std::optional<std::filesystem::path> pendingFile_;

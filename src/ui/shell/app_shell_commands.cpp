@@ -494,13 +494,7 @@ void AppShell::applyPreferences() {
   restartAutosave();
 }
 
-void AppShell::restartAutosave() {
-  if (prefs_.autoSave && controller_) {
-    if (!autosaveTimer_->isActive()) autosaveTimer_->start();
-  } else {
-    autosaveTimer_->stop();
-  }
-}
+void AppShell::restartAutosave() { drafts_->follow(prefs_.autoSave, controller_ != nullptr); }
 
 void AppShell::unlockAudio() {
   if (controller_) controller_->audio().unlock();

@@ -1,4 +1,4 @@
-// Start-up with its retry, teardown, the window-closing handler and the draft.
+// Start-up with its retry, teardown and the window-closing handler.
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
 #include "controller/stage/stage_viewport.h"
 
@@ -6,22 +6,15 @@
 #include <QTimer>
 
 #include "scene/builders/scenarios.h"
-#include "scene/storage/atomic_file.h"
-#include "scene/storage/json_input.h"
-#include "scene/storage/validate_scene.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/gl_probe.h"
-#include "ui/shell/viewport_frame.h"
 #include "ui/shell/stage_view.h"
+#include "ui/shell/viewport_frame.h"
 #include "ui/text/text_catalogue.h"
 
 namespace molvar::shell {
 
 namespace {
-
-// A stored draft that the validator refuses is kept here, beside the store, before anything else is
-// written under the draft's key: the user's scene may still be recovered from it by hand.
-constexpr std::string_view kRefusedDraftFile = "molvar-draft.refused.json";
 
 std::unique_ptr<Viewport> makeStageViewport(StageView& view, std::string& error) {
   StageView* host = &view;
@@ -40,8 +33,7 @@ std::unique_ptr<Viewport> makeStageViewport(StageView& view, std::string& error)
 
 SceneDocument AppShell::initialScene() {
   if (prefs_.autoSave) {
-    keepRefusedDraftAside();
-    if (auto draft = storage_.loadDraft()) {
+    if (auto draft = drafts_->startingDraft()) {
       activeScenario_.reset();
       return std::move(*draft);
     }
@@ -114,7 +106,7 @@ void AppShell::teardown() {
   cancelClip();
   tornDown_ = true;
   closingHandlerArmed_ = false;
-  autosaveTimer_->stop();
+  drafts_->stop();
   if (controller_) {
     std::unique_ptr<SandboxController> going = std::move(controller_);
     stage().withContext([&] {
@@ -137,37 +129,8 @@ void AppShell::retry() {
 void AppShell::aboutToClose() {
   if (closed_) return;
   closed_ = true;
-  if (closingHandlerArmed_ && prefs_.autoSave) storeDraftNow();
+  if (closingHandlerArmed_ && prefs_.autoSave) drafts_->storeNow();
   teardown();
-}
-
-void AppShell::storeDraftNow() {
-  if (!controller_ || draftProtected_) return;
-  SceneDocument live;
-  withController([&](SandboxController& c) { live = c.live(); });
-  if (const Status stored = storage_.storeDraft(live); !stored) {
-    qInfo("draft not stored: %s", stored.reason().c_str());
-  }
-}
-
-void AppShell::keepRefusedDraftAside() {
-  if (draftSetAside_ || draftProtected_) return;
-  const StoredText stored = storage_.store().read(std::string(storageKeyPrefix) + std::string(kDraftKey));
-  if (stored.state != StoredState::present) return;
-  const auto parsed = parseUntrustedJson(stored.text);
-  const auto validated = parsed ? validateScene(*parsed) : Result<SceneDocument>::failure(parsed.reason());
-  if (validated) return;
-  const std::filesystem::path aside = options_.storeFolder / kRefusedDraftFile;
-  if (const Status kept = writeFileAtomically(aside, stored.text); !kept) {
-    // With nowhere to keep it, the refused draft stays where it is: autosave leaves it alone this run.
-    draftProtected_ = true;
-    qWarning("the stored draft is refused (%s) and could not be kept aside; autosave is held back",
-             validated.reason().c_str());
-    return;
-  }
-  draftSetAside_ = true;
-  qWarning("the stored draft is refused (%s); it is kept as %s", validated.reason().c_str(),
-           aside.string().c_str());
 }
 
 }  // namespace molvar::shell

@@ -1,0 +1,77 @@
+#include "ui/shell/draft_keeper.h"
+
+#include <QDebug>
+#include <QTimer>
+
+#include "scene/storage/atomic_file.h"
+#include "scene/storage/json_input.h"
+#include "scene/storage/local_storage.h"
+#include "scene/storage/validate_scene.h"
+
+namespace molvar::shell {
+
+namespace {
+
+// A stored draft that the validator refuses is kept here, beside the store, before anything else is
+// written under the draft's key: the user's scene may still be recovered from it by hand.
+constexpr std::string_view kRefusedDraftFile = "molvar-draft.refused.json";
+
+}  // namespace
+
+DraftKeeper::DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, LiveScene live,
+                         QObject* parent)
+    : QObject(parent), storage_(storage), storeFolder_(std::move(storeFolder)), live_(std::move(live)) {
+  setObjectName(QStringLiteral("draftKeeper"));
+  timer_ = new QTimer(this);
+  timer_->setObjectName(QStringLiteral("autosaveTimer"));
+  timer_->setInterval(kAutosaveMilliseconds);
+  // A coarse timer may shift its expiry by up to a twentieth of the interval; autosave keeps its 14 s.
+  timer_->setTimerType(Qt::PreciseTimer);
+  connect(timer_, &QTimer::timeout, this, [this] { storeNow(); });
+}
+
+std::optional<SceneDocument> DraftKeeper::startingDraft() {
+  keepRefusedDraftAside();
+  return storage_.loadDraft();
+}
+
+void DraftKeeper::follow(bool autoSave, bool live) {
+  if (autoSave && live) {
+    if (!timer_->isActive()) timer_->start();
+  } else {
+    timer_->stop();
+  }
+}
+
+void DraftKeeper::stop() { timer_->stop(); }
+
+void DraftKeeper::storeNow() {
+  if (protected_) return;
+  const std::optional<SceneDocument> live = live_();
+  if (!live) return;
+  if (const Status stored = storage_.storeDraft(*live); !stored) {
+    qInfo("draft not stored: %s", stored.reason().c_str());
+  }
+}
+
+void DraftKeeper::keepRefusedDraftAside() {
+  if (setAside_ || protected_) return;
+  const StoredText stored = storage_.store().read(std::string(storageKeyPrefix) + std::string(kDraftKey));
+  if (stored.state != StoredState::present) return;
+  const auto parsed = parseUntrustedJson(stored.text);
+  const auto validated = parsed ? validateScene(*parsed) : Result<SceneDocument>::failure(parsed.reason());
+  if (validated) return;
+  const std::filesystem::path aside = storeFolder_ / kRefusedDraftFile;
+  if (const Status kept = writeFileAtomically(aside, stored.text); !kept) {
+    // With nowhere to keep it, the refused draft stays where it is: autosave leaves it alone this run.
+    protected_ = true;
+    qWarning("the stored draft is refused (%s) and could not be kept aside; autosave is held back",
+             validated.reason().c_str());
+    return;
+  }
+  setAside_ = true;
+  qWarning("the stored draft is refused (%s); it is kept as %s", validated.reason().c_str(),
+           aside.string().c_str());
+}
+
+}  // namespace molvar::shell

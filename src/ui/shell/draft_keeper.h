@@ -1,0 +1,57 @@
+// The autosaved draft: the 14 s timer that stores the live scene under the draft's key, the draft that a
+// start opens, and the copy aside of a stored draft that no longer passes the scene checks (it is then
+// never loaded, and never overwritten when it could not be kept aside).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <QObject>
+
+#include "scene/document.h"
+
+class QTimer;
+
+namespace molvar {
+class LocalStorage;
+}  // namespace molvar
+
+namespace molvar::shell {
+
+inline constexpr int kAutosaveMilliseconds = 14000;
+
+class DraftKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  // `live` is the scene to store, or nothing while no controller runs.
+  using LiveScene = std::function<std::optional<SceneDocument>()>;
+
+  DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, LiveScene live, QObject* parent);
+
+  // The stored draft a start opens (a refused one is kept aside first and not opened); nothing without one.
+  std::optional<SceneDocument> startingDraft();
+
+  // The timer runs while autosave is on and a scene is live.
+  void follow(bool autoSave, bool live);
+  void stop();
+
+  // Stores the live scene now (the timer's tick, and the window's closing).
+  void storeNow();
+
+  // Whether the stored draft was refused at start and kept aside.
+  bool setAside() const { return setAside_; }
+
+ private:
+  void keepRefusedDraftAside();
+
+  LocalStorage& storage_;
+  std::filesystem::path storeFolder_;
+  LiveScene live_;
+  QTimer* timer_ = nullptr;
+  bool setAside_ = false;
+  bool protected_ = false;  // a refused draft could not be kept aside: it is not overwritten
+};
+
+}  // namespace molvar::shell
