@@ -103,6 +103,12 @@ AboutDialog::AboutDialog(QWidget& window, shell::AppShell& shell, const AssetTab
   line->addWidget(info);
   line->addWidget(text);
   column->addWidget(credits, 0, Qt::AlignHCenter);
+  auto* licence = new widgets::TypeLabel(theme::type::kAboutLine,
+                                         shell::catalogueText("aboutLicence", language), content);
+  licence->setObjectName(QStringLiteral("aboutLicence"));
+  licence->setAlignment(Qt::AlignHCenter);
+  licence->setWordWrap(true);
+  column->addWidget(licence, 0, Qt::AlignHCenter);
   setContent(content);
   content->setContentsMargins(theme::kDialog.aboutInset);
 }

@@ -1,4 +1,5 @@
-// The about dialog: the application icon, the product name, its subtitle and the credit line.
+// The about dialog: the application icon, the product name, its subtitle, the credit line and the
+// licence.
 #pragma once
 
 #include "ui/dialogs/modal_dialog.h"

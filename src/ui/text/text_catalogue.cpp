@@ -214,6 +214,7 @@ constexpr TextEntry kTurkish[] = {
     {"shortcuts", "Kısayollar"},
     {"about", "Molvar hakkında"},
     {"aboutSubtitle", "Fiziksel yıkım stüdyosu"},
+    {"aboutLicence", "GNU GPL sürüm 3 veya sonrası ile özgür yazılım"},
     // Messages
     {"saved", "Sahne kaydedildi"},
     {"saveFailed", "Yerel kayıt tamamlanamadı. Dışa aktarmayı kullanabilirsin."},
@@ -438,6 +439,7 @@ constexpr TextEntry kEnglish[] = {
     {"shortcuts", "Shortcuts"},
     {"about", "About Molvar"},
     {"aboutSubtitle", "Physical destruction studio"},
+    {"aboutLicence", "Free software under the GNU GPL, version 3 or later"},
     // Messages
     {"saved", "Scene saved"},
     {"saveFailed", "Local storage could not save the scene. You can export it."},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 #include "dialog_fixture.h"
 #include "scene/builders/scenarios.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/shell/shell_view.h"
 #include "ui/theme/measures.h"
 
 namespace molvar::dialogs {
@@ -104,9 +106,14 @@ TEST_F(ModalDialogTest, KeepsWithinTheWindowAndScrollsWhenTooTall) {
   EXPECT_EQ(dialog.panel()->geometry().center().x(), dialog.rect().center().x());
 }
 
-TEST_F(ModalDialogTest, TheAboutDialogNamesTheVersionAndTheLibraries) {
+TEST_F(ModalDialogTest, TheAboutDialogNamesTheVersionTheLibrariesAndTheLicence) {
   start({"about"});
   open("about");
+  auto* licence = part<QLabel>("aboutLicence");
+  ASSERT_NE(licence, nullptr);
+  EXPECT_TRUE(licence->isVisible());
+  EXPECT_EQ(licence->text(), shell::catalogueText("aboutLicence", shell().prefs().language));
+  EXPECT_TRUE(licence->text().contains(QStringLiteral("GPL")));
   const QString credits = aboutCredits();
   EXPECT_TRUE(credits.contains(QStringLiteral("OpenGL")));
   EXPECT_TRUE(credits.contains(QStringLiteral("Bullet")));
