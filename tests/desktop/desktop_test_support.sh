@@ -31,11 +31,32 @@ png_side() {  # width and height from the IHDR chunk
 
 check_icons() {
   local root="$1"
-  for size in 48 64 128 256 512; do
+  for size in 16 24 32 48 64 128 256 512; do
     local icon="$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is not a PNG"
     [ "$(png_side "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_side "$icon"), not ${size}x${size}"
   done
+  local scalable="$root/share/icons/hicolor/scalable/apps/$app_id.svg"
+  xmllint --noout "$scalable" || fail "$scalable is not well-formed XML"
+  grep -q '<svg [^>]*viewBox="0 0 64 64"' "$scalable" || fail "$scalable has no square view box"
+}
+
+# The machine-readable copyright file names Molvar's licence and those of the fonts and icons it embeds,
+# and the licence texts it points to are there.
+check_licences() {
+  local root="$1" doc="$1/share/doc/molvar"
+  local copyright="$doc/copyright"
+  head -1 "$copyright" | grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "$copyright is not in the machine-readable format"
+  for licence in GPL-3+ OFL-1.1 Expat; do
+    grep -qx "License: $licence" "$copyright" || fail "$copyright has no licence paragraph $licence"
+  done
+  grep -A2 -x "Files: \*" "$copyright" | grep -qx "License: GPL-3+" || fail "$copyright does not put Molvar under GPL-3+"
+  for file in inter-license.txt barlow-condensed-license.txt ibm-plex-mono-license.txt tabler-icons-license.txt; do
+    [ -s "$doc/$file" ] || fail "$doc/$file is missing"
+  done
+  grep -q "<project_license>GPL-3.0-or-later</project_license>" "$root/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo does not name the project's licence"
 }
 
 check_desktop_files() {

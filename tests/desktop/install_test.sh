@@ -10,6 +10,7 @@ need desktop-file-validate appstreamcli xmllint update-mime-database groff
 cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" || fail "cmake --install failed"
 check_file_list "$scratch/prefix" "$expected"
 check_icons "$scratch/prefix"
+check_licences "$scratch/prefix"
 check_desktop_files "$scratch/prefix" "$version"
 check_screenshots "$scratch/prefix/share/metainfo/$app_id.metainfo.xml" "$source/data/screenshots"
 check_versions "$scratch/prefix/bin" "$version"

@@ -37,8 +37,10 @@ const std::vector<Shape>& markShapes() {
 
 constexpr std::array<std::uint8_t, 4> kTileColour = {0x20, 0x20, 0x1d, 0xff};
 constexpr std::array<std::uint8_t, 4> kTileEdge = {0x37, 0x35, 0x2e, 0xff};
-constexpr double kTileRadius = 12;  // in view-box units
-constexpr double kMarkScale = 0.8;  // the mark's share of the tile
+constexpr double kTileRadius = 12;      // in view-box units
+constexpr double kTileEdgeWidth = 0.8;  // in view-box units
+constexpr double kMarkScale = 0.8;      // the mark's share of the tile
+constexpr double kMarkDrop = 0.5;       // in mark units: the mark is lifted by this much on the tile
 
 std::array<std::uint8_t, 3> parseColour(const char* hex) {
   unsigned r = 0, g = 0, b = 0;
@@ -68,10 +70,10 @@ double tileDistance(Point p) {
 std::array<double, 4> iconSample(Point p) {
   const double d = tileDistance(p);
   if (d > 0) return {0, 0, 0, 0};
-  const auto& tile = d > -0.8 ? kTileEdge : kTileColour;
+  const auto& tile = d > -kTileEdgeWidth ? kTileEdge : kTileColour;
   std::array<double, 4> colour = {double(tile[0]), double(tile[1]), double(tile[2]), 255};
   const Point mark = {(p.x - kViewBox / 2) / kMarkScale + kViewBox / 2,
-                      (p.y - kViewBox / 2) / kMarkScale + kViewBox / 2 + 0.5};
+                      (p.y - kViewBox / 2) / kMarkScale + kViewBox / 2 + kMarkDrop};
   for (const Shape& shape : markShapes()) {
     if (inside(shape.outline, mark)) {
       const auto c = parseColour(shape.colour);
@@ -101,23 +103,53 @@ std::string formatNumber(double v) {
   return text;
 }
 
+std::string polygonElement(const Shape& shape) {
+  std::string element = "  <polygon stroke=\"none\" fill=\"";
+  element += shape.colour;
+  element += "\" points=\"";
+  for (std::size_t i = 0; i < shape.outline.size(); ++i) {
+    if (i > 0) element += ' ';
+    element += formatNumber(shape.outline[i].x) + "," + formatNumber(shape.outline[i].y);
+  }
+  element += "\"/>\n";
+  return element;
+}
+
+std::string hexColour(const std::array<std::uint8_t, 4>& rgba) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgba[0], rgba[1], rgba[2]);
+  return text;
+}
+
 }  // namespace
 
 std::string logoSvg() {
   std::string svg =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\" width=\"64\" height=\"64\">\n"
       "  <title>Molvar</title>\n";
-  for (const Shape& shape : markShapes()) {
-    svg += "  <polygon stroke=\"none\" fill=\"";
-    svg += shape.colour;
-    svg += "\" points=\"";
-    for (std::size_t i = 0; i < shape.outline.size(); ++i) {
-      if (i > 0) svg += ' ';
-      svg += formatNumber(shape.outline[i].x) + "," + formatNumber(shape.outline[i].y);
-    }
-    svg += "\"/>\n";
-  }
+  for (const Shape& shape : markShapes()) svg += polygonElement(shape);
   svg += "</svg>\n";
+  return svg;
+}
+
+// The tile's rim is the band within kTileEdgeWidth of its outline; the mark is scaled about the centre
+// and sits half a unit low, as iconSample() draws them.
+std::string iconSvg() {
+  const double half = kViewBox / 2;
+  const double inset = kTileEdgeWidth / 2;
+  std::string svg =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 64 64\" width=\"64\" height=\"64\">\n"
+      "  <title>Molvar</title>\n";
+  svg += "  <rect x=\"" + formatNumber(inset) + "\" y=\"" + formatNumber(inset) + "\" width=\"" +
+         formatNumber(kViewBox - kTileEdgeWidth) + "\" height=\"" + formatNumber(kViewBox - kTileEdgeWidth) +
+         "\" rx=\"" + formatNumber(kTileRadius - inset) + "\" fill=\"" + hexColour(kTileColour) +
+         "\" stroke=\"" + hexColour(kTileEdge) + "\" stroke-width=\"" + formatNumber(kTileEdgeWidth) +
+         "\"/>\n";
+  svg += "  <g transform=\"translate(" + formatNumber(half) + " " + formatNumber(half) + ") scale(" +
+         formatNumber(kMarkScale) + ") translate(" + formatNumber(-half) + " " +
+         formatNumber(-half - kMarkDrop) + ")\">\n";
+  for (const Shape& shape : markShapes()) svg += "  " + polygonElement(shape);
+  svg += "  </g>\n</svg>\n";
   return svg;
 }
 
@@ -187,6 +219,8 @@ std::vector<AssetFile> desktopIcons(const std::string& name) {
     const std::string side = std::to_string(size);
     icons.push_back({"hicolor/" + side + "x" + side + "/apps/" + name + ".png", iconPng(size)});
   }
+  const std::string svg = iconSvg();
+  icons.push_back({"hicolor/scalable/apps/" + name + ".svg", Bytes(svg.begin(), svg.end())});
   return icons;
 }
 
