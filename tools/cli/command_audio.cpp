@@ -2,9 +2,10 @@
 // offline and writes what the output would have heard to a 48 kHz stereo WAV file.
 #include <cmath>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <ostream>
 
+#include "asset_choice.h"
 #include "audio/core/audio_engine.h"
 #include "audio/core/audio_output.h"
 #include "audio/core/wav.h"
@@ -18,12 +19,6 @@ constexpr double kDefaultSeconds = 4;
 constexpr double kMaxSeconds = 600;
 constexpr double kStepSeconds = 0.01;
 constexpr const char* kUsage = "render OUT.wav [SOUNDS_DIR] [SECONDS]";
-
-AssetBytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // One scripted moment: at `at` seconds, an event (or the click when `click` is set).
 struct Cue {
@@ -71,19 +66,15 @@ int render(Arguments args, std::ostream& out) {
   if (args[0] != "render")
     throw UsageError("unknown audio command '" + args[0] + "'; usage: molvar-cli audio " + kUsage);
   const std::string target = args[1];
-  const std::string folder = args.size() > 2 ? args[2] : "assets/audio";
+  // SOUNDS_DIR stands for the embedded "/assets/audio".
+  const AssetChoice sounds(args.size() > 2 ? std::optional<std::filesystem::path>(args[2]) : std::nullopt,
+                           "/assets/audio/");
   const double seconds = args.size() > 3 ? parseNumber(args[3], "SECONDS") : kDefaultSeconds;
   if (seconds <= 0 || seconds > kMaxSeconds) throw UsageError("SECONDS must be above 0 and at most 600");
 
-  int missing = 0;
   audio::OfflineOutput* device = nullptr;
   AudioEngineOptions options;
-  options.fetch = immediateFetch([&](const std::string& path) {
-    // Engine paths are "/assets/audio/<name>.wav"; the folder stands for "/assets/audio".
-    const auto bytes = readFile(folder + path.substr(path.rfind('/')));
-    if (!bytes) ++missing;
-    return bytes;
-  });
+  options.fetch = immediateFetch([&](const std::string& path) { return sounds.read(path); });
   options.output = [&] {
     auto output = std::make_unique<audio::OfflineOutput>(kOutputRate);
     device = output.get();
@@ -113,20 +104,21 @@ int render(Arguments args, std::ostream& out) {
     engine.poll();
   }
 
+  sounds.requireAll();
   const auto bytes = audio::encodeWav(device->recorded(), 2, kOutputRate);
   std::ofstream file(target, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw UsageError("cannot write '" + target + "'");
   out << "wrote " << target << ": " << seconds << " s at " << kOutputRate << " Hz stereo, " << played
-      << " of " << cues.size() - 1 << " events sounded"
-      << (missing > 0 ? ", " + std::to_string(missing) + " sounds missing" : "") << '\n';
+      << " of " << cues.size() - 1 << " events sounded\n";
   return 0;
 }
 
 const CommandRegistration audioCommand{{
     "audio",
     kUsage,
-    "render a scripted run of impacts through the audio engine to a WAV file (sounds from SOUNDS_DIR)",
+    "render a scripted run of impacts through the audio engine to a WAV file (the embedded sounds, or those "
+    "of SOUNDS_DIR)",
     render,
 }};
 

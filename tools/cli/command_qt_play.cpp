@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "asset_choice.h"
 #include "command.h"
 #include "controller/stage/replay_clip.h"
 #include "controller/stage/stage_viewport.h"
@@ -52,7 +53,7 @@ struct PlayArguments {
   double hz = 60;
   TargetSize size{1280, 720};
   Quality quality = Quality::high;
-  std::filesystem::path assets = "assets";
+  std::optional<std::filesystem::path> assets;  // the embedded assets without one
   std::vector<ScheduledOperation> operations;
   std::optional<std::string> live;
   std::optional<std::string> out;
@@ -215,7 +216,7 @@ int play(Arguments words, std::ostream& out) {
     std::cerr << "molvar-cli play: " << error << " (try xvfb-run -a)\n";
     return kUsageStatus;
   }
-  const DirectoryAssetSource assets(args.assets);
+  const AssetChoice assets(args.assets);
   PlayHost host(assets, args.size);
   Preferences prefs = defaultPreferences();
   prefs.quality = args.quality;
@@ -259,6 +260,7 @@ int play(Arguments words, std::ostream& out) {
     host.frame(static_cast<double>(frame) * 1000 / args.hz);
   }
   runDue(args.frames + 1);
+  assets.requireAll();
 
   if (args.live) {
     const Status written = exportSceneFile(controller->live(), *args.live);

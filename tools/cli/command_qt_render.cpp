@@ -16,18 +16,19 @@
 #include <optional>
 #include <vector>
 
+#include "asset_choice.h"
 #include "command.h"
-#include "scene_arguments.h"
 #include "command_actions.h"
+#include "controller/stage/replay_clip.h"
 #include "physics/physics_world.h"
 #include "render/asset_source.h"
 #include "render/offscreen_context.h"
 #include "render/render_stage.h"
 #include "render/scenario_preview.h"
 #include "render/video/clip_worker.h"
-#include "controller/stage/replay_clip.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
+#include "scene_arguments.h"
 #include "webp_encode.h"
 
 namespace molvar::cli {
@@ -52,7 +53,7 @@ struct RenderArguments {
   CameraMode camera = CameraMode::orbit;
   bool reduced = false;
   std::optional<Environment> environment;
-  std::filesystem::path assets = "assets";
+  std::optional<std::filesystem::path> assets;  // the embedded assets without one
   double seconds = 0;
   std::vector<std::string> actions;
   long long frames = 1;
@@ -125,9 +126,7 @@ RenderArguments parseArguments(Arguments args) {
   return parsed;
 }
 
-SceneDocument loadDocument(const RenderArguments& args) {
-  return startingScene(args.scenario, args.file);
-}
+SceneDocument loadDocument(const RenderArguments& args) { return startingScene(args.scenario, args.file); }
 
 // A QGuiApplication for the command's lifetime, unless one exists already (then nothing).
 std::unique_ptr<QGuiApplication> guiApplication() {
@@ -159,7 +158,7 @@ int renderScene(Arguments words, std::ostream& out) {
     std::cerr << "molvar-cli render: " << error << " (try xvfb-run -a)\n";
     return kUsageStatus;
   }
-  const DirectoryAssetSource assets(args.assets);
+  const AssetChoice assets(args.assets);
   const HostSize host{static_cast<double>(args.size.width), static_cast<double>(args.size.height), 1};
   const auto stage = RenderStage::create(
       assets, [host] { return host; }, error);
@@ -226,6 +225,7 @@ int renderScene(Arguments words, std::ostream& out) {
   };
   if (args.out.empty()) {
     playUntil(args.seconds);
+    assets.requireAll();
     if (clipFailure.empty() && clip->finish(clipFailure)) {
       out << *args.clip << ": " << clipSize.buffer.width << " x " << clipSize.buffer.height << ", "
           << clip->encoded() << " frames at 60 fps\n";
@@ -240,6 +240,7 @@ int renderScene(Arguments words, std::ostream& out) {
   for (long long frame = 0; frame < args.frames; ++frame) {
     playUntil(args.seconds + static_cast<double>(frame) * args.every);
     image = stage->image();
+    assets.requireAll();
     // The quality sets the drawing resolution, as in the window; the picture keeps the size asked for.
     if (!image.isNull() && image.size() != QSize(args.size.width, args.size.height)) {
       image =
@@ -282,7 +283,7 @@ int writePreviews(Arguments args, std::ostream& out) {
   if (args.size() != 1 && args.size() != 3) throw UsageError("usage: molvar-cli previews DIR [--assets DIR]");
   if (args.size() == 3 && args[1] != "--assets") throw UsageError("unknown option '" + args[1] + "'");
   const std::filesystem::path folder = args[0];
-  const DirectoryAssetSource assets(args.size() == 3 ? std::filesystem::path(args[2]) : "assets");
+  const AssetChoice assets(args.size() == 3 ? std::optional<std::filesystem::path>(args[2]) : std::nullopt);
   const auto application = guiApplication();
   std::string error;
   const auto context = OffscreenContext::create(error);
@@ -300,11 +301,14 @@ int writePreviews(Arguments args, std::ostream& out) {
     std::cerr << "molvar-cli previews: " << error << '\n';
     return kUsageStatus;
   }
-  std::filesystem::create_directories(folder);
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) throw UsageError("cannot make the folder '" + folder.string() + "': " + made.message());
   for (const Scenario scenario : scenarioCatalogue()) {
     const std::string key(keyOf(scenario));
     const QImage image =
         renderPreview(*stage, makeScene(scenario, key)).convertToFormat(QImage::Format_RGB888);
+    assets.requireAll();
     std::vector<std::uint8_t> rgb;
     for (int y = 0; y < image.height(); ++y) {
       const auto* row = image.constScanLine(y);

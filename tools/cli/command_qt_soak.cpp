@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "asset_choice.h"
 #include "play_driver.h"
 #include "render/offscreen_context.h"
 #include "soak_run.h"
@@ -30,7 +31,11 @@ class DrawnSurface : public SoakSurface {
     target_.emplace(stage.drawingSize());
     stage.target = target_->framebuffer.get();
   }
-  void describe(OrderedJson& counts) const override { counts["viewport"] = "drawn"; }
+  // The counts close the run: a run drawn without some of its assets has not soaked what users draw.
+  void describe(OrderedJson& counts) const override {
+    assets_.requireAll();
+    counts["viewport"] = "drawn";
+  }
 
  private:
   DrawnSurface(std::unique_ptr<QGuiApplication> application, std::unique_ptr<OffscreenContext> context,
@@ -42,7 +47,7 @@ class DrawnSurface : public SoakSurface {
 
   std::unique_ptr<QGuiApplication> application_;
   std::unique_ptr<OffscreenContext> context_;
-  DirectoryAssetSource assets_;
+  AssetChoice assets_;
   PlayHost host_;
   std::optional<FrameTarget> target_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "asset_choice.h"
 #include "base/version.h"
 #include "command.h"
 
@@ -49,5 +50,8 @@ int main(int argc, char** argv) {
   } catch (const molvar::cli::UsageError& error) {
     std::cerr << "molvar-cli " << command->name << ": " << error.what() << '\n';
     return molvar::cli::kUsageStatus;
+  } catch (const molvar::cli::AssetMissing& error) {
+    std::cerr << "molvar-cli " << command->name << ": " << error.what() << '\n';
+    return molvar::cli::kFailureStatus;
   }
 }

@@ -22,7 +22,7 @@ struct SoakArguments {
   double seconds = 0;
   unsigned long long seed = 0;
   std::optional<long long> operations;  // stop after this many, to repeat a broken run
-  std::filesystem::path assets = "assets";
+  std::optional<std::filesystem::path> assets;  // the embedded assets without one
   bool headless = false;  // the headless viewport even where the stage could draw
 };
 
