@@ -14,6 +14,7 @@
 #include "audio/qt_audio_output.h"
 #include "render/asset_source.h"
 #include "ui/shell/gl_probe.h"
+#include "ui/shell/pointer_buttons.h"
 
 namespace molvar::shell {
 
@@ -39,14 +40,6 @@ class TableAssetSource : public AssetSource {
  private:
   const AssetTable& table_;
 };
-
-PointerButton buttonOf(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::RightButton: return PointerButton::right;
-    case Qt::MiddleButton: return PointerButton::middle;
-    default: return PointerButton::left;
-  }
-}
 
 }  // namespace
 
@@ -185,7 +178,12 @@ void StageView::resizeGL(int, int) {
 void StageView::mousePressEvent(QMouseEvent* event) {
   emit pressed();
   setFocus(Qt::MouseFocusReason);
-  const PointerPress press{event->position().x(), event->position().y(), buttonOf(event->button()),
+  const std::optional<PointerButton> button = pointerButtonOf(event->button());
+  if (!button) {
+    event->ignore();
+    return;
+  }
+  const PointerPress press{event->position().x(), event->position().y(), *button,
                            event->modifiers().testFlag(Qt::ShiftModifier)};
   forEachSubscriber([&](const InputHandlers& handlers) {
     if (handlers.press) handlers.press(press);
@@ -201,6 +199,11 @@ void StageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void StageView::mouseReleaseEvent(QMouseEvent* event) {
+  // A thumb button let go leaves a drag of another button as it is.
+  if (!pointerButtonOf(event->button())) {
+    event->ignore();
+    return;
+  }
   forEachSubscriber([](const InputHandlers& handlers) {
     if (handlers.release) handlers.release();
   });

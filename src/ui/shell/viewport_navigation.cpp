@@ -12,6 +12,7 @@
 #include "controller/tool_rules.h"
 #include "render/logic/camera_rig.h"
 #include "ui/shell/physical_keys.h"
+#include "ui/shell/pointer_buttons.h"
 #include "ui/shell/shell_keyboard.h"
 
 namespace molvar::shell {
@@ -20,15 +21,6 @@ namespace {
 // A one-finger touch that ends within this distance of where it began is a tap, which the tools take as a
 // click, however long it lasted (as a mouse press and release in one place is).
 constexpr double kTapTravel = 10;  // interface pixels
-
-std::optional<PointerButton> buttonOf(Qt::MouseButton button) {
-  switch (button) {
-    case Qt::LeftButton: return PointerButton::left;
-    case Qt::MiddleButton: return PointerButton::middle;
-    case Qt::RightButton: return PointerButton::right;
-    default: return std::nullopt;
-  }
-}
 
 // Ctrl, Shift or the command key swaps the orbit's rotate and pan buttons.
 bool swapHeld(Qt::KeyboardModifiers modifiers) {
@@ -77,7 +69,7 @@ bool ViewportNavigation::viewEvent(QEvent& event, CameraRig& rig) {
   switch (event.type()) {
     case QEvent::MouseButtonPress: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
-      if (const auto button = buttonOf(mouse.button()))
+      if (const auto button = pointerButtonOf(mouse.button()))
         rig.pointerPress(*button, swapHeld(mouse.modifiers()));
       last_ = mouse.position();
       return false;

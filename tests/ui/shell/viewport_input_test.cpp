@@ -8,6 +8,7 @@
 #include "controller/tool_rules.h"
 #include "render/logic/gizmo_logic.h"
 #include "shell_fixture.h"
+#include "ui/shell/pointer_buttons.h"
 #include "ui/shell/stage_view.h"
 
 namespace molvar::shell {
@@ -93,6 +94,40 @@ TEST_F(ViewportInput, AClickSelectsAndShiftAddsButOtherButtonsDoNot) {
   EXPECT_EQ(selected(), (std::vector<std::string>{first, second}));
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::ShiftModifier, *at);
   EXPECT_EQ(selected(), std::vector<std::string>{second});
+}
+
+TEST(PointerButtons, OnlyTheLeftRightAndMiddleButtonsMeanAnythingOnTheStage) {
+  struct Case {
+    const char* name;
+    Qt::MouseButton button;
+    std::optional<PointerButton> meant;
+  };
+  const Case cases[] = {
+      {"left", Qt::LeftButton, PointerButton::left},       {"right", Qt::RightButton, PointerButton::right},
+      {"middle", Qt::MiddleButton, PointerButton::middle}, {"back", Qt::BackButton, std::nullopt},
+      {"forward", Qt::ForwardButton, std::nullopt},        {"task", Qt::TaskButton, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pointerButtonOf(c.button), c.meant);
+  }
+}
+
+TEST_F(ViewportInput, ABackOrForwardButtonNeitherSelectsNorStrikes) {
+  const auto at = pointOnAPiece();
+  ASSERT_TRUE(at);
+  for (const Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(&view(), button, Qt::NoModifier, *at);
+    EXPECT_TRUE(selected().empty());
+  }
+  shell().withController([](SandboxController& c) { c.setTool(Tool::impact); });
+  const std::size_t undoPoints = controller().history().size();
+  for (const Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
+    QTest::mouseClick(&view(), button, Qt::NoModifier, *at);
+  }
+  EXPECT_EQ(controller().history().size(), undoPoints);  // a strike would have recorded an undo point first
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
+  EXPECT_EQ(controller().history().size(), undoPoints + 1);  // while the left button still strikes
 }
 
 TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
