@@ -279,11 +279,8 @@ std::optional<std::filesystem::path> FilesDialog::chooseImport() {
 }
 
 std::optional<std::filesystem::path> FilesDialog::chooseExport(const QString& suggested) {
-  if (choosers_.chooseSaveFile) return choosers_.chooseSaveFile(suggested, kSceneFilter);
-  const QString chosen = QFileDialog::getSaveFileName(
-      window(), text("export"), QDir(QDir::homePath()).filePath(suggested), kSceneFilter);
-  if (chosen.isEmpty()) return std::nullopt;
-  return std::filesystem::path(chosen.toStdString());
+  return shell::chooseSaveFile(choosers_.chooseSaveFile, window(), text("export"), QString(), suggested,
+                               kSceneFilter);
 }
 
 void FilesDialog::importScene() {

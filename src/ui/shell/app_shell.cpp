@@ -1,5 +1,4 @@
 #include "ui/shell/app_shell.h"
-#include "ui/shell/clip_export.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,12 +31,13 @@
 namespace molvar::shell {
 
 AppShell::AppShell(AppShellOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), storage_(KeyValueStore(options_.storeFolder)) {
+    : QWidget(parent),
+      options_(std::move(options)),
+      storage_(KeyValueStore(options_.storeFolder)),
+      prefs_(storage_, [this](const Preferences& prefs) { applyPreferences(prefs); }) {
   setObjectName(QStringLiteral("appShell"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(shellStyleSheet());
-  prefs_ = storage_.loadPreferences();
-  if (prefs_.master <= 0) rememberedVolume_ = kUnmuteFallbackVolume;
   saves_ = storage_.listSavedScenes();
 
   toastTimer_ = new QTimer(this);
@@ -48,6 +48,12 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     emit toastChanged();
     render();
   });
+  exports_ = new FileExports(
+      *this, options_.chooseSaveFile,
+      {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
+       [this](std::string_view key) { showToast(key); },
+       [this](std::optional<double> share) { replay_->showClipProgress(share); }, [this] { render(); }},
+      this);
   drafts_ = new DraftKeeper(
       storage_, options_.storeFolder,
       [this]() -> std::optional<SceneDocument> {
@@ -67,7 +73,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   setupCommands();
   connectRegions();
   // Preferences are applied and stored once at start, so the stored record is the cleaned one from now on.
-  applyPreferences();
+  prefs_.reapply();
   render();
   startUp();
 }
@@ -119,7 +125,7 @@ void AppShell::mountPanels() {
       [this] { return controller_.get(); },
       [this]() -> const SandboxStatus* { return currentStatus_ ? &*currentStatus_ : nullptr; },
       [this](const std::function<void(SandboxController&)>& work) { withController(work); },
-      [this] { return prefs_.language; }};
+      [this] { return prefs_.current().language; }};
   inspector_->setPanel(InspectorTab::scene, new panels::ScenePanel(host));
   inspector_->setPanel(InspectorTab::object, new panels::ObjectPanel(host));
   inspector_->setPanel(InspectorTab::build, new panels::BuildPanel(host));
@@ -225,7 +231,7 @@ ShellView AppShell::view() const {
   ShellView view;
   view.status = currentStatus_ ? &*currentStatus_ : nullptr;
   view.hasController = controller_ != nullptr;
-  view.language = prefs_.language;
+  view.language = prefs_.current().language;
   view.inspectorTab = inspectorTab_;
   view.uiHidden = uiHidden_;
   view.replayOpen = replayOpen_;
@@ -235,8 +241,9 @@ ShellView AppShell::view() const {
   view.startFailed = startFailed_;
   view.activeScenario = activeScenario_;
   view.toast = toast_;
-  view.masterVolume = prefs_.master;
+  view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->placement().has_value();
+  view.clipping = clipRunning();
   return view;
 }
 
@@ -253,7 +260,7 @@ void AppShell::render() {
   setVisibleIfChanged(*library_, chrome && !free);
   const bool inspectorShown = chrome && !free && (!shown.narrow || shown.mobilePanelOpen);
   setVisibleIfChanged(*inspector_, inspectorShown);
-  renderCommands(shown);
+  commands_.render(shown);
   if (chrome) {
     header_->render(shown);
     stageHeader_->render(shown);

@@ -22,6 +22,8 @@
 #include "controller/sandbox_controller.h"
 #include "scene/storage/local_storage.h"
 #include "ui/shell/draft_keeper.h"
+#include "ui/shell/file_exports.h"
+#include "ui/shell/preferences_keeper.h"
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
@@ -37,8 +39,6 @@ class AssetTable;
 
 namespace molvar::shell {
 
-class ClipExport;
-
 class HeaderBar;
 class InspectorFrame;
 class LibraryStrip;
@@ -50,12 +50,6 @@ class TransportBar;
 class ViewportFrame;
 
 inline constexpr int kToastMilliseconds = 3000;
-inline constexpr double kUnmuteFallbackVolume = 0.45;
-
-// Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
-// user cancelled. The program asks with a save dialog; tests answer directly.
-using SaveFileChooser =
-    std::function<std::optional<std::filesystem::path>(const QString& suggestedName, const QString& filter)>;
 
 struct AppShellOptions {
   const AssetTable* assets = nullptr;
@@ -112,7 +106,7 @@ class AppShell : public QWidget {
   void aboutToClose();
 
   // --- What the shell shows ---------------------------------------------------------------------------
-  const Preferences& prefs() const { return prefs_; }
+  const Preferences& prefs() const { return prefs_.current(); }
   const std::optional<SandboxStatus>& currentStatus() const { return currentStatus_; }
   SandboxController* controller() const { return controller_.get(); }
   InspectorTab inspectorTab() const { return inspectorTab_; }
@@ -164,7 +158,6 @@ class AppShell : public QWidget {
   void connectRegions();
   void layoutWorkbench();
   void render();
-  void renderCommands(const ShellView& view);
   bool narrow() const;
 
   // app_shell_start.cpp
@@ -179,24 +172,20 @@ class AppShell : public QWidget {
   void setupCommands();
   void runKey(KeyAction action);
   void escape();
-  void applyPreferences();
+  void applyPreferences(const Preferences& prefs);
   void restartAutosave();
   void playClick();
   void unlockAudio();
   // Clicks for a key that activates the focused button, as a press of it does.
   void clickOnKeyActivation(QWidget& watched, const QKeyEvent& key);
   void followSelection();
-  // Asks where to put a file and writes it there atomically. False when the user cancelled (nothing is
-  // written, nothing shown); else `written` says whether the write succeeded.
-  bool writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
-                       std::optional<bool>& written);
 
   AppShellOptions options_;
   LocalStorage storage_;
   ShellCommands commands_;
+  PreferencesKeeper prefs_;
 
   // The shell's state.
-  Preferences prefs_;
   std::optional<SandboxStatus> currentStatus_;
   std::unique_ptr<SandboxController> controller_;
   std::optional<std::string> dialog_;
@@ -213,7 +202,6 @@ class AppShell : public QWidget {
   bool mobilePanelOpen_ = false;
   std::string lastSelectionKey_;
   std::string lastMode_;
-  double rememberedVolume_ = kUnmuteFallbackVolume;
 
   // Start-up bookkeeping.
   bool tornDown_ = false;  // the current run was torn down
@@ -223,7 +211,6 @@ class AppShell : public QWidget {
   QTimer* toastTimer_ = nullptr;
   DraftKeeper* drafts_ = nullptr;
   std::unique_ptr<ShellKeyboard> keyboard_;
-  QString lastSaveFolder_;
   std::optional<std::filesystem::path> pendingFile_;
 
   // Regions.
@@ -238,7 +225,7 @@ class AppShell : public QWidget {
   LibraryStrip* library_ = nullptr;
   ShellStatusBar* statusBar_ = nullptr;
   bool rendering_ = false;
-  std::unique_ptr<ClipExport> clipExport_;  // last: it goes first, while the controller is still there
+  FileExports* exports_ = nullptr;
 };
 
 }  // namespace molvar::shell

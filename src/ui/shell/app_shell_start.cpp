@@ -32,14 +32,14 @@ std::unique_ptr<Viewport> makeStageViewport(StageView& view, std::string& error)
 }  // namespace
 
 SceneDocument AppShell::initialScene() {
-  if (prefs_.autoSave) {
+  if (prefs_.current().autoSave) {
     if (auto draft = drafts_->startingDraft()) {
       activeScenario_.reset();
       return std::move(*draft);
     }
   }
   activeScenario_ = std::string("intro");
-  return makeScene(Scenario::intro, lookupText("intro", prefs_.language));
+  return makeScene(Scenario::intro, lookupText("intro", prefs_.current().language));
 }
 
 void AppShell::startUp() {
@@ -67,8 +67,8 @@ void AppShell::startUp() {
   std::unique_ptr<SandboxController> made;
   stage().withContext([&] {
     made = options_.controllerFactory
-               ? options_.controllerFactory(stage(), initial, prefs_, updateUI, alert, error)
-               : SandboxController::create(stage(), initial, prefs_, updateUI, alert, error);
+               ? options_.controllerFactory(stage(), initial, prefs_.current(), updateUI, alert, error)
+               : SandboxController::create(stage(), initial, prefs_.current(), updateUI, alert, error);
   });
   if (tornDown_) return;
   if (!made) {
@@ -129,7 +129,7 @@ void AppShell::retry() {
 void AppShell::aboutToClose() {
   if (closed_) return;
   closed_ = true;
-  if (closingHandlerArmed_ && prefs_.autoSave) drafts_->storeNow();
+  if (closingHandlerArmed_ && prefs_.current().autoSave) drafts_->storeNow();
   teardown();
 }
 

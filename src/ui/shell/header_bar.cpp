@@ -68,7 +68,8 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   words->addStretch();
   brandRow->addWidget(logo);
   brandRow->addLayout(words);
-  for (QLabel* label : {logo, brandName_, brandSubtitle_}) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  for (QLabel* label : {logo, brandName_, brandSubtitle_})
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
   brand_->setMinimumWidth(theme::kHeader.columnMin);
   brand_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   connect(brand_, &QPushButton::clicked, &commands.action(Command::about), &QAction::trigger);
@@ -121,7 +122,8 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   bindButton(*settingsButton_, commands.action(Command::settings), ButtonFace::iconOnly);
   fullscreenButton_ = headerIconButton(tools, "fullscreenButton");
   bindButton(*fullscreenButton_, commands.action(Command::fullscreen), ButtonFace::iconOnly);
-  for (widgets::IconButton* button : {muteButton_, settingsButton_, fullscreenButton_}) toolRow->addWidget(button);
+  for (widgets::IconButton* button : {muteButton_, settingsButton_, fullscreenButton_})
+    toolRow->addWidget(button);
 
   row->addWidget(brand_, 1, Qt::AlignLeft);
   row->addWidget(navigation_, 0);

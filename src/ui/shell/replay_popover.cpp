@@ -39,7 +39,8 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   slider_->setMinimumWidth(kSliderWidth);
   slider_->setReadout([this](double value) {
     const int rewindable = static_cast<int>(slider_->maximum()) + 1;
-    return value < 0 ? QStringLiteral("\u2014") : QStringLiteral("%1 / %2").arg(static_cast<int>(value) + 1).arg(rewindable);
+    return value < 0 ? QStringLiteral("\u2014")
+                     : QStringLiteral("%1 / %2").arg(static_cast<int>(value) + 1).arg(rewindable);
   });
   connect(slider_, &widgets::RangeSlider::valueChanged, this, [this](double value) {
     if (!rendering_) emit seekRequested(static_cast<int>(value));
@@ -48,10 +49,13 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(theme::kTransport.replayButtonGap);
-  playback_ = popoverButton(this, "replayPlayback", commands.action(Command::replayPlayback), ButtonFace::iconAndText);
+  playback_ = popoverButton(this, "replayPlayback", commands.action(Command::replayPlayback),
+                            ButtonFace::iconAndText);
   buttons->addWidget(playback_);
-  buttons->addWidget(popoverButton(this, "resumeLive", commands.action(Command::resumeLive), ButtonFace::textOnly));
-  buttons->addWidget(popoverButton(this, "resumeFrame", commands.action(Command::resumeFrame), ButtonFace::textOnly));
+  buttons->addWidget(
+      popoverButton(this, "resumeLive", commands.action(Command::resumeLive), ButtonFace::textOnly));
+  buttons->addWidget(
+      popoverButton(this, "resumeFrame", commands.action(Command::resumeFrame), ButtonFace::textOnly));
   column->addLayout(buttons);
   auto* clips = new QHBoxLayout;
   clips->setContentsMargins(0, 0, 0, 0);
@@ -69,9 +73,10 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   auto* snapshots = new QHBoxLayout;
   snapshots->setContentsMargins(0, 0, 0, 0);
   snapshots->setSpacing(theme::kTransport.replayButtonGap);
-  snapshots->addWidget(popoverButton(this, "snapshotButton", commands.action(Command::snapshot), ButtonFace::textOnly));
   snapshots->addWidget(
-      popoverButton(this, "restoreSnapshot", commands.action(Command::restoreSnapshot), ButtonFace::textOnly));
+      popoverButton(this, "snapshotButton", commands.action(Command::snapshot), ButtonFace::textOnly));
+  snapshots->addWidget(popoverButton(this, "restoreSnapshot", commands.action(Command::restoreSnapshot),
+                                     ButtonFace::textOnly));
   column->addLayout(snapshots);
 }
 

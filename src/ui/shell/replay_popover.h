@@ -14,7 +14,7 @@ class QPushButton;
 namespace molvar::widgets {
 class ProgressBar;
 class RangeSlider;
-}
+}  // namespace molvar::widgets
 
 namespace molvar::shell {
 

@@ -31,9 +31,7 @@ SceneTile::SceneTile(QImage preview, double anchor, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-int SceneTile::nameHeight() const {
-  return fontMetrics().height() + 2 * theme::kLibrary.nameInset.vertical;
-}
+int SceneTile::nameHeight() const { return fontMetrics().height() + 2 * theme::kLibrary.nameInset.vertical; }
 
 void SceneTile::setThumbnailHeight(int height) {
   if (thumbnailHeight_ == height) return;
@@ -96,8 +94,9 @@ void SceneTile::paintEvent(QPaintEvent*) {
   painter.drawLine(thumb.bottomLeft(), thumb.bottomRight());
   painter.restore();
 
-  const QRectF name = QRectF(box.left(), thumb.bottom() + 1, box.width(), box.bottom() - thumb.bottom() - 1)
-                          .adjusted(theme::kLibrary.nameInset.horizontal, 0, -theme::kLibrary.nameInset.horizontal, 0);
+  const QRectF name =
+      QRectF(box.left(), thumb.bottom() + 1, box.width(), box.bottom() - thumb.bottom() - 1)
+          .adjusted(theme::kLibrary.nameInset.horizontal, 0, -theme::kLibrary.nameInset.horizontal, 0);
   painter.setPen(theme::qcolor(active_ ? kTileActiveName : kTileText));
   painter.drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(name.width())));

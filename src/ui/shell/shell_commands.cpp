@@ -50,7 +50,8 @@ void follow(QAbstractButton& button, const QAction& action, ButtonFace face) {
 
 void bindButton(QAbstractButton& button, QAction& action, ButtonFace face) {
   follow(button, action, face);
-  QObject::connect(&action, &QAction::changed, &button, [&button, &action, face] { follow(button, action, face); });
+  QObject::connect(&action, &QAction::changed, &button,
+                   [&button, &action, face] { follow(button, action, face); });
   // The action decides the checked state: a press runs the command, which then says what is on.
   QObject::connect(&button, &QAbstractButton::clicked, &action, [&button, &action] {
     if (button.isCheckable()) button.setChecked(action.isChecked());

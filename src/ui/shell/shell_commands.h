@@ -1,6 +1,7 @@
 // The shell's commands as actions: each owns its text, icon and enabled state, and every button that
-// runs it follows the action. Keys do not go through action shortcuts, since the keyboard table has focus
-// rules of its own (ShellKeyboard).
+// runs it follows the action. What each command shows, and when it can run, is one table
+// (command_table.cpp) applied from the shell's view. Keys do not go through action shortcuts, since the
+// keyboard table has focus rules of its own (ShellKeyboard).
 #pragma once
 
 #include <array>
@@ -44,6 +45,8 @@ enum class Command {
 };
 inline constexpr int kCommandCount = static_cast<int>(Command::retry) + 1;
 
+struct ShellView;
+
 class ShellCommands : public QObject {
   Q_OBJECT
 
@@ -51,6 +54,9 @@ class ShellCommands : public QObject {
   explicit ShellCommands(QObject* parent = nullptr);
 
   QAction& action(Command command) const { return *actions_[static_cast<std::size_t>(command)]; }
+
+  // Every command's text, icon, enabled and checked state from the view (in its language).
+  void render(const ShellView& view);
 
  private:
   std::array<QAction*, kCommandCount> actions_{};

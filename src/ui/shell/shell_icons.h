@@ -14,7 +14,8 @@ namespace molvar::shell {
 QIcon shellIcon(std::string_view name, const theme::IconColours& colours = theme::icons::kIconButton);
 
 // One state's drawing of an icon, for labels that show an icon without being a button.
-QPixmap shellPixmap(std::string_view name, const theme::IconColours& colours, int size, double devicePixelRatio);
+QPixmap shellPixmap(std::string_view name, const theme::IconColours& colours, int size,
+                    double devicePixelRatio);
 
 // The logo, `size` logical pixels wide, for the device pixel ratio.
 QPixmap logoPixmap(int size, double devicePixelRatio);

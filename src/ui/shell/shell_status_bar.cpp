@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "ui/widgets/viewport_decoration.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/viewport_decoration.h"
 
 namespace molvar::shell {
 
@@ -101,7 +101,8 @@ void ShellStatusBar::render(const ShellView& view) {
   };
   show(*runState_, view.text(runStateKey(run)));
   show(*objects_, QString::number(status ? status->objects : 0) + QLatin1Char(' ') + view.text("objects"));
-  show(*steps_, QString::number(status ? status->steps : 0) + QLatin1Char(' ') + fromUtf8(stepWord(view.language)));
+  show(*steps_,
+       QString::number(status ? status->steps : 0) + QLatin1Char(' ') + fromUtf8(stepWord(view.language)));
   show(*rate_, fromUtf8(plainRate(status ? status->rate : 1.0)));
   show(*fps_, QString::number(status ? status->fps : 0) + QStringLiteral(" FPS"));
 }

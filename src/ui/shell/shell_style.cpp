@@ -104,7 +104,8 @@ QHash<QString, theme::Colour> namedColours() {
     names.insert(name.replace(QLatin1Char(' '), QLatin1Char('-')), token.colour);
   }
   for (const theme::NamedColour& colour : theme::stateColours()) {
-    names.insert(QString::fromUtf8(colour.name.data(), static_cast<qsizetype>(colour.name.size())), colour.colour);
+    names.insert(QString::fromUtf8(colour.name.data(), static_cast<qsizetype>(colour.name.size())),
+                 colour.colour);
   }
   return names;
 }

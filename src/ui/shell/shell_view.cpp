@@ -22,7 +22,9 @@ QString catalogueText(std::string_view key, Language language) { return fromUtf8
 
 QString ShellView::text(std::string_view key) const { return catalogueText(key, language); }
 
-std::string_view ShellView::mode() const { return status ? keyOf(status->mode) : std::string_view("sandbox"); }
+std::string_view ShellView::mode() const {
+  return status ? keyOf(status->mode) : std::string_view("sandbox");
+}
 
 std::string_view ShellView::tool() const { return status ? keyOf(status->tool) : std::string_view("select"); }
 

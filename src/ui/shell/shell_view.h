@@ -32,7 +32,8 @@ struct ShellView {
   std::optional<std::string> activeScenario;
   std::optional<std::string> toast;  // a text-catalogue key
   double masterVolume = 0.45;
-  bool placing = false;  // the controller has a shape being placed
+  bool placing = false;   // the controller has a shape being placed
+  bool clipping = false;  // a replay clip is being written
 
   // The catalogue's text of the key in the view's language.
   QString text(std::string_view key) const;

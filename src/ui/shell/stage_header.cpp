@@ -6,10 +6,10 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
-#include "ui/widgets/icon_button.h"
-#include "ui/widgets/viewport_decoration.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/icon_button.h"
+#include "ui/widgets/viewport_decoration.h"
 
 namespace molvar::shell {
 

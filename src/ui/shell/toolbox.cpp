@@ -3,8 +3,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "ui/widgets/icon_button.h"
 #include "ui/theme/measures.h"
+#include "ui/widgets/icon_button.h"
 
 namespace molvar::shell {
 

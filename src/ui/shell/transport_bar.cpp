@@ -77,7 +77,8 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
   camera_ = new widgets::ChoiceBox(QString(), this);
   camera_->setObjectName(QStringLiteral("cameraChoice"));
   camera_->setFixedWidth(theme::kTransport.cameraChoiceWidth);
-  for (const CameraChoice& choice : kCameraChoices) camera_->addEntry(QString(), static_cast<int>(choice.mode));
+  for (const CameraChoice& choice : kCameraChoices)
+    camera_->addEntry(QString(), static_cast<int>(choice.mode));
   connect(camera_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) {
     if (!rendering_) emit cameraChosen(static_cast<CameraMode>(value.toInt()));
   });

@@ -11,10 +11,10 @@
 #include "ui/shell/start_overlay.h"
 #include "ui/shell/toast.h"
 #include "ui/shell/toolbox.h"
-#include "ui/widgets/viewport_decoration.h"
 #include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/viewport_decoration.h"
 
 namespace molvar::shell {
 

@@ -1,0 +1,124 @@
+// The render stage brings libepoxy, whose GL header must come before any of Qt's.
+#include "controller/stage/stage_viewport.h"
+
+#include "ui/shell/file_exports.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QWidget>
+
+#include "render/video/video_encoder.h"
+#include "scene/storage/atomic_file.h"
+#include "scene/storage/scene_file.h"
+#include "ui/shell/clip_export.h"
+#include "ui/shell/shell_view.h"
+
+namespace molvar::shell {
+
+namespace {
+
+const QString kPngFilter = QStringLiteral("PNG (*.png)");
+
+QString videoFilter(const QString& extension) {
+  return QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> chooseSaveFile(const SaveFileChooser& chooser, QWidget* window,
+                                                    const QString& title, const QString& folder,
+                                                    const QString& suggested, const QString& filter) {
+  if (chooser) return chooser(suggested, filter);
+  const QString start = folder.isEmpty() ? QDir::homePath() : folder;
+  const QString chosen = QFileDialog::getSaveFileName(window, title, QDir(start).filePath(suggested), filter);
+  if (chosen.isEmpty()) return std::nullopt;
+  return std::filesystem::path(chosen.toStdString());
+}
+
+FileExports::FileExports(QWidget& window, SaveFileChooser chooser, Hooks hooks, QObject* parent)
+    : QObject(parent), window_(window), chooser_(std::move(chooser)), hooks_(std::move(hooks)) {}
+
+FileExports::~FileExports() = default;
+
+std::optional<std::filesystem::path> FileExports::choose(const QString& suggested, const QString& filter) {
+  auto path = chooseSaveFile(chooser_, window_.window(), QString(), lastFolder_, suggested, filter);
+  if (path) lastFolder_ = QString::fromStdString(path->parent_path().string());
+  return path;
+}
+
+bool FileExports::writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
+                                  bool& written) {
+  const std::optional<std::filesystem::path> path = choose(suggested, filter);
+  if (!path) return false;
+  const Status status =
+      writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!status) qWarning("could not write %s: %s", path->string().c_str(), status.reason().c_str());
+  written = status.ok();
+  return true;
+}
+
+void FileExports::captureImage(int scale) {
+  CaptureResult capture;
+  std::string name;
+  bool reached = false;
+  hooks_.withController([&](SandboxController& c) {
+    reached = true;
+    name = c.live().name;
+    auto* viewport = dynamic_cast<StageViewport*>(&c.render());
+    if (!viewport) {
+      capture.failure = "no render stage";
+      return;
+    }
+    capture = viewport->stage().capture(scale);
+  });
+  if (!reached) return;
+  if (!capture.ok()) {
+    qInfo("capture failed: %s", capture.failure.c_str());
+    hooks_.toast(CaptureResult::kFailureText);
+    return;
+  }
+  const QByteArray png(reinterpret_cast<const char*>(capture.png.data()),
+                       static_cast<qsizetype>(capture.png.size()));
+  const QString suggested = fromUtf8(sceneFileName(name)) + QStringLiteral(".png");
+  bool written = false;
+  if (!writeChosenFile(suggested, kPngFilter, png, written)) return;  // cancelled: nothing happens
+  hooks_.toast(written ? "captureDone" : "captureFailed");
+}
+
+bool FileExports::clipRunning() const { return clip_ && clip_->running(); }
+
+void FileExports::saveClip() {
+  if (clipRunning()) return;
+  std::optional<std::string> name;
+  hooks_.withController([&](SandboxController& c) { name = c.live().name; });
+  if (!name) return;
+  const QString extension = QString::fromStdString(preferredVideoFormat().extension);
+  const QString suggested = fromUtf8(sceneFileName(*name)) + QStringLiteral(".") + extension;
+  const std::optional<std::filesystem::path> path = choose(suggested, videoFilter(extension));
+  if (!path) return;  // cancelled: nothing happens
+  if (!clip_) {
+    clip_ = std::make_unique<ClipExport>();
+    connect(clip_.get(), &ClipExport::progressed, this, [this](double share) { hooks_.clipProgress(share); });
+    connect(clip_.get(), &ClipExport::finished, this, [this](bool ok) {
+      hooks_.clipProgress(std::nullopt);
+      hooks_.toast(ok ? kClipSavedText : kClipFailedText);
+      hooks_.changed();
+    });
+  }
+  std::string error;
+  if (!clip_->start(hooks_.withController, *path, error)) {
+    qInfo("clip not started: %s", error.c_str());
+    hooks_.toast(kClipFailedText);
+  }
+  hooks_.changed();
+}
+
+void FileExports::cancelClip() {
+  if (!clipRunning()) return;
+  clip_->cancel();
+  hooks_.clipProgress(std::nullopt);
+  hooks_.changed();
+}
+
+}  // namespace molvar::shell

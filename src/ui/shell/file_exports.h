@@ -1,0 +1,73 @@
+// What the shell writes to a file the user names: a capture of the stage, a clip of the replay, and the
+// one save-file chooser every export asks (it remembers the folder last chosen). A file is written
+// atomically; a cancelled choice writes nothing and shows nothing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace molvar {
+class SandboxController;
+}  // namespace molvar
+
+namespace molvar::shell {
+
+class ClipExport;
+
+// Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
+// user cancelled. The program asks with a save dialog; tests answer directly.
+using SaveFileChooser =
+    std::function<std::optional<std::filesystem::path>(const QString& suggestedName, const QString& filter)>;
+
+// The save-file chooser: `chooser` when given, else a native save dialog over `window` opening in
+// `folder` (the home folder when empty). `title` may be empty.
+std::optional<std::filesystem::path> chooseSaveFile(const SaveFileChooser& chooser, QWidget* window,
+                                                    const QString& title, const QString& folder,
+                                                    const QString& suggested, const QString& filter);
+
+class FileExports : public QObject {
+  Q_OBJECT
+
+ public:
+  using WithController = std::function<void(const std::function<void(SandboxController&)>&)>;
+  struct Hooks {
+    WithController withController;  // runs on the controller with the drawing context current
+    std::function<void(std::string_view key)> toast;
+    std::function<void(std::optional<double> share)> clipProgress;  // nothing: the clip has ended
+    std::function<void()> changed;                                  // the shell re-renders
+  };
+
+  FileExports(QWidget& window, SaveFileChooser chooser, Hooks hooks, QObject* parent);
+  ~FileExports() override;  // a clip still being written is cancelled
+
+  // The stage drawn at `scale` times its size, as a PNG.
+  void captureImage(int scale);
+  // A video of the replay buffer, written while the window stays usable.
+  void saveClip();
+  void cancelClip();
+  bool clipRunning() const;
+
+  // Asks where to put a file (in the folder chosen last) and writes it there atomically. False when the
+  // user cancelled (nothing is written); else `written` says whether the write succeeded.
+  bool writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
+                       bool& written);
+
+ private:
+  std::optional<std::filesystem::path> choose(const QString& suggested, const QString& filter);
+
+  QWidget& window_;
+  SaveFileChooser chooser_;
+  Hooks hooks_;
+  QString lastFolder_;
+  std::unique_ptr<ClipExport> clip_;
+};
+
+}  // namespace molvar::shell
