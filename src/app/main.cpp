@@ -57,13 +57,13 @@ std::optional<int> answerCommandLine(const molvar::ProgramRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Before the application object, which needs a display: `molvar --version` works without one.
-  if (molvar::answerInformationRequest(argc, argv)) return 0;
+  // Before the application object, which needs a display: `molvar --version`, `--help` and a wrong line
+  // are answered without one.
+  const molvar::ProgramRequest request = molvar::readCommandLine(molvar::programArguments(argc, argv));
+  if (const std::optional<int> status = answerCommandLine(request)) return *status;
   previousHandler = qInstallMessageHandler(startupMessageHandler);
   molvar::applyApplicationIdentity();
   QApplication application(argc, argv);
-  const molvar::ProgramRequest request = molvar::readCommandLine(QCoreApplication::arguments().mid(1));
-  if (const std::optional<int> status = answerCommandLine(request)) return *status;
 
   // Listening from before the window exists: a start that comes meanwhile is served once the event loop
   // runs.

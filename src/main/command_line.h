@@ -1,5 +1,7 @@
 // What `molvar` is asked on its command line: `molvar [FILE]`, `molvar --version`, `molvar --help`.
-// Toolkit options (-platform, -display, …) are taken out by the application object before this reads.
+// It is read before the application object exists, so that a wrong line is refused with or without a
+// display; the toolkit's own options (-platform, -display, …) are passed over, for the application object
+// to take.
 #pragma once
 
 #include <QString>
@@ -19,8 +21,8 @@ struct ProgramRequest {
 // `arguments` without the program's own name. A relative FILE is taken against the working folder.
 ProgramRequest readCommandLine(const QStringList& arguments);
 
-// Answers `--version` and `--help` before anything needs a display; false when neither was asked.
-bool answerInformationRequest(int argc, char** argv);
+// The words after the program's name, as the system handed them over.
+QStringList programArguments(int argc, char** argv);
 
 QString versionText();  // "molvar 1.0.0"
 QString helpText();

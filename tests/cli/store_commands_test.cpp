@@ -99,7 +99,8 @@ TEST_F(CliStore, ImportHoldsToTheValidatorAndTheTwelveSaves) {
   scene["speed"] = 0.3;
   expectRefusal(store({"import", writeFile("slow.json", scene.dump())}), "Scene");
   expectRefusal(store({"import", writeFile("nul.json", std::string("{}\0", 3))}), "Not JSON");
-  expectRefusal(store({"import", (folder() / "missing.json").string()}), "File");
+  const std::string missing = (folder() / "missing.json").string();
+  expectRefusal(store({"import", missing}), "File: '" + missing + "': No such file or directory");
   EXPECT_EQ(listed().size(), 12u) << "refused imports change nothing";
 }
 

@@ -1,7 +1,10 @@
 #include "command.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace molvar::cli {
 namespace {
@@ -16,6 +19,27 @@ std::vector<Command>& registry() {
 CommandRegistration::CommandRegistration(Command command) { registry().push_back(std::move(command)); }
 
 const std::vector<Command>& registeredCommands() { return registry(); }
+
+std::optional<std::string> CommandLine::value(std::string_view option) const {
+  const auto it = values_.find(option);
+  if (it == values_.end() || it->second.empty()) return std::nullopt;
+  return it->second.back();
+}
+
+Arguments CommandLine::values(std::string_view option) const {
+  const auto it = values_.find(option);
+  if (it == values_.end()) return {};
+  return it->second;
+}
+
+std::optional<std::string> fileReason(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return std::strerror(EISDIR);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::strerror(errno);
+  std::fclose(file);
+  return std::nullopt;
+}
 
 double parseNumber(const std::string& text, std::string_view what) {
   double value = 0;

@@ -61,7 +61,8 @@ std::vector<Cue> script(double seconds) {
   return cues;
 }
 
-int render(Arguments args, std::ostream& out) {
+int render(const CommandLine& line, std::ostream& out) {
+  const Arguments args = line.words();
   expectArgumentCount(args, 2, 4, "audio", kUsage);
   if (args[0] != "render")
     throw UsageError("unknown audio command '" + args[0] + "'; usage: molvar-cli audio " + kUsage);
@@ -119,6 +120,11 @@ const CommandRegistration audioCommand{{
     kUsage,
     "render a scripted run of impacts through the audio engine to a WAV file (the embedded sounds, or those "
     "of SOUNDS_DIR)",
+    {{{"COMMAND", "render"},
+      {"OUT.wav", "the WAV file to write"},
+      {"SOUNDS_DIR", "a folder of the sounds in place of the embedded ones", false},
+      {"SECONDS", "how long (4 by default, at most 600)", false}},
+     {}},
     render,
 }};
 

@@ -46,8 +46,9 @@ const CommandRegistration randomCommand{{
     "random",
     "SEED N",
     "print the first N values of the seeded generator, one per line, to 17 significant digits",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 2, 2, "random", "SEED N");
+    {{{"SEED", "any text"}, {"N", "how many values"}}, {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       const long long count = parseInteger(args[1], "N", 0, kMostRandomValues);
       SeededRandom random(args[0]);
       out << std::setprecision(std::numeric_limits<double>::max_digits10);
@@ -60,8 +61,9 @@ const CommandRegistration shapeCommand{{
     "shape",
     "KEY X Y Z",
     "print a shape's outline points at a size and its mesh's vertex, index and group counts as JSON",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 4, 4, "shape", "KEY X Y Z");
+    {{{"KEY", "the shape"}, {"X", "the size (m)"}, {"Y", ""}, {"Z", ""}}, {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       const Shape shape = parseShapeArgument(args[0]);
       const Vec3 size = parseSize(args, 1);
       const std::vector<Vec3> outline = shapeOutline(shape, size);
@@ -79,8 +81,15 @@ const CommandRegistration fractureCommand{{
     "fracture",
     "SEED SHAPE X Y Z MATERIAL",
     "print the shards that a piece of that id, shape, size and material breaks into, as JSON",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 6, 6, "fracture", "SEED SHAPE X Y Z MATERIAL");
+    {{{"SEED", "the piece's id"},
+      {"SHAPE", "the shape"},
+      {"X", "the size (m)"},
+      {"Y", ""},
+      {"Z", ""},
+      {"MATERIAL", "the material"}},
+     {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       const Shape shape = parseShapeArgument(args[1]);
       const Vec3 size = parseSize(args, 2);
       const Material material = parseMaterialArgument(args[5]);

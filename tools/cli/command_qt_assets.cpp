@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kSizeColumn = 10;
 
-int listAssets(Arguments args, std::ostream& out) {
-  expectArgumentCount(args, 0, 0, "assets", "");
+int listAssets(const CommandLine&, std::ostream& out) {
   const auto entries = embeddedAssets().entries();
   std::size_t keyWidth = 3;
   for (const AssetEntry& entry : entries) keyWidth = std::max(keyWidth, entry.path.size());
@@ -36,6 +35,7 @@ const CommandRegistration assetsCommand{{
     "assets",
     "",
     "list the files embedded in the program: key, size and compressed size in bytes",
+    {},
     listAssets,
 }};
 

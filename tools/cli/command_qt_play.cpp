@@ -69,11 +69,6 @@ std::vector<std::string> splitWords(const std::string& text) {
   return words;
 }
 
-const std::string& valueAfter(Arguments args, std::size_t& i, std::string_view option) {
-  if (i + 1 >= args.size()) throw UsageError(std::string(option) + " needs a value");
-  return args[++i];
-}
-
 // "F OPERATION ARGUMENTS…", with F from 1 to N + 1 (N + 1: after the last frame, before the output).
 ScheduledOperation readScheduled(const std::string& text, long long frames) {
   const std::vector<std::string> words = splitWords(text);
@@ -85,46 +80,49 @@ ScheduledOperation readScheduled(const std::string& text, long long frames) {
   return scheduled;
 }
 
-PlayArguments parseArguments(Arguments args) {
+const Syntax kSyntax{
+    {{"FILE", "a scene file (or --scenario)", false}},
+    {{"--scenario", "KEY", "a built-in scenario to start from"},
+     {"--frames", "N", "display frames to run (60 by default)"},
+     {"--hz", "HZ", "display frames a second (60 by default)"},
+     {"--size", "W H", "the surface in window pixels (1280 720 by default)", 2},
+     {"--quality", "KEY", "economy, balanced, high (the default) or ultra"},
+     {"--assets", "DIR", "read the stage's assets from DIR in place of the embedded ones"},
+     {"--do", "\"F OPERATION [ARGUMENTS...]\"", "a controller operation before frame F (repeatable)", 1,
+      true},
+     {"--live", "OUT.json", "write the live scene at the end as a scene file"},
+     {"--out", "PNG", "write the last frame"},
+     {"--scale", "1|2", "with --out: the window's capture at this scale"},
+     {"--clip", "OUT.mp4", "write the replay buffer at the end as a video"}},
+};
+
+PlayArguments parseArguments(const CommandLine& line) {
   PlayArguments parsed;
-  std::vector<std::string> scheduled;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--scenario") {
-      parsed.scenario = valueAfter(args, i, word);
-    } else if (word == "--frames") {
-      parsed.frames = parseInteger(valueAfter(args, i, word), "frames", 1, kMostFrames);
-    } else if (word == "--hz") {
-      parsed.hz = parseNumber(valueAfter(args, i, word), "hz");
-      if (!(parsed.hz >= 1 && parsed.hz <= 1000)) throw UsageError("hz must be from 1 to 1000");
-    } else if (word == "--size") {
-      if (i + 2 >= args.size()) throw UsageError("--size needs a width and a height");
-      parsed.size.width = static_cast<int>(parseInteger(args[++i], "width", 1, kMaxSide));
-      parsed.size.height = static_cast<int>(parseInteger(args[++i], "height", 1, kMaxSide));
-    } else if (word == "--quality") {
-      const auto quality = parseQuality(valueAfter(args, i, word));
-      if (!quality) throw UsageError("unknown quality '" + args[i] + "' (economy, balanced, high, ultra)");
-      parsed.quality = *quality;
-    } else if (word == "--assets") {
-      parsed.assets = valueAfter(args, i, word);
-    } else if (word == "--do") {
-      scheduled.push_back(valueAfter(args, i, word));
-    } else if (word == "--live") {
-      parsed.live = valueAfter(args, i, word);
-    } else if (word == "--out") {
-      parsed.out = valueAfter(args, i, word);
-    } else if (word == "--clip") {
-      parsed.clip = valueAfter(args, i, word);
-    } else if (word == "--scale") {
-      parsed.scale = static_cast<int>(parseInteger(valueAfter(args, i, word), "scale", 1, 2));
-    } else if (word.starts_with("--")) {
-      throw UsageError("unknown option '" + word + "'; usage: play " + std::string(kUsage));
-    } else if (!parsed.file) {
-      parsed.file = word;
-    } else {
-      throw UsageError("more than one scene file given");
-    }
+  parsed.scenario = line.value("--scenario");
+  if (!line.words().empty()) parsed.file = line.words()[0];
+  if (const auto frames = line.value("--frames"))
+    parsed.frames = parseInteger(*frames, "frames", 1, kMostFrames);
+  if (const auto hz = line.value("--hz")) {
+    parsed.hz = parseNumber(*hz, "hz");
+    if (!(parsed.hz >= 1 && parsed.hz <= 1000)) throw UsageError("hz must be from 1 to 1000");
   }
+  if (line.has("--size")) {
+    const Arguments size = line.values("--size");
+    parsed.size.width = static_cast<int>(parseInteger(size[0], "width", 1, kMaxSide));
+    parsed.size.height = static_cast<int>(parseInteger(size[1], "height", 1, kMaxSide));
+  }
+  if (const auto text = line.value("--quality")) {
+    const auto quality = parseQuality(*text);
+    if (!quality) throw UsageError("unknown quality '" + *text + "' (economy, balanced, high, ultra)");
+    parsed.quality = *quality;
+  }
+  if (const auto assets = line.value("--assets")) parsed.assets = *assets;
+  parsed.live = line.value("--live");
+  parsed.out = line.value("--out");
+  parsed.clip = line.value("--clip");
+  if (const auto scale = line.value("--scale"))
+    parsed.scale = static_cast<int>(parseInteger(*scale, "scale", 1, 2));
+  const Arguments scheduled = line.values("--do");
   if (parsed.scenario.has_value() == parsed.file.has_value()) {
     throw UsageError("give either --scenario KEY or a scene FILE; usage: play " + std::string(kUsage));
   }
@@ -205,8 +203,8 @@ bool writeClip(SandboxController& controller, RenderStage& stage, const std::str
 
 // --- The run ----------------------------------------------------------------------------------------------
 
-int play(Arguments words, std::ostream& out) {
-  const PlayArguments args = parseArguments(words);
+int play(const CommandLine& line, std::ostream& out) {
+  const PlayArguments args = parseArguments(line);
   const SceneDocument document = loadDocument(args);
 
   const auto application = guiApplication();
@@ -295,6 +293,7 @@ const CommandRegistration playCommand{{
     "status, the alerts and the frames drawn as JSON; --out writes the last frame at --size, or with --scale "
     "the capture of the window (scale 1 or 2 of its drawing size, at most 4096 pixels on the longest side); "
     "--clip writes a 30 fps video of the replay buffer at the end of the run (MP4, or WebM without H.264)",
+    kSyntax,
     play,
 }};
 

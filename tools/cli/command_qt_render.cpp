@@ -61,62 +61,65 @@ struct RenderArguments {
   std::optional<std::string> clip;  // a 60 fps video of every step
 };
 
-const std::string& valueAfter(Arguments args, std::size_t& i, std::string_view option) {
-  if (i + 1 >= args.size()) throw UsageError(std::string(option) + " needs a value");
-  return args[++i];
-}
+const Syntax kSyntax{
+    {{"FILE", "a scene file (or --scenario)", false}},
+    {{"--scenario", "KEY", "a built-in scenario"},
+     {"--out", "PNG", "the picture to write (OUT-000.png… with --frames)"},
+     {"--size", "W H", "the picture's size (1280 720 by default)", 2},
+     {"--quality", "KEY", "economy, balanced, high (the default) or ultra"},
+     {"--camera", "MODE", "orbit (the default), free, fixed, cinema or debris"},
+     {"--reduced", "", "reduced motion", 0},
+     {"--environment", "KEY", "industrial, outdoor, white or night (by default the scene's)"},
+     {"--assets", "DIR", "read textures and the environment map from DIR in place of the embedded ones"},
+     {"--seconds", "S", "play the scene this long first (0 to 600)"},
+     {"--act", "\"T VERB OPERANDS\"", "an action at T seconds, as simulate takes it (repeatable)", 1, true},
+     {"--frames", "N", "write N pictures (needs --every)"},
+     {"--every", "T", "simulated seconds between the pictures"},
+     {"--clip", "OUT.mp4", "write every step as a 60 fps video"}},
+};
 
-RenderArguments parseArguments(Arguments args) {
+RenderArguments parseArguments(const CommandLine& line) {
   RenderArguments parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--scenario") {
-      parsed.scenario = valueAfter(args, i, word);
-    } else if (word == "--out") {
-      parsed.out = valueAfter(args, i, word);
-    } else if (word == "--size") {
-      if (i + 2 >= args.size()) throw UsageError("--size needs a width and a height");
-      parsed.size.width = static_cast<int>(parseInteger(args[++i], "width", 1, kMaxSide));
-      parsed.size.height = static_cast<int>(parseInteger(args[++i], "height", 1, kMaxSide));
-    } else if (word == "--quality") {
-      const auto quality = parseQuality(valueAfter(args, i, word));
-      if (!quality) throw UsageError("unknown quality '" + args[i] + "' (economy, balanced, high, ultra)");
-      parsed.quality = *quality;
-    } else if (word == "--camera") {
-      const auto mode = parseCameraMode(valueAfter(args, i, word));
-      if (!mode)
-        throw UsageError("unknown camera mode '" + args[i] + "' (orbit, free, fixed, cinema, debris)");
-      parsed.camera = *mode;
-    } else if (word == "--reduced") {
-      parsed.reduced = true;
-    } else if (word == "--environment") {
-      const auto environment = parseEnvironment(valueAfter(args, i, word));
-      if (!environment)
-        throw UsageError("unknown environment '" + args[i] + "' (industrial, outdoor, white, night)");
-      parsed.environment = *environment;
-    } else if (word == "--assets") {
-      parsed.assets = valueAfter(args, i, word);
-    } else if (word == "--seconds") {
-      parsed.seconds = parseNumber(valueAfter(args, i, word), "seconds");
-      if (!(parsed.seconds >= 0 && parsed.seconds <= kMostSeconds))
-        throw UsageError("seconds must be from 0 to 600");
-    } else if (word == "--act") {
-      parsed.actions.push_back(valueAfter(args, i, word));
-    } else if (word == "--clip") {
-      parsed.clip = valueAfter(args, i, word);
-    } else if (word == "--frames") {
-      parsed.frames = parseInteger(valueAfter(args, i, word), "frames", 1, kMostFrames);
-    } else if (word == "--every") {
-      parsed.every = parseNumber(valueAfter(args, i, word), "every");
-      if (!(parsed.every > 0 && parsed.every <= kMostSeconds))
-        throw UsageError("every must be above 0 and at most 600");
-    } else if (word.starts_with("--")) {
-      throw UsageError("unknown option '" + word + "'; usage: render " + std::string(kUsage));
-    } else if (!parsed.file) {
-      parsed.file = word;
-    } else {
-      throw UsageError("more than one scene file given");
-    }
+  parsed.scenario = line.value("--scenario");
+  if (!line.words().empty()) parsed.file = line.words()[0];
+  parsed.out = line.value("--out").value_or("");
+  if (line.has("--size")) {
+    const Arguments size = line.values("--size");
+    parsed.size.width = static_cast<int>(parseInteger(size[0], "width", 1, kMaxSide));
+    parsed.size.height = static_cast<int>(parseInteger(size[1], "height", 1, kMaxSide));
+  }
+  if (const auto text = line.value("--quality")) {
+    const auto quality = parseQuality(*text);
+    if (!quality) throw UsageError("unknown quality '" + *text + "' (economy, balanced, high, ultra)");
+    parsed.quality = *quality;
+  }
+  if (const auto text = line.value("--camera")) {
+    const auto mode = parseCameraMode(*text);
+    if (!mode) throw UsageError("unknown camera mode '" + *text + "' (orbit, free, fixed, cinema, debris)");
+    parsed.camera = *mode;
+  }
+  parsed.reduced = line.has("--reduced");
+  if (const auto text = line.value("--environment")) {
+    const auto environment = parseEnvironment(*text);
+    if (!environment)
+      throw UsageError("unknown environment '" + *text + "' (industrial, outdoor, white, night)");
+    parsed.environment = *environment;
+  }
+  if (const auto assets = line.value("--assets")) parsed.assets = *assets;
+  if (const auto seconds = line.value("--seconds")) {
+    parsed.seconds = parseNumber(*seconds, "seconds");
+    if (!(parsed.seconds >= 0 && parsed.seconds <= kMostSeconds))
+      throw UsageError("seconds must be from 0 to 600");
+  }
+  const Arguments actions = line.values("--act");
+  parsed.actions.assign(actions.begin(), actions.end());
+  parsed.clip = line.value("--clip");
+  if (const auto frames = line.value("--frames"))
+    parsed.frames = parseInteger(*frames, "frames", 1, kMostFrames);
+  if (const auto every = line.value("--every")) {
+    parsed.every = parseNumber(*every, "every");
+    if (!(parsed.every > 0 && parsed.every <= kMostSeconds))
+      throw UsageError("every must be above 0 and at most 600");
   }
   if (parsed.scenario.has_value() == parsed.file.has_value()) {
     throw UsageError("give either --scenario KEY or a scene FILE; usage: render " + std::string(kUsage));
@@ -142,8 +145,8 @@ std::unique_ptr<QGuiApplication> guiApplication() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-int renderScene(Arguments words, std::ostream& out) {
-  const RenderArguments args = parseArguments(words);
+int renderScene(const CommandLine& line, std::ostream& out) {
+  const RenderArguments args = parseArguments(line);
   const SceneDocument document = loadDocument(args);
   const double lastShot = args.seconds + static_cast<double>(args.frames - 1) * args.every;
   std::vector<Action> actions;
@@ -275,15 +278,19 @@ const CommandRegistration renderCommand{{
     "Mesa's surfaceless EGL); with --seconds, after playing it that long with the --act script of simulate; "
     "--frames N --every T writes N pictures OUT-000.png… T simulated seconds apart; --clip writes every step "
     "as a 60 fps video (MP4, or WebM without H.264)",
+    kSyntax,
     renderScene,
 }};
 
 // previews: the library's scenario thumbnails, drawn by the render stage and written as WebP.
-int writePreviews(Arguments args, std::ostream& out) {
-  if (args.size() != 1 && args.size() != 3) throw UsageError("usage: molvar-cli previews DIR [--assets DIR]");
-  if (args.size() == 3 && args[1] != "--assets") throw UsageError("unknown option '" + args[1] + "'");
-  const std::filesystem::path folder = args[0];
-  const AssetChoice assets(args.size() == 3 ? std::optional<std::filesystem::path>(args[2]) : std::nullopt);
+int writePreviews(const CommandLine& line, std::ostream& out) {
+  const std::filesystem::path folder = line.words()[0];
+  const auto assetFolder = line.value("--assets");
+  const AssetChoice assets(assetFolder ? std::optional<std::filesystem::path>(*assetFolder) : std::nullopt);
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) throw UsageError("cannot make the folder '" + folder.string() + "': " + made.message());
+
   const auto application = guiApplication();
   std::string error;
   const auto context = OffscreenContext::create(error);
@@ -301,9 +308,6 @@ int writePreviews(Arguments args, std::ostream& out) {
     std::cerr << "molvar-cli previews: " << error << '\n';
     return kUsageStatus;
   }
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) throw UsageError("cannot make the folder '" + folder.string() + "': " + made.message());
   for (const Scenario scenario : scenarioCatalogue()) {
     const std::string key(keyOf(scenario));
     const QImage image =
@@ -335,6 +339,8 @@ const CommandRegistration previewsCommand{{
     "DIR [--assets DIR]",
     "draw the eight scenario previews of the library with the render stage into DIR/KEY.webp (the committed "
     "ones live in assets/previews)",
+    {{{"DIR", "the folder to write into (made when it is not there)"}},
+     {{"--assets", "DIR", "read textures and the environment map from DIR in place of the embedded ones"}}},
     writePreviews,
 }};
 

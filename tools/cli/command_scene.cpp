@@ -25,8 +25,9 @@ const CommandRegistration scenarioCommand{{
     "KEY [NAME]",
     "print a built-in scenario as a scene file (KEY: intro, domino, collision, gravity, glass, wood, rubble, "
     "empty)",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 1, 2, "scenario", "KEY [NAME]");
+    {{{"KEY", "the scenario"}, {"NAME", "the scene's name (by default the key)", false}}, {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       const Scenario scenario = parseScenarioArgument(args[0]);
       const std::string name = args.size() > 1 ? args[1] : std::string(keyOf(scenario));
       out << sceneFileText(makeScene(scenario, name));
@@ -38,8 +39,9 @@ const CommandRegistration structureCommand{{
     "structure",
     "KEY [X Y Z]",
     "print the pieces and bonds of a structure as JSON, optionally moved by an offset",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 1, 4, "structure", "KEY [X Y Z]");
+    {{{"KEY", "the structure"}, {"X", "the offset (m)", false}, {"Y", "", false}, {"Z", "", false}}, {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       if (args.size() != 1 && args.size() != 4) throw UsageError("the offset takes three numbers X Y Z");
       const Structure structure = parseStructureArgument(args[0]);
       const Vec3 offset = args.size() == 4 ? parseVec3(args, 1, "offset") : Vec3{0, 0, 0};

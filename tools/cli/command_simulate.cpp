@@ -22,6 +22,7 @@
 #include "command_actions.h"
 #include "physics/physics_world.h"
 #include "scene/scene_json.h"
+#include "scene/storage/result.h"
 #include "scene/storage/scene_file.h"
 
 namespace molvar::cli {
@@ -41,31 +42,24 @@ struct SimulateOptions {
   std::optional<std::string> trace;
 };
 
-SimulateOptions parseOptions(Arguments args) {
-  if (args.empty()) throw UsageError(std::string("usage: molvar-cli simulate ") + kUsage);
+const Syntax kSyntax{
+    {{"FILE", "the scene file"}},
+    {{"--seconds", "S", "simulated seconds to play (0 to 3600)", 1, false, true},
+     {"--act", "\"T VERB OPERANDS\"", "an action at T seconds (repeatable)", 1, true},
+     {"--trace", "ID", "print this piece's state after every step as JSON lines", 1, false, true}},
+};
+
+SimulateOptions parseOptions(const CommandLine& line) {
   SimulateOptions options;
-  options.file = args[0];
-  std::optional<double> seconds;
-  for (std::size_t i = 1; i < args.size(); i += 2) {
-    const std::string& option = args[i];
-    if (option != "--seconds" && option != "--act" && option != "--trace")
-      throw UsageError("unknown option '" + option + "'");
-    if (i + 1 >= args.size()) throw UsageError(option + " needs a value");
-    if (option == "--act") {
-      options.actions.push_back(args[i + 1]);
-      continue;
-    }
-    if (option == "--trace") {
-      if (options.trace) throw UsageError("--trace given twice");
-      options.trace = args[i + 1];
-      continue;
-    }
-    if (seconds) throw UsageError("--seconds given twice");
-    seconds = parseNumber(args[i + 1], "seconds");
-  }
+  options.file = line.words()[0];
+  const auto seconds = line.value("--seconds");
   if (!seconds) throw UsageError(std::string("simulate takes ") + kUsage);
-  if (!(*seconds >= 0 && *seconds <= kMostSeconds)) throw UsageError("seconds must be from 0 to 3600");
-  options.seconds = *seconds;
+  options.seconds = parseNumber(*seconds, "seconds");
+  if (!(options.seconds >= 0 && options.seconds <= kMostSeconds))
+    throw UsageError("seconds must be from 0 to 3600");
+  const Arguments actions = line.values("--act");
+  options.actions.assign(actions.begin(), actions.end());
+  options.trace = line.value("--trace");
   return options;
 }
 
@@ -103,15 +97,16 @@ OrderedJson eventState(long long step, const ImpactEvent& event) {
   return json;
 }
 
-int simulate(Arguments args, std::ostream& out) {
-  const SimulateOptions options = parseOptions(args);
+int simulate(const CommandLine& line, std::ostream& out) {
+  const SimulateOptions options = parseOptions(line);
   std::vector<Action> actions;
   for (const std::string& text : options.actions) actions.push_back(parseAction(text, options.seconds));
   std::stable_sort(actions.begin(), actions.end(),
                    [](const Action& a, const Action& b) { return a.time < b.time; });
   const auto document = importSceneFile(options.file);
   if (!document) {
-    std::cerr << document.reason() << '\n';
+    const auto reason = document.reason() == reasons::kFile ? fileReason(options.file) : std::nullopt;
+    std::cerr << document.reason() << (reason ? ": '" + options.file + "': " + *reason : "") << '\n';
     return kUsageStatus;
   }
 
@@ -171,6 +166,7 @@ const CommandRegistration simulateCommand{{
     "hit ID INTENSITY DX DY DZ [PX PY PZ]), and print every piece's pose, velocities and sleep, the live "
     "bonds and the impact events raised as JSON; --trace ID first prints that piece's state at every step "
     "as JSON lines; exits 1 after printing when a physics fault stopped the run",
+    kSyntax,
     simulate,
 }};
 

@@ -36,8 +36,8 @@ class HeadlessSurface : public SoakSurface {
   HeadlessHost host_;
 };
 
-int soak(Arguments words, std::ostream& out) {
-  const SoakArguments args = parseSoakArguments(words);
+int soak(const CommandLine& line, std::ostream& out) {
+  const SoakArguments args = parseSoakArguments(line);
   const SceneDocument document = soakStartDocument(args);
   std::unique_ptr<SoakSurface> surface;
   if (!args.headless && drawnSoakSurface()) {
@@ -63,6 +63,7 @@ const CommandRegistration soakCommand{{
     "JSON, and on the first broken check exits with status 2 naming the seed and operation that repeat it. "
     "It draws on the real stage where the build can (under a display or xvfb-run); --headless, and a "
     "build without Qt, run it on a viewport that draws nothing but picks and drags pieces on their meshes",
+    soakSyntax(),
     soak,
 }};
 

@@ -15,6 +15,7 @@
 #include "command.h"
 #include "scene/scene_json.h"
 #include "scene/storage/local_storage.h"
+#include "scene/storage/result.h"
 #include "scene/storage/scene_file.h"
 #include "scene/storage/store_location.h"
 
@@ -81,7 +82,10 @@ const std::vector<StoreVerb>& storeVerbs() {
       {"import", "FILE", 1,
        [](LocalStorage& storage, Arguments args, std::ostream& out) {
          const auto document = importSceneFile(args[0]);
-         if (!document) return refused(document.reason());
+         if (!document) {
+           const auto reason = document.reason() == reasons::kFile ? fileReason(args[0]) : std::nullopt;
+           return refused(std::string(document.reason()) + (reason ? ": '" + args[0] + "': " + *reason : ""));
+         }
          const auto stored = storage.storeSavedScene(*document);
          if (!stored) return refused(stored.reason());
          out << saveSummary(*stored).dump(2) << '\n';
@@ -128,7 +132,8 @@ fs::path storeFolder(const std::optional<std::string>& given) {
   return *folder;
 }
 
-int store(Arguments args, std::ostream& out) {
+int store(const CommandLine& line, std::ostream& out) {
+  const Arguments args = line.words();
   if (args.empty()) throw UsageError(std::string("usage: molvar-cli store ") + kUsage);
   const bool folderGiven = findVerb(args[0]) == nullptr;
   if (folderGiven && args.size() < 2) throw UsageError(std::string("usage: molvar-cli store ") + kUsage);
@@ -150,6 +155,9 @@ const CommandRegistration storeCommand{{
     "the local saves, the draft and the Preferences in the store of folder DIR (by default the program's "
     "own): list the saves newest first, export a save or the draft to a scene file, import a scene file "
     "into the saves, remove a save, print the Preferences",
+    {{{"ARGUMENTS", "[DIR] list | export ID OUT | import FILE | remove ID | draft OUT | preferences", true,
+       true}},
+     {}},
     store,
 }};
 

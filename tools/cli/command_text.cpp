@@ -11,8 +11,9 @@ const CommandRegistration textCommand{{
     "text",
     "KEY [tr|en]",
     "print the catalogue text of KEY in Turkish (the default) or English",
-    [](Arguments args, std::ostream& out) {
-      expectArgumentCount(args, 1, 2, "text", "KEY [tr|en]");
+    {{{"KEY", "the text's key"}, {"LANGUAGE", "tr (the default) or en", false}}, {}},
+    [](const CommandLine& line, std::ostream& out) {
+      const Arguments args = line.words();
       const auto language = args.size() > 1 ? parseLanguage(args[1]) : Language::tr;
       if (!language) throw UsageError("unknown language '" + args[1] + "' (tr or en)");
       const std::string_view text = lookupText(args[0], *language);

@@ -44,11 +44,6 @@ constexpr double kWarmUpShare = 0.2;
 constexpr double kMemoryGrowthFactor = 1.5;
 constexpr double kMemoryGrowthAllowanceMb = 256;
 
-const std::string& valueAfter(Arguments args, std::size_t& i) {
-  if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
-  return args[++i];
-}
-
 }  // namespace
 
 SceneDocument soakStartDocument(const SoakArguments& args) { return startingScene(args.scenario, args.file); }
@@ -399,44 +394,42 @@ DrawnSoakRegistration::DrawnSoakRegistration(SoakSurfaceMaker maker) { drawnMake
 
 const SoakSurfaceMaker& drawnSoakSurface() { return drawnMaker(); }
 
-SoakArguments parseSoakArguments(Arguments args) {
+SoakArguments parseSoakArguments(const CommandLine& line) {
   SoakArguments parsed;
-  std::optional<double> seconds;
-  std::optional<long long> seed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    if (word == "--scenario") {
-      parsed.scenario = valueAfter(args, i);
-    } else if (word == "--seconds") {
-      seconds = parseNumber(valueAfter(args, i), "seconds");
-    } else if (word == "--seed") {
-      seed = parseInteger(valueAfter(args, i), "seed", 0, std::numeric_limits<long long>::max());
-    } else if (word == "--operations") {
-      parsed.operations = parseInteger(valueAfter(args, i), "operations", 1, std::numeric_limits<int>::max());
-    } else if (word == "--headless") {
-      parsed.headless = true;
-    } else if (word == "--assets") {
-      parsed.assets = valueAfter(args, i);
-    } else if (word.starts_with("--")) {
-      throw UsageError("unknown option '" + word + "'; usage: soak " + std::string(kUsage));
-    } else if (!parsed.file) {
-      parsed.file = word;
-    } else {
-      throw UsageError("more than one scene file given");
-    }
-  }
+  parsed.scenario = line.value("--scenario");
+  if (!line.words().empty()) parsed.file = line.words()[0];
+  const auto seconds = line.value("--seconds");
+  const auto seed = line.value("--seed");
+  if (const auto operations = line.value("--operations"))
+    parsed.operations = parseInteger(*operations, "operations", 1, std::numeric_limits<int>::max());
+  parsed.headless = line.has("--headless");
+  if (const auto assets = line.value("--assets")) parsed.assets = *assets;
   if (parsed.scenario.has_value() == parsed.file.has_value())
     throw UsageError("give either --scenario KEY or a scene FILE; usage: soak " + std::string(kUsage));
   if (!seconds || !seed)
     throw UsageError("soak needs --seconds and --seed; usage: soak " + std::string(kUsage));
-  if (!(*seconds > 0 && *seconds <= kMostSeconds))
+  parsed.seconds = parseNumber(*seconds, "seconds");
+  if (!(parsed.seconds > 0 && parsed.seconds <= kMostSeconds))
     throw UsageError("seconds must be above 0 and at most a day");
-  parsed.seconds = *seconds;
-  parsed.seed = static_cast<unsigned long long>(*seed);
+  parsed.seed =
+      static_cast<unsigned long long>(parseInteger(*seed, "seed", 0, std::numeric_limits<long long>::max()));
   return parsed;
 }
 
 std::string_view soakUsage() { return kUsage; }
+
+const Syntax& soakSyntax() {
+  static const Syntax syntax{
+      {{"FILE", "a scene file (or --scenario)", false}},
+      {{"--scenario", "KEY", "a built-in scenario to start from"},
+       {"--seconds", "S", "wall-clock seconds to run (at most a day)"},
+       {"--seed", "N", "the seed of the operation stream"},
+       {"--operations", "N", "stop after this many operations"},
+       {"--headless", "", "run on the headless viewport even where the stage could draw", 0},
+       {"--assets", "DIR", "read the stage's assets from DIR in place of the embedded ones"}},
+  };
+  return syntax;
+}
 
 int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurface& surface,
             std::ostream& out) {

@@ -21,14 +21,15 @@ struct SoakArguments {
   std::optional<std::string> file;
   double seconds = 0;
   unsigned long long seed = 0;
-  std::optional<long long> operations;  // stop after this many, to repeat a broken run
+  std::optional<long long> operations;          // stop after this many, to repeat a broken run
   std::optional<std::filesystem::path> assets;  // the embedded assets without one
-  bool headless = false;  // the headless viewport even where the stage could draw
+  bool headless = false;                        // the headless viewport even where the stage could draw
 };
 
 // Throws UsageError for anything it cannot run.
-SoakArguments parseSoakArguments(Arguments words);
+SoakArguments parseSoakArguments(const CommandLine& line);
 std::string_view soakUsage();
+const Syntax& soakSyntax();
 // The scenario or the scene file the run starts from; throws UsageError for a refused one.
 SceneDocument soakStartDocument(const SoakArguments& args);
 
