@@ -91,6 +91,7 @@ void BM_WindowShownAfterStart(benchmark::State& state) {
     return;
   }
   setenv("XDG_DATA_HOME", folder, 1);
+  setenv("XDG_STATE_HOME", folder, 1);
   setenv("XDG_RUNTIME_DIR", folder, 1);
   const std::string program = programPath().string();
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};

@@ -4,10 +4,12 @@
 #include <optional>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "app/program_content.h"
 #include "main/app_identity.h"
+#include "main/xdg_folders.h"
 #include "main/command_line.h"
 #include "main/desktop_host.h"
 #include "main/single_instance.h"
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
   const molvar::ProgramRequest request = molvar::readCommandLine(molvar::programArguments(argc, argv));
   if (const std::optional<int> status = answerCommandLine(request)) return *status;
   previousHandler = qInstallMessageHandler(startupMessageHandler);
+  molvar::dropRelativeXdgPaths();
   molvar::applyApplicationIdentity();
   QApplication application(argc, argv);
 
@@ -70,11 +73,18 @@ int main(int argc, char** argv) {
   molvar::SingleInstance instance;
   const molvar::InstanceClaim claim = instance.claim({request.sceneFile});
   if (claim.role == molvar::InstanceRole::handedOver) return 0;
-  if (claim.role == molvar::InstanceRole::failed) {
+  if (claim.role == molvar::InstanceRole::failed || claim.role == molvar::InstanceRole::refused) {
     std::fprintf(stderr, "molvar: %s\n", qUtf8Printable(claim.error));
     return molvar::kStartFailureStatus;
   }
   if (!claim.error.isEmpty()) qWarning("%s", qUtf8Printable(claim.error));
+  // A later start's file that is not there is refused in its answer as well as said in the window.
+  instance.setRequestCheck([](const molvar::InstanceRequest& later) {
+    return later.sceneFile.isEmpty() || QFileInfo::exists(later.sceneFile);
+  });
+  if (!request.sceneFile.isEmpty() && !QFileInfo::exists(request.sceneFile)) {
+    std::fprintf(stderr, "molvar: the scene file '%s' does not exist\n", qUtf8Printable(request.sceneFile));
+  }
 
   // The theme dresses the application before the first window exists; a font that fails to load leaves
   // its text in a fallback face.

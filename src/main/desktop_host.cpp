@@ -12,7 +12,13 @@ namespace {
 
 constexpr std::string_view kBrandingIconKey = "assets/branding/icon.png";
 
-QString defaultedStatePath(const QString& path) { return path.isEmpty() ? defaultWindowStatePath() : path; }
+// The default file, moved on the first start from where earlier versions kept it.
+QString defaultedStatePath(const QString& path) {
+  if (!path.isEmpty()) return path;
+  const QString current = defaultWindowStatePath();
+  moveLegacyWindowState(legacyWindowStatePath(), current);
+  return current;
+}
 
 }  // namespace
 

@@ -24,7 +24,7 @@ inline constexpr std::string_view kStartFailureMessage = "Molvar could not initi
 inline constexpr int kStartFailureStatus = 1;
 
 struct HostOptions {
-  QString stateFilePath;               // empty: ".window-state.json" in the application-data folder
+  QString stateFilePath;               // empty: the default window-state file (window_state.h)
   ContentFactory contentFactory;       // empty: the placeholder
   std::optional<QIcon> windowIcon;     // unset: the branding icon of the embedded assets
   const AssetTable* assets = nullptr;  // unset: the embedded assets

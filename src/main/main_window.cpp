@@ -1,5 +1,8 @@
 #include "main/main_window.h"
 
+#include <cstdint>
+#include <string>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -9,10 +12,40 @@
 #include <QScreen>
 #include <QWindow>
 
+#if MOLVAR_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include "main/app_identity.h"
 #include "main/scene_file_drop.h"
 
 namespace molvar {
+
+namespace {
+
+// On X11 the window system knows a window by its WM_CLASS (instance and class); docks and launchers match
+// it with the desktop entry's StartupWMClass. Qt would name it after the program file and the application
+// name ("molvar", "Molvar"); on Wayland the desktop file name already serves as the app id.
+void applyWindowClass([[maybe_unused]] QWidget& window) {
+#if MOLVAR_HAVE_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || !window.internalWinId()) return;
+  std::string value(kApplicationId);
+  value.push_back('\0');
+  value.append(kApplicationId);
+  value.push_back('\0');
+  xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE,
+                      static_cast<xcb_window_t>(window.internalWinId()), XCB_ATOM_WM_CLASS, XCB_ATOM_STRING,
+                      8, static_cast<std::uint32_t>(value.size()), value.data());
+#endif
+}
+
+}  // namespace
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WinIdChange) applyWindowClass(*this);
+  return QMainWindow::event(event);
+}
 
 namespace {
 

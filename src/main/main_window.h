@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow, public WindowService {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Each native window the widget is given carries the application identifier as its X11 class.
+  bool event(QEvent* event) override;
   // A scene file dropped anywhere on the window goes to the interface, as one named on the command line.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;

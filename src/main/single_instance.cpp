@@ -23,6 +23,7 @@ constexpr qsizetype kMarkerSize = sizeof kMarker - 1;
 constexpr qsizetype kHeaderSize = kMarkerSize + 4;
 constexpr quint32 kLongestPath = 32 * 1024;
 constexpr char kAccepted = 'k';
+constexpr char kRefused = 'r';
 
 // A running program answers at once from its event loop; these only bound a program that hangs. The
 // answer may wait while the running program is still starting, so it gets longer.
@@ -88,6 +89,10 @@ void SingleInstance::setRequestHandler(std::function<void(const InstanceRequest&
   handler_ = std::move(handler);
 }
 
+void SingleInstance::setRequestCheck(std::function<bool(const InstanceRequest&)> check) {
+  check_ = std::move(check);
+}
+
 bool SingleInstance::listening() const { return server_ && server_->isListening(); }
 
 InstanceClaim SingleInstance::claim(const InstanceRequest& request) {
@@ -108,7 +113,12 @@ InstanceClaim SingleInstance::handOver(QLocalSocket& socket, const InstanceReque
   socket.write(encodeRequest(request));
   const bool written = socket.waitForBytesWritten(kAnswerWaitMs);
   if (written && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(kAnswerWaitMs))) {
-    if (socket.read(1) == QByteArray(1, kAccepted)) return {InstanceRole::handedOver, {}};
+    const QByteArray answer = socket.read(1);
+    if (answer == QByteArray(1, kAccepted)) return {InstanceRole::handedOver, {}};
+    if (answer == QByteArray(1, kRefused)) {
+      return {InstanceRole::refused,
+              QStringLiteral("the scene file '%1' does not exist").arg(request.sceneFile)};
+    }
   }
   return {InstanceRole::failed, QStringLiteral("the running Molvar did not answer")};
 }
@@ -141,7 +151,8 @@ void SingleInstance::serveNextConnection() {
         return;
       }
       if (!request) return;
-      socket->write(QByteArray(1, kAccepted));
+      const bool opens = !check_ || check_(*request);
+      socket->write(QByteArray(1, opens ? kAccepted : kRefused));
       socket->flush();
       socket->disconnectFromServer();
       if (handler_) {

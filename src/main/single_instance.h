@@ -23,6 +23,7 @@ enum class InstanceRole {
   primary,     // this process is the one Molvar; it serves later starts when `listening()`
   handedOver,  // a running Molvar took the request; this process should end with status 0
   failed,      // a running Molvar was found but did not take the request
+  refused,     // a running Molvar took the request and could not open its file; this process fails
 };
 
 struct InstanceClaim {
@@ -45,6 +46,9 @@ class SingleInstance {
 
   // Called on the event loop for each request a later start hands over.
   void setRequestHandler(std::function<void(const InstanceRequest&)> handler);
+  // Whether a request's file can be opened, asked before the answer; a refused request still goes to the
+  // handler (which says why in the window), and the later start ends with a failure.
+  void setRequestCheck(std::function<bool(const InstanceRequest&)> check);
 
   bool listening() const;
   const QString& socketPath() const { return socketPath_; }
@@ -57,6 +61,7 @@ class SingleInstance {
   QString socketPath_;
   std::unique_ptr<QLocalServer> server_;
   std::function<void(const InstanceRequest&)> handler_;
+  std::function<bool(const InstanceRequest&)> check_;
 };
 
 // "<runtime folder>/app.molvar.Molvar.instance".

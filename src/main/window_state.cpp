@@ -97,9 +97,38 @@ std::string windowStateText(const WindowState& state, std::string_view label) {
   return document.dump(kIndent) + "\n";
 }
 
+namespace {
+
+QString fromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
 QString defaultWindowStatePath() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  // The base-directory specification: a relative path in the variable is invalid and ignored.
+  QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
+  if (stateHome.isEmpty() || QDir::isRelativePath(stateHome)) {
+    stateHome = QDir::homePath() + QStringLiteral("/.local/state");
+  }
+  return QDir(stateHome).filePath(fromView(kStateFolderName) + QLatin1Char('/') +
+                                  fromView(kWindowStateFileName));
+#else
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return QDir(folder).filePath(QString::fromUtf8(kWindowStateFileName.data(), kWindowStateFileName.size()));
+  return QDir(folder).filePath(fromView(kWindowStateFileName));
+#endif
+}
+
+QString legacyWindowStatePath() {
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  return QDir(folder).filePath(fromView(kLegacyWindowStateFileName));
+}
+
+bool moveLegacyWindowState(const QString& legacy, const QString& current) {
+  if (legacy == current || QFileInfo::exists(current) || !QFileInfo(legacy).isFile()) return false;
+  if (!QDir().mkpath(QFileInfo(current).absolutePath())) return false;
+  return QFile::rename(legacy, current);
 }
 
 std::optional<WindowState> WindowStateFile::read() const {

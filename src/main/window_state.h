@@ -1,7 +1,9 @@
-// The remembered geometry of the window between runs: the ".window-state.json" file in the per-user
-// application-data folder. One member per window label (Molvar has only "main"), each with ten fields in
-// physical pixels. A file that is missing, unreadable or not exactly of this shape counts as no state at
-// all, so the window opens at its default place instead of somewhere strange.
+// The remembered geometry of the window between runs: "window-state.json" in the user's state folder
+// ($XDG_STATE_HOME/molvar), kept apart from the saves; earlier versions kept it as ".window-state.json" in
+// the application-data folder, from where the first start moves it. One member per window label (Molvar has
+// only "main"), each with ten fields in physical pixels. A file that is missing, unreadable or not exactly of
+// this shape counts as no state at all, so the window opens at its default place instead of somewhere
+// strange.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,9 @@
 namespace molvar {
 
 inline constexpr std::string_view kMainWindowLabel = "main";
-inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
+inline constexpr std::string_view kWindowStateFileName = "window-state.json";
+inline constexpr std::string_view kLegacyWindowStateFileName = ".window-state.json";
+inline constexpr std::string_view kStateFolderName = "molvar";
 
 struct WindowState {
   std::uint32_t width = 0;  // inner size
@@ -42,8 +46,13 @@ std::optional<WindowState> windowStateFromText(std::string_view text,
 // The file's text for one window: two-space indentation, a final newline.
 std::string windowStateText(const WindowState& state, std::string_view label = kMainWindowLabel);
 
-// The file in the per-user application-data folder of the running application.
+// The file in the user's state folder: $XDG_STATE_HOME/molvar/window-state.json, with ~/.local/state for an
+// unset, empty or relative XDG_STATE_HOME; on systems without XDG folders, the application-data folder.
 QString defaultWindowStatePath();
+// Where earlier versions kept it: ".window-state.json" in the application-data folder.
+QString legacyWindowStatePath();
+// Moves the file at `legacy` to `current` when only the legacy one exists; true when it moved it.
+bool moveLegacyWindowState(const QString& legacy, const QString& current);
 
 struct WindowStateWrite {
   bool ok = false;

@@ -71,6 +71,7 @@ check_desktop_files() {
 
   grep -qx "Exec=molvar %f" "$desktop" || fail "the desktop entry does not hand molvar its file"
   grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
+  grep -qx "StartupWMClass=$app_id" "$desktop" || fail "the desktop entry does not name the window's class"
   grep -qx "MimeType=$scene_type;" "$desktop" || fail "the desktop entry does not open scene files"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo launches another desktop entry"
@@ -111,4 +112,19 @@ check_versions() {
   [ "$("$bin/molvar-cli" --version)" = "molvar-cli $version" ] || fail "molvar-cli --version is not $version"
   [ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$bin/molvar" --version)" = "molvar $version" ] ||
     fail "molvar --version is not $version"
+}
+
+# molvar-cli's manual page has an entry for every command that its --help lists, and its exit statuses;
+# molvar's names the data folder by its variable.
+check_manual_pages() {
+  local root="$1" commands
+  commands="$("$root/bin/molvar-cli" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p')"
+  [ -n "$commands" ] || fail "molvar-cli --help lists no command"
+  local page
+  page="$(zcat "$root/share/man/man1/molvar-cli.1.gz")"
+  for command in $commands; do
+    grep -Eq "^\.BI? \"?$command[ \"]|^\.B $command\$" <<<"$page" || fail "molvar-cli(1) has no entry for $command"
+  done
+  grep -q '^\.SH EXIT STATUS' <<<"$page" || fail "molvar-cli(1) gives no exit statuses"
+  zcat "$root/share/man/man1/molvar.1.gz" | grep -q 'XDG_DATA_HOME' || fail "molvar(1) does not name \$XDG_DATA_HOME"
 }

@@ -48,6 +48,7 @@ class ProgramInstanceTest : public ::testing::Test {
     env.insert("DISPLAY", display_);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_DATA_HOME", data_.path());
+    env.insert("XDG_STATE_HOME", data_.path());
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
     env.remove("WAYLAND_DISPLAY");
     return env;
@@ -82,6 +83,14 @@ class ProgramInstanceTest : public ::testing::Test {
     output_ = program.readAllStandardOutput();
     errors_ = program.readAllStandardError();
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  }
+
+  // The X server's windows with their names and classes.
+  QString windowTree() const {
+    QProcess info;
+    info.start("xwininfo", {"-display", display_, "-root", "-children"});
+    info.waitForFinished();
+    return QString::fromUtf8(info.readAllStandardOutput());
   }
 
   // How many windows of Molvar the X server shows, once their number is `wanted` (or the wait ends).
@@ -146,11 +155,16 @@ class ProgramInstanceTest : public ::testing::Test {
   QByteArray errors_;
 };
 
-TEST_F(ProgramInstanceTest, ASecondStartLeavesTheFirstWindowAloneAndEndsWithZero) {
+TEST_F(ProgramInstanceTest, ASecondStartLeavesTheFirstWindowAloneAndEndsWithZeroUnlessItsFileIsMissing) {
   QProcess& first = startProgram();
   ASSERT_EQ(mappedWindows(), 1);
+  EXPECT_TRUE(windowTree().contains(QStringLiteral("(\"app.molvar.Molvar\" \"app.molvar.Molvar\")")))
+      << "the window's class is the desktop entry's StartupWMClass: " << windowTree().toStdString();
   EXPECT_EQ(laterStartStatus(), 0) << errors_.toStdString();
-  EXPECT_EQ(runToEnd({QStringLiteral("/tmp/elsewhere.molvar.json")}), 0);
+  // A file that is not there: the running window says so, and this start fails.
+  const QString gone = QDir(files_.path()).filePath("elsewhere.molvar.json");
+  EXPECT_EQ(runToEnd({gone}), 1);
+  EXPECT_TRUE(errors_.contains("does not exist")) << errors_.toStdString();
   EXPECT_EQ(first.state(), QProcess::Running);
   EXPECT_EQ(mappedWindows(), 1);
 }
@@ -215,23 +229,41 @@ TEST_F(ProgramInstanceTest, ASecondStartsFileOpensInTheRunningWindow) {
   EXPECT_TRUE(storeText().contains("İkinci başlangıç"));
 }
 
-TEST_F(ProgramInstanceTest, VersionAndHelpNeedNoDisplay) {
+// The command line is read before the window system is reached: without a display, the answers and the
+// refusals are the same as with one.
+TEST_F(ProgramInstanceTest, VersionHelpAndAWrongLineNeedNoDisplay) {
   QProcessEnvironment env = environment();
   env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
   env.remove("QT_QPA_PLATFORM");
   struct Case {
-    const char* argument;
-    const char* expected;
+    QStringList arguments;
+    int status;
+    const char* out;  // how standard output starts
+    const char* err;  // what standard error holds
   };
-  const Case cases[] = {{"--version", "molvar " MOLVAR_VERSION "\n"}, {"--help", "usage: molvar [FILE]\n"}};
+  const Case cases[] = {
+      {{"--version"}, 0, "molvar " MOLVAR_VERSION "\n", ""},
+      {{"-V"}, 0, "molvar " MOLVAR_VERSION "\n", ""},
+      {{"--help"}, 0, "usage: molvar [FILE]\n", ""},
+      {{"-h"}, 0, "usage: molvar [FILE]\n", ""},
+      {{"--fullscreen"}, 2, "", "molvar: unknown option '--fullscreen' (see molvar --help)\n"},
+      {{"-x"}, 2, "", "molvar: unknown option '-x' (see molvar --help)\n"},
+      {{"a.molvar.json", "b.molvar.json"},
+       2,
+       "",
+       "molvar: give at most one scene file (see molvar --help)\n"},
+      {{"-platform", "offscreen", "--version"}, 0, "molvar " MOLVAR_VERSION "\n", ""},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.argument);
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(MOLVAR_PROGRAM_PATH, {QString::fromUtf8(c.argument)});
+    program.start(MOLVAR_PROGRAM_PATH, c.arguments);
     ASSERT_TRUE(program.waitForFinished(kExitWaitMs));
-    EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.expected));
+    EXPECT_EQ(program.exitCode(), c.status);
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.out));
+    EXPECT_EQ(program.readAllStandardError().toStdString(), c.err);
   }
 }
 

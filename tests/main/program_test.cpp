@@ -33,6 +33,7 @@ class ProgramTest : public ::testing::Test {
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_DATA_HOME", data_.path());
+    env.insert("XDG_STATE_HOME", state_.path());
     // A runtime folder of the test's own, so that the programs of tests running side by side do not take
     // each other for the one running Molvar.
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
@@ -40,7 +41,7 @@ class ProgramTest : public ::testing::Test {
     return env;
   }
 
-  QString statePath() const { return QDir(data_.path()).filePath("Molvar/.window-state.json"); }
+  QString statePath() const { return QDir(state_.path()).filePath("molvar/window-state.json"); }
 
   // The geometry "WxH+X+Y" of the program's window as the X server sees it, once it is mapped.
   QString waitForWindow() const {
@@ -58,6 +59,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   QTemporaryDir data_;
+  QTemporaryDir state_;
   QTemporaryDir runtime_;
   QString display_;
 };

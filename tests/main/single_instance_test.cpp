@@ -87,6 +87,20 @@ TEST_F(SingleInstanceTest, ALaterStartHandsItsFileToTheRunningOneAndEnds) {
   EXPECT_EQ(received_, std::vector<QString>{file});
 }
 
+// The running one still hears of the file (to say in its window that it is not there); the later start is
+// told, and fails.
+TEST_F(SingleInstanceTest, ALaterStartWhoseFileTheRunningOneRefusesFails) {
+  const auto first = firstStart();
+  first->setRequestCheck([](const InstanceRequest& request) { return !request.sceneFile.contains("gone"); });
+  const QString gone = QDir(folder_.path()).filePath("gone.molvar.json");
+  const InstanceClaim claim = laterStart({gone});
+  EXPECT_EQ(claim.role, InstanceRole::refused);
+  EXPECT_TRUE(claim.error.contains(gone)) << claim.error.toStdString();
+  ASSERT_TRUE(serveUntil([&] { return !received_.empty(); }));
+  EXPECT_EQ(received_, std::vector<QString>{gone});
+  EXPECT_EQ(laterStart({}).role, InstanceRole::handedOver) << "the refusal was of that file only";
+}
+
 TEST_F(SingleInstanceTest, ALaterStartWithoutAFileOnlyAsksForTheWindow) {
   const auto first = firstStart();
   EXPECT_EQ(laterStart({}).role, InstanceRole::handedOver);

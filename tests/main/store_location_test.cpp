@@ -1,5 +1,6 @@
 // The command line finds the program's store where Qt puts it: the folder computed without Qt matches
-// QStandardPaths::AppDataLocation for the program's identity, whatever the environment says.
+// QStandardPaths::AppDataLocation for the program's identity (with the relative XDG paths the program
+// ignores dropped), whatever the environment says.
 #include "scene/storage/store_location.h"
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "main/app_identity.h"
+#include "main/xdg_folders.h"
 
 namespace molvar {
 namespace {
@@ -64,6 +66,7 @@ TEST(StoreLocation, MatchesQtsApplicationDataFolder) {
     SCOPED_TRACE(c.name);
     const ScopedVariable home("HOME", c.home);
     const ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
+    dropRelativeXdgPaths();  // as the program does before Qt reads the environment
     const QString qt = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const auto ours = defaultStoreFolder();
     ASSERT_TRUE(ours);

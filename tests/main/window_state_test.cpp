@@ -133,5 +133,77 @@ TEST_F(WindowStateFileTest, OversizedOrDamagedFilesReadAsNoState) {
   }
 }
 
+// The first start of this version finds the file where earlier ones kept it and moves it; a file at the new
+// place is never overwritten by an old one.
+TEST_F(WindowStateFileTest, TheFirstStartMovesTheLegacyFileAndNeverOverwritesTheCurrentOne) {
+  struct Case {
+    const char* name;
+    bool legacy;
+    bool current;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"only the legacy file", true, false, true},
+      {"both", true, true, false},
+      {"only the current file", false, true, false},
+      {"neither", false, false, false},
+  };
+  WindowState older = sampleState();
+  older.width = 800;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const QString legacy = QDir(folder.path()).filePath("data/Molvar/.window-state.json");
+    const QString current = QDir(folder.path()).filePath("state/molvar/window-state.json");
+    if (c.legacy) {
+      ASSERT_TRUE(WindowStateFile(legacy).write(older).ok);
+    }
+    if (c.current) {
+      ASSERT_TRUE(WindowStateFile(current).write(sampleState()).ok);
+    }
+    EXPECT_EQ(moveLegacyWindowState(legacy, current), c.moves);
+    EXPECT_EQ(QFile::exists(legacy), c.legacy && !c.moves);
+    const auto kept = WindowStateFile(current).read();
+    if (c.moves) {
+      EXPECT_EQ(kept, older);
+    } else if (c.current) {
+      EXPECT_EQ(kept, sampleState());
+    } else {
+      EXPECT_EQ(kept, std::nullopt);
+    }
+  }
+}
+
+// A relative XDG_STATE_HOME is invalid and ignored: the file goes to ~/.local/state.
+TEST(WindowStatePath, LivesInTheStateFolderAndIgnoresARelativeOne) {
+  const QByteArray old = qgetenv("XDG_STATE_HOME");
+  const QString home = QDir::homePath();
+  struct Case {
+    const char* name;
+    const char* value;  // nothing: unset
+    QString folder;
+  };
+  const Case cases[] = {
+      {"unset", nullptr, home + "/.local/state"},
+      {"empty", "", home + "/.local/state"},
+      {"relative", "state/here", home + "/.local/state"},
+      {"absolute", "/srv/state/ada", QStringLiteral("/srv/state/ada")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value) {
+      qputenv("XDG_STATE_HOME", c.value);
+    } else {
+      qunsetenv("XDG_STATE_HOME");
+    }
+    EXPECT_EQ(defaultWindowStatePath(), c.folder + "/molvar/window-state.json");
+  }
+  if (old.isNull()) {
+    qunsetenv("XDG_STATE_HOME");
+  } else {
+    qputenv("XDG_STATE_HOME", old);
+  }
+}
+
 }  // namespace
 }  // namespace molvar

@@ -33,7 +33,9 @@ std::optional<fs::path> defaultStoreFolder(const EnvironmentLookup& lookup) {
 #if defined(__APPLE__)
   return fs::path(home) / "Library/Application Support" / kStoreFolderName;
 #else
-  const std::string dataHome = valueOr(lookup, "XDG_DATA_HOME", home + "/.local/share");
+  // A relative XDG_DATA_HOME is invalid and ignored, as the program ignores it (dropRelativeXdgPaths).
+  std::string dataHome = valueOr(lookup, "XDG_DATA_HOME", home + "/.local/share");
+  if (!dataHome.starts_with('/')) dataHome = home + "/.local/share";
   return fs::path(dataHome + "/" + std::string(kStoreFolderName));
 #endif
 #endif

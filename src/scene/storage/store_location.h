@@ -18,7 +18,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 std::optional<std::string> processEnvironment(const char* name);
 
 // Linux and other XDG desktops: $XDG_DATA_HOME/Molvar, or $HOME/.local/share/Molvar when XDG_DATA_HOME is
-// empty. Windows: %APPDATA%\Molvar. macOS: ~/Library/Application Support/Molvar. Nothing when the
+// empty or relative. Windows: %APPDATA%\Molvar. macOS: ~/Library/Application Support/Molvar. Nothing when the
 // environment names no home at all.
 std::optional<std::filesystem::path> defaultStoreFolder(const EnvironmentLookup& lookup = processEnvironment);
 

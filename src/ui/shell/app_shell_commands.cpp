@@ -130,6 +130,12 @@ void AppShell::openSceneFile(const std::filesystem::path& file) {
     pendingFile_ = file;
     return;
   }
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    qInfo("scene file does not exist: %s", file.string().c_str());
+    showToast("fileMissing");
+    return;
+  }
   const Result<SceneDocument> imported = importSceneFile(file);
   if (!imported) {
     qInfo("scene file refused (%s): %s", imported.reason().c_str(), file.string().c_str());

@@ -373,6 +373,9 @@ TEST(AppShellFiles, ASceneFileNamedFromOutsideOpensOrSaysItIsInvalid) {
   w.shell->openSceneFile(folder / "broken.json");
   EXPECT_EQ(w.shell->toast(), std::optional<std::string>("invalid"));
   EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
+  w.shell->openSceneFile(folder / "missing.molvar.json");
+  EXPECT_EQ(w.shell->toast(), std::optional<std::string>("fileMissing")) << "not there, rather than invalid";
+  EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
   w.close();
 }
 
