@@ -25,7 +25,7 @@ endfunction()
 
 # molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N])
 # One GoogleTest executable per subsystem; each test case becomes its own ctest entry. OWN_DISPLAY runs each
-# case on a virtual X display of its own (tests/on_own_display); PROCESSORS tells ctest how many cores a
+# case on a virtual X display of its own (tests/support/on_own_display); PROCESSORS tells ctest how many cores a
 # case keeps busy (Mesa's software rasteriser draws on several), so that a parallel run does not
 # oversubscribe a small machine.
 function(molvar_test_suite name)
@@ -36,7 +36,7 @@ function(molvar_test_suite name)
   molvar_warnings(${name})
   if(ARG_OWN_DISPLAY)
     # GoogleTest's discovery prefixes each test's command with the target's emulator.
-    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/on_own_display")
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/on_own_display")
   endif()
   set(processors "")
   if(ARG_PROCESSORS)

@@ -13,9 +13,9 @@
 
 #include "app/program_content.h"
 #include "main/desktop_host.h"
-#include "main/window_test_support.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
+#include "support/window_test_support.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/stage_view.h"
 

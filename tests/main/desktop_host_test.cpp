@@ -15,12 +15,15 @@
 #include <QWindow>
 
 #include "assets/asset_table.h"
-#include "window_test_support.h"
+#include "support/window_states.h"
+#include "support/window_test_support.h"
 
 namespace molvar {
 std::span<const AssetEntry> fixtureAssetEntries();
 
 namespace {
+
+using testing::windowAt;
 
 // Generous: each wait ends as soon as its condition holds, and a loaded machine is slow to reach it.
 constexpr int kLoopTimeoutMs = 60000;
@@ -101,15 +104,6 @@ class DesktopHostTest : public ::testing::Test {
   int closings_ = 0;
 };
 
-WindowState normalState(int x, int y, std::uint32_t width, std::uint32_t height) {
-  WindowState state;
-  state.width = width;
-  state.height = height;
-  state.x = state.prevX = x;
-  state.y = state.prevY = y;
-  return state;
-}
-
 TEST_F(DesktopHostTest, FirstStartOpensTheDefaultWindowCentred) {
   const auto host = startHost();
   MainWindow* window = host->window();
@@ -128,9 +122,9 @@ TEST_F(DesktopHostTest, FirstStartOpensTheDefaultWindowCentred) {
 }
 
 TEST_F(DesktopHostTest, StoredGeometryComesBackChecked) {
-  WindowState hidden = normalState(100, 120, 1000, 700);
+  WindowState hidden = windowAt(100, 120, 1000, 700);
   hidden.visible = false;
-  WindowState frameless = normalState(100, 120, 1000, 700);
+  WindowState frameless = windowAt(100, 120, 1000, 700);
   frameless.decorated = false;
   struct Case {
     const char* name;
@@ -139,8 +133,8 @@ TEST_F(DesktopHostTest, StoredGeometryComesBackChecked) {
     bool decorated;
   };
   const std::vector<Case> cases = {
-      {"normal", normalState(100, 120, 1000, 700), {100, 120, 1000, 700}, true},
-      {"off every screen", normalState(6000, 4000, 1000, 700), {460, 190, 1000, 700}, true},
+      {"normal", windowAt(100, 120, 1000, 700), {100, 120, 1000, 700}, true},
+      {"off every screen", windowAt(6000, 4000, 1000, 700), {460, 190, 1000, 700}, true},
       {"hidden at exit is shown all the same", hidden, {100, 120, 1000, 700}, true},
       {"without decorations", frameless, {100, 120, 1000, 700}, false},
   };
@@ -193,7 +187,7 @@ TEST_F(DesktopHostTest, ClosingTheWindowEndsTheProgramAfterItsClosingWork) {
   EXPECT_EQ(closings_, 1);
   const auto stored = storedState();
   ASSERT_TRUE(stored);
-  EXPECT_EQ(*stored, normalState(300, 200, kDefaultWindowWidth, kDefaultWindowHeight));
+  EXPECT_EQ(*stored, windowAt(300, 200, kDefaultWindowWidth, kDefaultWindowHeight));
 }
 
 TEST_F(DesktopHostTest, QuitClosesTheWindowTheOrdinaryWayAndEndsWithStatusZero) {

@@ -13,7 +13,7 @@
 #include "assets/asset_table.h"
 #include "main/desktop_host.h"
 #include "main/scene_file_drop.h"
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 
 namespace molvar {
 std::span<const AssetEntry> fixtureAssetEntries();

@@ -15,7 +15,7 @@
 #include "main/single_instance.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
-#include "window_test_support.h"
+#include "support/window_test_support.h"
 
 namespace molvar {
 namespace {

@@ -9,7 +9,8 @@
 #include <QTest>
 
 #include "main/window_state.h"
-#include "window_test_support.h"
+#include "support/window_states.h"
+#include "support/window_test_support.h"
 
 namespace molvar {
 namespace {
@@ -85,12 +86,7 @@ TEST_F(ProgramTest, OpensCentredAndKeepsItsGeometryWhenAskedToEnd) {
 }
 
 TEST_F(ProgramTest, OpensWhereItWasLastTime) {
-  WindowState state;
-  state.width = 1000;
-  state.height = 700;
-  state.x = state.prevX = 100;
-  state.y = state.prevY = 120;
-  ASSERT_TRUE(WindowStateFile(statePath()).write(state).ok);
+  ASSERT_TRUE(WindowStateFile(statePath()).write(testing::windowAt(100, 120, 1000, 700)).ok);
 
   QProcess molvar;
   molvar.setProcessEnvironment(environment(display_));

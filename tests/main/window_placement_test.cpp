@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/window_states.h"
+
 namespace molvar {
 
 void PrintTo(const ScreenRect& rect, std::ostream* out) {
@@ -10,6 +12,8 @@ void PrintTo(const ScreenRect& rect, std::ostream* out) {
 
 namespace {
 
+using testing::windowAt;
+
 constexpr WindowSizeLimits kLimits{1440, 900, 780, 560};
 
 // A full-HD screen with a 40 px task bar at the bottom, and a second one to its right.
@@ -17,15 +21,6 @@ const ScreenArea kPrimary{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 1.0};
 const ScreenArea kRightScreen{{1920, 0, 2560, 1440}, {1920, 0, 2560, 1440}, 1.0};
 const ScreenArea kSmallScreen{{0, 0, 1280, 720}, {0, 0, 1280, 690}, 1.0};
 const ScreenArea kHiDpiScreen{{0, 0, 1280, 800}, {0, 0, 1280, 800}, 2.0};
-
-WindowState normalAt(int x, int y, std::uint32_t width, std::uint32_t height) {
-  WindowState state;
-  state.width = width;
-  state.height = height;
-  state.x = state.prevX = x;
-  state.y = state.prevY = y;
-  return state;
-}
 
 TEST(WindowPlacement, FirstStartIsTheDefaultSizeCentredOnThePrimaryScreen) {
   const WindowPlacement placement = placeWindow(std::nullopt, {kPrimary, kRightScreen}, kLimits);
@@ -46,33 +41,33 @@ TEST(WindowPlacement, StoredGeometryIsCheckedAgainstTheScreensOfNow) {
     ScreenRect expected;  // outer corner, inner size
     bool centred;
   };
-  WindowState maximized = normalAt(300, 200, 1000, 700);
+  WindowState maximized = windowAt(300, 200, 1000, 700);
   maximized.maximized = true;
   maximized.x = maximized.y = 0;
-  WindowState fullscreenOnRight = normalAt(2100, 100, 1200, 800);
+  WindowState fullscreenOnRight = windowAt(2100, 100, 1200, 800);
   fullscreenOnRight.fullscreen = true;
   fullscreenOnRight.x = 1920;
   fullscreenOnRight.y = 0;
   const std::vector<Case> cases = {
-      {"kept where it was", normalAt(100, 120, 1000, 700), {kPrimary}, {100, 120, 1000, 700}, false},
+      {"kept where it was", windowAt(100, 120, 1000, 700), {kPrimary}, {100, 120, 1000, 700}, false},
       {"kept on the second screen",
-       normalAt(2000, 50, 1600, 1000),
+       windowAt(2000, 50, 1600, 1000),
        {kPrimary, kRightScreen},
        {2000, 50, 1600, 1000},
        false},
-      {"second screen unplugged", normalAt(2000, 50, 1600, 1000), {kPrimary}, {160, 20, 1600, 1000}, true},
-      {"far off to the left", normalAt(-5000, 100, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
-      {"title bar above the screen", normalAt(100, -400, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
+      {"second screen unplugged", windowAt(2000, 50, 1600, 1000), {kPrimary}, {160, 20, 1600, 1000}, true},
+      {"far off to the left", windowAt(-5000, 100, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
+      {"title bar above the screen", windowAt(100, -400, 1000, 700), {kPrimary}, {460, 170, 1000, 700}, true},
       {"only a sliver left on screen",
-       normalAt(1900, 100, 1000, 700),
+       windowAt(1900, 100, 1000, 700),
        {kPrimary},
        {460, 170, 1000, 700},
        true},
-      {"partly off but reachable", normalAt(1500, 100, 1000, 700), {kPrimary}, {1500, 100, 1000, 700}, false},
-      {"snapped to the top edge", normalAt(0, -7, 960, 1000), {kPrimary}, {0, -7, 960, 1000}, false},
-      {"below the minimum", normalAt(100, 100, 300, 200), {kPrimary}, {100, 100, 780, 560}, false},
+      {"partly off but reachable", windowAt(1500, 100, 1000, 700), {kPrimary}, {1500, 100, 1000, 700}, false},
+      {"snapped to the top edge", windowAt(0, -7, 960, 1000), {kPrimary}, {0, -7, 960, 1000}, false},
+      {"below the minimum", windowAt(100, 100, 300, 200), {kPrimary}, {100, 100, 780, 560}, false},
       {"larger than a smaller screen",
-       normalAt(100, 50, 1800, 1000),
+       windowAt(100, 50, 1800, 1000),
        {kSmallScreen},
        {0, 0, 1280, 690},
        false},
@@ -83,7 +78,7 @@ TEST(WindowPlacement, StoredGeometryIsCheckedAgainstTheScreensOfNow) {
        {2100, 100, 1200, 800},
        false},
       {"physical pixels on a doubled screen",
-       normalAt(400, 200, 1600, 1200),
+       windowAt(400, 200, 1600, 1200),
        {kHiDpiScreen},
        {200, 100, 800, 600},
        false},

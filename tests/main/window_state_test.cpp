@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "storage/tampered_json.h"
+#include "scene/storage/tampered_json.h"
 
 namespace molvar {
 namespace {

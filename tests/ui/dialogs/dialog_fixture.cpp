@@ -10,17 +10,11 @@
 namespace molvar::testing {
 
 void DialogTest::start(const Start& how) {
-  folder_ = freshFolder(how.folder);
-  if (how.prepare) {
-    LocalStorage storage{KeyValueStore(folder_)};
-    how.prepare(storage);
-  }
   shell::AppShellOptions options;
-  options.storeFolder = folder_;
   if (how.windowControls) options.windowControls = &windowControls_;
-  window_ = openShell(std::move(options), how.size);
-  ASSERT_TRUE(waitForStart(*window_.shell));
-  ASSERT_FALSE(window_.shell->startFailed());
+  window_ = startShell({how.folder, how.prepare, how.size}, std::move(options));
+  folder_ = window_.folder;
+  ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
   dialogs::FileChoosers choosers;
   choosers.chooseOpenFile = [this](const QString&) { return openAnswer_; };
   choosers.chooseSaveFile = [this](const QString& suggested, const QString&) {

@@ -9,9 +9,9 @@
 
 #include <QTest>
 
+#include "support/shell_fixture.h"
 #include "ui/dialogs/dialog_host.h"
 #include "ui/dialogs/modal_dialog.h"
-#include "ui/shell/shell_fixture.h"
 #include "ui/shell/window_controls.h"
 
 namespace molvar::testing {

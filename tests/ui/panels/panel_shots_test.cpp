@@ -11,8 +11,8 @@
 
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/inspector_frame.h"
-#include "ui/shell/shell_fixture.h"
 #include "ui/widgets/disclosure_button.h"
 
 namespace molvar::testing {

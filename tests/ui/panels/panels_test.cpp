@@ -12,15 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "assets/embedded_assets.h"
 #include "render/logic/lighting.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
+#include "support/shell_fixture.h"
 #include "ui/panels/build_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/panels/scene_panel.h"
 #include "ui/shell/inspector_frame.h"
-#include "ui/shell/shell_fixture.h"
 #include "ui/text/text_catalogue.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
@@ -42,28 +41,10 @@ QString tr(std::string_view key) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The shell in a window that neither takes the keyboard nor stands in the pointer's way: the tests share
-// one display with other tests' windows, whose pointer and keys must still reach them. These tests drive
-// their widgets directly.
-ShellWindow openQuietShell(shell::AppShellOptions options) {
-  shellApplication();
-  ShellWindow made;
-  made.window = std::make_unique<QMainWindow>();
-  made.window->resize(1440, 900);
-  made.window->setWindowFlag(Qt::WindowTransparentForInput);
-  made.window->setAttribute(Qt::WA_ShowWithoutActivating);
-  options.assets = &embeddedAssets();
-  made.shell = new shell::AppShell(std::move(options), made.window.get());
-  made.window->setCentralWidget(made.shell);
-  made.window->show();
-  return made;
-}
-
 class PanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shell::AppShellOptions options;
-    options.storeFolder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     // Every status the controller publishes passes here, so a test can tell that none was published.
     options.controllerFactory = [this](ControllerHost& host, const SceneDocument& doc,
                                        const Preferences& prefs, SandboxController::UpdateUI update,
@@ -76,9 +57,12 @@ class PanelsTest : public ::testing::Test {
           },
           std::move(alert), error);
     };
-    window_ = openQuietShell(std::move(options));
-    ASSERT_TRUE(waitForStart(*window_.shell));
-    ASSERT_FALSE(window_.shell->startFailed());
+    // The tests share one display with other tests' windows, whose pointer and keys must still reach
+    // them: a quiet window, whose widgets the tests drive directly.
+    window_ =
+        startShell({.folder = ::testing::UnitTest::GetInstance()->current_test_info()->name(), .quiet = true},
+                   std::move(options));
+    ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
   }
   void TearDown() override { window_.close(); }
 

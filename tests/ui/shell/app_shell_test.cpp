@@ -13,7 +13,7 @@
 
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/replay_popover.h"
 #include "ui/shell/stage_view.h"
 
@@ -33,17 +33,10 @@ T* named(QWidget& root, const char* name) {
 class AppShellTest : public ::testing::Test {
  protected:
   ShellWindow start(const char* folderName, std::function<void(LocalStorage&)> prepare = {}) {
-    folder_ = testing::freshFolder(folderName);
-    if (prepare) {
-      LocalStorage storage{KeyValueStore(folder_)};
-      prepare(storage);
-    }
     AppShellOptions options;
-    options.storeFolder = folder_;
     options.chooseSaveFile = [this](const QString&, const QString&) { return chosenFile_; };
-    ShellWindow window = openShell(std::move(options));
-    EXPECT_TRUE(waitForStart(*window.shell));
-    EXPECT_FALSE(window.shell->startFailed());
+    ShellWindow window = testing::startShell({folderName, std::move(prepare)}, std::move(options));
+    folder_ = window.folder;
     return window;
   }
 
@@ -309,8 +302,8 @@ TEST_F(AppShellTest, TheDraftIsTheFirstSceneOnlyWithAutosaveOn) {
 
 TEST_F(AppShellTest, ARefusedDraftIsKeptAsideAndNeverLoaded) {
   const std::string refused = R"({"version":1,"id":"x","name":"Broken","pieces":[],"bonds":[],"speed":0.3})";
-  ShellWindow w = start("draft-refused", [&](LocalStorage&) {
-    KeyValueStore store(folder_);
+  ShellWindow w = start("draft-refused", [&](LocalStorage& s) {
+    KeyValueStore store(s.store().folder());
     ASSERT_TRUE(store.write(std::string(storageKeyPrefix) + "draft", refused));
   });
   EXPECT_EQ(w.shell->currentStatus()->name, "İlk Molvar");

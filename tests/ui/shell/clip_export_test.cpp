@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "render/video/video_encoder.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/widgets/progress_bar.h"
 
 namespace molvar::shell {
@@ -24,15 +24,13 @@ class ClipExportTest : public ::testing::Test {
  protected:
   // A small window that has played long enough to record a few replay frames.
   ShellWindow played(const char* folderName) {
-    folder_ = testing::freshFolder(folderName);
     AppShellOptions options;
-    options.storeFolder = folder_;
     options.chooseSaveFile = [this](const QString& suggested, const QString&) {
       suggested_ = suggested;
       return chosenFile_;
     };
-    ShellWindow window = openShell(std::move(options), {780, 560});
-    EXPECT_TRUE(waitForStart(*window.shell));
+    ShellWindow window = testing::startShell({.folder = folderName, .size = {780, 560}}, std::move(options));
+    folder_ = window.folder;
     SandboxController* controller = window.shell->controller();
     if (controller) controller->play(true);
     EXPECT_TRUE(waitUntil([&] { return controller && controller->replay().size() >= 3; }));

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
 
 namespace molvar::shell {

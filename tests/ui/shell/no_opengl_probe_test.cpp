@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QWindow>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/gl_probe.h"
 #include "ui/shell/stage_view.h"
 

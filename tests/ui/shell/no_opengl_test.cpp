@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
 
 namespace molvar::shell {

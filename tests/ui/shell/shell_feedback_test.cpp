@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "audio/core/audio_output.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
 #include "ui/theme/motion.h"
 
@@ -22,14 +22,9 @@ using testing::waitForStart;
 using testing::waitUntil;
 
 ShellWindow startWith(const char* folderName, const Preferences& prefs, AppShellOptions options = {}) {
-  const std::filesystem::path folder = testing::freshFolder(folderName);
-  LocalStorage storage{KeyValueStore(folder)};
-  EXPECT_TRUE(storage.storePreferences(prefs));
-  options.storeFolder = folder;
-  ShellWindow window = openShell(std::move(options));
-  EXPECT_TRUE(waitForStart(*window.shell));
-  EXPECT_FALSE(window.shell->startFailed());
-  return window;
+  return testing::startShell(
+      {folderName, [&](LocalStorage& storage) { EXPECT_TRUE(storage.storePreferences(prefs)); }},
+      std::move(options));
 }
 
 TEST(ShellReducedMotion, FollowsThePreferencesFromStartAndOnEveryChange) {

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 #include <QTest>
 
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
 
 namespace molvar::shell {

@@ -7,7 +7,7 @@
 
 #include "controller/tool_rules.h"
 #include "render/logic/gizmo_logic.h"
-#include "shell_fixture.h"
+#include "support/shell_fixture.h"
 #include "ui/shell/pointer_buttons.h"
 #include "ui/shell/stage_view.h"
 
@@ -21,10 +21,8 @@ using testing::waitUntil;
 class ViewportInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppShellOptions options;
-    options.storeFolder = testing::freshFolder("viewportInput");
-    window_ = openShell(options);
-    ASSERT_TRUE(waitForStart(*window_.shell));
+    window_ = testing::startShell({"viewportInput"});
+    ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
     // Picking sees the meshes where the last frame drew them, from where the camera is then: wait until
     // the layout and the camera have settled, so that a point found now still shows the same piece when
     // it is clicked, however slowly a loaded machine draws.

@@ -1,0 +1,86 @@
+#include "support/shell_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "assets/embedded_assets.h"
+#include "ui/theme/theme.h"
+
+namespace molvar::testing {
+
+void shellApplication() {
+  static int argc = 1;
+  static char name[] = "molvar_shell_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* application = [] {
+    auto* app = new QApplication(argc, argv);
+    theme::applyTheme(*app);
+    return app;
+  }();
+  (void)application;
+}
+
+std::filesystem::path freshFolder(const char* name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("molvar-shell-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+void ShellWindow::close() {
+  if (shell) shell->aboutToClose();
+  window.reset();
+  shell = nullptr;
+}
+
+namespace {
+
+ShellWindow openWindow(shell::AppShellOptions options, QSize size, bool quiet) {
+  shellApplication();
+  ShellWindow made;
+  made.window = std::make_unique<QMainWindow>();
+  made.window->resize(size);
+  if (quiet) {
+    made.window->setWindowFlag(Qt::WindowTransparentForInput);
+    made.window->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  options.assets = &embeddedAssets();
+  made.shell = new shell::AppShell(std::move(options), made.window.get());
+  made.window->setCentralWidget(made.shell);
+  made.window->show();
+  if (!quiet) made.window->activateWindow();
+  return made;
+}
+
+}  // namespace
+
+ShellWindow openShell(shell::AppShellOptions options, QSize size) {
+  return openWindow(std::move(options), size, false);
+}
+
+ShellWindow startShell(const ShellStart& how, shell::AppShellOptions options) {
+  options.storeFolder = freshFolder(how.folder);
+  if (how.prepare) {
+    LocalStorage storage{KeyValueStore(options.storeFolder)};
+    how.prepare(storage);
+  }
+  const std::filesystem::path folder = options.storeFolder;
+  ShellWindow window = openWindow(std::move(options), how.size, how.quiet);
+  window.folder = folder;
+  EXPECT_TRUE(waitForStart(*window.shell));
+  EXPECT_FALSE(window.shell->startFailed());
+  return window;
+}
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds) {
+  return QTest::qWaitFor(done, milliseconds);
+}
+
+bool waitForStart(shell::AppShell& shell) {
+  return waitUntil([&] { return (shell.controller() && shell.currentStatus()) || shell.startFailed(); });
+}
+
+}  // namespace molvar::testing
