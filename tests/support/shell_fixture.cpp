@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "assets/embedded_assets.h"
@@ -30,6 +32,15 @@ std::filesystem::path freshFolder(const char* name) {
   return folder;
 }
 
+ShellWindow& ShellWindow::operator=(ShellWindow&& other) noexcept {
+  if (this == &other) return *this;
+  window = std::move(other.window);
+  clock = std::move(other.clock);
+  shell = std::exchange(other.shell, nullptr);
+  folder = std::move(other.folder);
+  return *this;
+}
+
 void ShellWindow::close() {
   if (shell) shell->aboutToClose();
   window.reset();
@@ -41,6 +52,10 @@ namespace {
 ShellWindow openWindow(shell::AppShellOptions options, QSize size, bool quiet) {
   shellApplication();
   ShellWindow made;
+  if (!options.clock) {
+    made.clock = std::make_unique<ManualClock>();
+    options.clock = made.clock.get();
+  }
   made.window = std::make_unique<QMainWindow>();
   made.window->resize(size);
   if (quiet) {

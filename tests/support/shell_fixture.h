@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include "scene/storage/local_storage.h"
+#include "support/manual_clock.h"
 #include "ui/shell/app_shell.h"
 
 namespace molvar::testing {
@@ -18,15 +19,23 @@ void shellApplication();
 std::filesystem::path freshFolder(const char* name);
 
 struct ShellWindow {
+  // The shell's toasts and autosave run on it (unless the options named another clock): time moves
+  // only when the test advances it. It outlives the window.
+  std::unique_ptr<ManualClock> clock;
   std::unique_ptr<QMainWindow> window;
   shell::AppShell* shell = nullptr;
   std::filesystem::path folder;  // the store's, when made by startShell
+
+  ShellWindow() = default;
+  ShellWindow(ShellWindow&&) = default;
+  // The window this one held goes before its clock.
+  ShellWindow& operator=(ShellWindow&& other) noexcept;
 
   // Closes the window the way a user does: the closing handler runs, then the controller goes.
   void close();
 };
 
-// A window of 1440 × 900 holding an AppShell over `options` (assets and window service filled in).
+// A window of 1440 × 900 holding an AppShell over `options` (assets and a manual clock filled in).
 ShellWindow openShell(shell::AppShellOptions options, QSize size = {1440, 900});
 
 // How a test starts the shell.

@@ -40,10 +40,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   setStyleSheet(shellStyleSheet());
   saves_ = storage_.listSavedScenes();
 
-  toastTimer_ = new QTimer(this);
-  toastTimer_->setSingleShot(true);
-  toastTimer_->setInterval(kToastMilliseconds);
-  connect(toastTimer_, &QTimer::timeout, this, [this] {
+  ShellClock& clock = options_.clock ? *options_.clock : systemClock();
+  toastCountdown_ = clock.countdown(kToastMilliseconds, false, [this] {
     toast_.reset();
     emit toastChanged();
     render();
@@ -55,7 +53,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
        [this](std::optional<double> share) { replay_->showClipProgress(share); }, [this] { render(); }},
       this);
   drafts_ = new DraftKeeper(
-      storage_, options_.storeFolder,
+      storage_, options_.storeFolder, clock,
       [this]() -> std::optional<SceneDocument> {
         if (!controller_) return std::nullopt;
         SceneDocument live;

@@ -24,6 +24,7 @@
 #include "ui/shell/draft_keeper.h"
 #include "ui/shell/file_exports.h"
 #include "ui/shell/preferences_keeper.h"
+#include "ui/shell/shell_clock.h"
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
@@ -31,7 +32,6 @@
 
 class QKeyEvent;
 class QMainWindow;
-class QTimer;
 
 namespace molvar {
 class AssetTable;
@@ -65,6 +65,8 @@ struct AppShellOptions {
   std::function<bool()> probeOpenGl;
   // Opens the sound output; empty: the desktop's audio device. Tests render offline.
   OutputFactory audioOutput;
+  // Runs the toast's and autosave's countdowns; null: Qt's timers. Tests move time on by hand.
+  ShellClock* clock = nullptr;
 };
 
 class AppShell : public QWidget {
@@ -208,7 +210,7 @@ class AppShell : public QWidget {
   bool closingHandlerArmed_ = false;
   bool closed_ = false;
 
-  QTimer* toastTimer_ = nullptr;
+  std::unique_ptr<Countdown> toastCountdown_;
   DraftKeeper* drafts_ = nullptr;
   std::unique_ptr<ShellKeyboard> keyboard_;
   std::optional<std::filesystem::path> pendingFile_;

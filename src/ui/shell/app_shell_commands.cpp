@@ -245,14 +245,13 @@ void AppShell::chooseTool(const std::string& key) {
 }
 
 void AppShell::showToast(std::string_view key) {
-  toastTimer_->stop();
   toast_ = std::string(key);
-  toastTimer_->start();
+  toastCountdown_->start();
   emit toastChanged();
   render();
 }
 
-int AppShell::toastRemainingMs() const { return toast_ ? toastTimer_->remainingTime() : -1; }
+int AppShell::toastRemainingMs() const { return toast_ ? toastCountdown_->remainingMs() : -1; }
 
 // --- Keyboard
 // -----------------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #include "ui/shell/draft_keeper.h"
 
 #include <QDebug>
-#include <QTimer>
 
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/json_input.h"
@@ -18,16 +17,14 @@ constexpr std::string_view kRefusedDraftFile = "molvar-draft.refused.json";
 
 }  // namespace
 
-DraftKeeper::DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, LiveScene live,
-                         QObject* parent)
-    : QObject(parent), storage_(storage), storeFolder_(std::move(storeFolder)), live_(std::move(live)) {
+DraftKeeper::DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, ShellClock& clock,
+                         LiveScene live, QObject* parent)
+    : QObject(parent),
+      storage_(storage),
+      storeFolder_(std::move(storeFolder)),
+      live_(std::move(live)),
+      timer_(clock.countdown(kAutosaveMilliseconds, true, [this] { storeNow(); })) {
   setObjectName(QStringLiteral("draftKeeper"));
-  timer_ = new QTimer(this);
-  timer_->setObjectName(QStringLiteral("autosaveTimer"));
-  timer_->setInterval(kAutosaveMilliseconds);
-  // A coarse timer may shift its expiry by up to a twentieth of the interval; autosave keeps its 14 s.
-  timer_->setTimerType(Qt::PreciseTimer);
-  connect(timer_, &QTimer::timeout, this, [this] { storeNow(); });
 }
 
 std::optional<SceneDocument> DraftKeeper::startingDraft() {
@@ -37,7 +34,7 @@ std::optional<SceneDocument> DraftKeeper::startingDraft() {
 
 void DraftKeeper::follow(bool autoSave, bool live) {
   if (autoSave && live) {
-    if (!timer_->isActive()) timer_->start();
+    if (!timer_->running()) timer_->start();
   } else {
     timer_->stop();
   }

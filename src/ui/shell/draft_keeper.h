@@ -5,13 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QObject>
 
 #include "scene/document.h"
-
-class QTimer;
+#include "ui/shell/shell_clock.h"
 
 namespace molvar {
 class LocalStorage;
@@ -28,7 +28,9 @@ class DraftKeeper : public QObject {
   // `live` is the scene to store, or nothing while no controller runs.
   using LiveScene = std::function<std::optional<SceneDocument>()>;
 
-  DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, LiveScene live, QObject* parent);
+  // The timer is one of `clock`'s countdowns.
+  DraftKeeper(LocalStorage& storage, std::filesystem::path storeFolder, ShellClock& clock, LiveScene live,
+              QObject* parent);
 
   // The stored draft a start opens (a refused one is kept aside first and not opened); nothing without one.
   std::optional<SceneDocument> startingDraft();
@@ -49,7 +51,7 @@ class DraftKeeper : public QObject {
   LocalStorage& storage_;
   std::filesystem::path storeFolder_;
   LiveScene live_;
-  QTimer* timer_ = nullptr;
+  std::unique_ptr<Countdown> timer_;
   bool setAside_ = false;
   bool protected_ = false;  // a refused draft could not be kept aside: it is not overwritten
 };

@@ -5,11 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
@@ -97,20 +95,20 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   ShellWindow w = start("toasts");
   AppShell& shell = *w.shell;
   shell.showToast("saved");
-  QTest::qWait(400);
-  const int firstLeft = shell.toastRemainingMs();
-  QElapsedTimer sinceFirst;
-  sinceFirst.start();
-  ASSERT_LT(firstLeft, 2700);
+  w.clock->advance(400);
+  EXPECT_EQ(shell.toastRemainingMs(), kToastMilliseconds - 400);
   shell.showToast("limit");
   EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
-  // Its own 3000 ms from now, not what was left of the first (which a loaded machine ran down meanwhile).
-  EXPECT_GT(shell.toastRemainingMs(), firstLeft + 200 - sinceFirst.elapsed());
+  // Its own full time from now, not what was left of the first.
+  EXPECT_EQ(shell.toastRemainingMs(), kToastMilliseconds);
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
   EXPECT_EQ(toast->text(), QStringLiteral("Nesne sınırına ulaşıldı."));
-  ASSERT_TRUE(waitUntil([&] { return !shell.toast(); }, 6000));
+  w.clock->advance(kToastMilliseconds - 1);
+  EXPECT_TRUE(shell.toast());
+  w.clock->advance(1);
+  EXPECT_FALSE(shell.toast());
   EXPECT_FALSE(toast->isVisible());
 
   // A change of language changes the message on show.
@@ -247,30 +245,41 @@ TEST_F(AppShellTest, EveryControlHasAnAccessibleName) {
   w.close();
 }
 
-// Autosave runs every 14 s while it is on; switching it off stops it, switching it on starts afresh.
+// Autosave stores the live scene as the draft every 14 s while it is on; switching it off stops it,
+// switching it on starts the interval afresh.
 TEST_F(AppShellTest, AutosaveFollowsItsSwitch) {
   ShellWindow w = start("autosave");
   AppShell& shell = *w.shell;
-  auto* timer = shell.findChild<QTimer*>(QStringLiteral("autosaveTimer"));
-  ASSERT_NE(timer, nullptr);
-  EXPECT_TRUE(timer->isActive());
-  EXPECT_EQ(timer->interval(), 14000);
+  const std::string live = shell.currentStatus()->name;
+  // A draft of another name stands in the store until an autosave replaces it.
+  const auto mark = [&] { ASSERT_TRUE(shell.storage().storeDraft(makeScene(Scenario::domino, "Eski"))); };
+  const auto draftName = [&] {
+    const std::optional<SceneDocument> draft = shell.storage().loadDraft();
+    return draft ? draft->name : std::string();
+  };
+  mark();
+  w.clock->advance(kAutosaveMilliseconds - 1);
+  EXPECT_EQ(draftName(), "Eski");
+  w.clock->advance(1);
+  EXPECT_EQ(draftName(), live);
+  mark();
+  w.clock->advance(kAutosaveMilliseconds);
+  EXPECT_EQ(draftName(), live);
+
   Preferences prefs = shell.prefs();
   prefs.autoSave = false;
   shell.setPreferences(prefs);
-  EXPECT_FALSE(timer->isActive());
+  mark();
+  w.clock->advance(10 * kAutosaveMilliseconds);
+  EXPECT_EQ(draftName(), "Eski");
+
+  w.clock->advance(5000);
   prefs.autoSave = true;
-  // The switch starts the interval afresh: what has gone since is only what a loaded machine took here.
-  QElapsedTimer sinceSwitch;
-  sinceSwitch.start();
   shell.setPreferences(prefs);
-  EXPECT_TRUE(timer->isActive());
-  EXPECT_GT(timer->remainingTime(), 13500 - sinceSwitch.elapsed());
-  // A tick stores the live scene as the draft.
-  QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
-  LocalStorage storage{KeyValueStore(folder_)};
-  ASSERT_TRUE(storage.loadDraft());
-  EXPECT_EQ(storage.loadDraft()->name, shell.currentStatus()->name);
+  w.clock->advance(kAutosaveMilliseconds - 1);
+  EXPECT_EQ(draftName(), "Eski");
+  w.clock->advance(1);
+  EXPECT_EQ(draftName(), live);
   w.close();
 }
 
