@@ -138,13 +138,22 @@ TEST_F(SpeedLimit, APieceAddedWithImpossibleVelocitiesStartsWithinTheLimits) {
 // more contacts than its pool holds; the world replaced after it must release them (the sanitizer build
 // finds any that leak).
 TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
+  const std::size_t calm = world.entries().size();
   world.playing = true;
   world.wind = {kHuge, 0, kHuge};
   // Any step may be the one with more predictions than the pool holds; each world replaced after one
   // must give them back.
   for (int storm = 0; storm < 2; ++storm) {
+    SCOPED_TRACE(storm);
     stepTimes(world, 75);
+    EXPECT_GT(world.entries().size(), calm) << "the storm shattered the scene";
+    EXPECT_EQ(faults, 0);
+    for (const Piece& p : world.snapshot()) {
+      ASSERT_TRUE(within(p.linear, kLinearLimit)) << p.id;
+      ASSERT_TRUE(within(p.position, kStageLimit)) << p.id;
+    }
     SetUp();
+    EXPECT_EQ(world.entries().size(), calm) << "the replaced world holds the new scene alone";
     world.playing = true;
     world.wind = {kHuge, 0, kHuge};
   }

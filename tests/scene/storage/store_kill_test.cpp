@@ -1,14 +1,15 @@
 // The store survives being killed at any moment: a child process writes saves and drafts in a loop and is
-// killed with SIGKILL at random moments, again and again on the same store. After every kill the store
+// killed with SIGKILL at a seeded moment, again and again on the same store: between any two steps of a
+// write (the child kills itself there through the store's write hook, so where a kill lands depends on
+// the seed alone, never on how fast a loaded machine runs the child), or after a write that it has not
+// yet reported. After every kill the store
 // file reads clean, every save validates, and nothing but the write in flight is lost.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,8 @@ constexpr int kKills = MOLVAR_STORE_KILLS;
 constexpr int kKills = 200;
 #endif
 // How long a child goes on writing after its first write, at most, in writes, before it is killed: a few,
-// so that kills land in every stage of a write, from the first read of the store to the rename, and the
-// test stays short on a loaded machine too.
-constexpr double kLongestRunInWrites = 3;
+// so that kills land in every step of a write, from its first to the rename, and the test stays short.
+constexpr long long kLongestRunInWrites = 3;
 constexpr std::size_t kSaveIds = saveCapacity;
 
 // Write k (counting across every child) is a save named k when k is even, else a draft named k. The
@@ -44,13 +44,28 @@ SceneDocument numbered(long long k, const std::vector<std::string>& ids) {
   return document;
 }
 
-// Writes from `first` on, telling the parent of every write that has completed; never returns.
-[[noreturn]] void writeForever(const fs::path& folder, long long first, const std::vector<std::string>& ids,
-                               int progress) {
-  LocalStorage storage{KeyValueStore(folder)};
+bool store(LocalStorage& storage, long long k, const std::vector<std::string>& ids) {
+  return isSave(k) ? storage.storeSavedScene(numbered(k, ids)).ok() : storage.storeDraft(numbered(k, ids)).ok();
+}
+
+// Writes from `first` on, telling the parent of every write that has completed, until it kills itself at
+// its `killAt`-th moment: each step of a write the store's hook is asked about is one, and so is the end of
+// each write before it is reported. Never returns.
+[[noreturn]] void writeUntilKilled(const fs::path& folder, long long first, const std::vector<std::string>& ids,
+                                   int progress, long long killAt) {
+  long long moment = 0;
+  const auto tick = [&] {
+    if (moment++ == killAt) ::raise(SIGKILL);
+  };
+  StoreOptions options;
+  options.writeHook = [&](const fs::path&, WriteStage) {
+    tick();
+    return HookAction::proceed;
+  };
+  LocalStorage storage{KeyValueStore(folder, options)};
   for (long long k = first;; ++k) {
-    const bool ok = isSave(k) ? storage.storeSavedScene(numbered(k, ids)).ok()
-                              : storage.storeDraft(numbered(k, ids)).ok();
+    const bool ok = store(storage, k, ids);
+    tick();
     if (!ok || ::write(progress, &k, sizeof k) != sizeof k) ::_exit(1);
   }
 }
@@ -65,19 +80,17 @@ long long lastReported(int progress, long long none) {
 
 long long numberOf(const SceneDocument& document) { return std::stoll(document.name); }
 
-using Microseconds = std::chrono::microseconds;
-
-Microseconds since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<Microseconds>(std::chrono::steady_clock::now() - start);
-}
-
-// How long one write takes here, from a few writes into a scratch folder beside the store.
-Microseconds writeTime(const fs::path& scratch, const std::vector<std::string>& ids) {
-  constexpr int kTimedWrites = 6;
-  LocalStorage storage{KeyValueStore(scratch)};
-  const auto start = std::chrono::steady_clock::now();
-  for (int k = 0; k < kTimedWrites; ++k) EXPECT_TRUE(storage.storeSavedScene(numbered(2 * k, ids)));
-  return since(start) / kTimedWrites;
+// How many moments a child has in one write: the steps its hook is asked about, and the end.
+long long momentsPerWrite(const fs::path& scratch, const std::vector<std::string>& ids) {
+  long long steps = 0;
+  StoreOptions options;
+  options.writeHook = [&](const fs::path&, WriteStage) {
+    ++steps;
+    return HookAction::proceed;
+  };
+  LocalStorage storage{KeyValueStore(scratch, options)};
+  EXPECT_TRUE(store(storage, 0, ids));
+  return steps + 1;
 }
 
 // A folder in memory where the system has one: a kill tests what the process leaves behind, which is the
@@ -93,10 +106,10 @@ TEST(StoreKill, EveryKillLeavesTheStoreWholeAndLosesAtMostTheWriteInFlight) {
   testing::TemporaryFolder folder(quickFolder());
   std::vector<std::string> ids;
   for (std::size_t i = 0; i < kSaveIds; ++i) ids.push_back(newId());
-  const Microseconds oneWrite = writeTime(folder.path() / "scratch", ids);
+  const long long perWrite = momentsPerWrite(folder.path() / "scratch", ids);
   std::mt19937 random(26);  // fixed, so a failure repeats
-  std::uniform_int_distribution<long long> runFor(
-      0, static_cast<long long>(kLongestRunInWrites * static_cast<double>(oneWrite.count())));
+  // After the child's first write, which it always completes and reports.
+  std::uniform_int_distribution<long long> killAt(perWrite, perWrite * (1 + kLongestRunInWrites));
 
   long long completed = -1;  // the last write any child reported
   int landedInFlight = 0;
@@ -105,21 +118,20 @@ TEST(StoreKill, EveryKillLeavesTheStoreWholeAndLosesAtMostTheWriteInFlight) {
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     const long long first = completed + 1;
+    const long long moment = killAt(random);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(pipeEnds[0]);
-      writeForever(folder.path(), first, ids, pipeEnds[1]);
+      writeUntilKilled(folder.path(), first, ids, pipeEnds[1], moment);
     }
     ::close(pipeEnds[1]);
     long long firstDone = 0;
     ASSERT_EQ(::read(pipeEnds[0], &firstDone, sizeof firstDone), static_cast<ssize_t>(sizeof firstDone));
     completed = firstDone;
-    std::this_thread::sleep_for(Microseconds(runFor(random)));
-    ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped writing by itself";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child stopped writing by itself";
     completed = lastReported(pipeEnds[0], completed);
     ::close(pipeEnds[0]);
 
@@ -151,7 +163,6 @@ TEST(StoreKill, EveryKillLeavesTheStoreWholeAndLosesAtMostTheWriteInFlight) {
   }
   RecordProperty("writes", std::to_string(completed + 1));
   RecordProperty("inFlightLanded", std::to_string(landedInFlight));
-  RecordProperty("writeMicroseconds", std::to_string(oneWrite.count()));
 }
 
 }  // namespace
