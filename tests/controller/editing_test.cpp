@@ -172,11 +172,12 @@ TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
   rig->load(many);
   ASSERT_EQ(rig->physics().bonds().size(), bondLimit);
   rig.alerts.clear();
+  const std::size_t points = rig->history().size();  // the load's own, holding the replaced scene
   rig->setSelection({"a", "b"});
   rig->link();
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
   EXPECT_EQ(rig->physics().bonds().size(), bondLimit);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_EQ(rig->history().size(), points);
 }
 
 TEST_F(Editing, DuplicateCopiesBesideAndSelectsTheCopies) {

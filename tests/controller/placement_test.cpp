@@ -155,10 +155,11 @@ TEST_F(Placement, AStructureWithEveryOffsetBlockedRaisesOverlap) {
   }
   rig->load(crowded);
   const std::size_t before = rig->physics().entries().size();
+  const std::size_t points = rig->history().size();  // the load's own, holding the replaced scene
   rig->addStructure(Structure::tower);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_EQ(rig->physics().entries().size(), before);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_EQ(rig->history().size(), points);
 }
 
 }  // namespace
