@@ -223,6 +223,25 @@ void BM_ControllerFrame320AwakeOnStage(benchmark::State& state) {
 }
 BENCHMARK(BM_ControllerFrame320AwakeOnStage)->Iterations(2400)->Unit(benchmark::kMillisecond);
 
+// How much simulated time a second of a slow display gets at 1x: display frames at the benchmark's rate
+// (its argument, frames a second) over 320 awake pieces, the physics doing its real work. `simPerWall` is
+// simulated seconds per second of display time; 1 means the simulation keeps real time.
+void BM_SimulationPace320Awake(benchmark::State& state) {
+  const double interval = 1000.0 / static_cast<double>(state.range(0));
+  BenchHost host;
+  auto controller = makeController(host, drifting(false));
+  controller->play(true);
+  host.frame();
+  const double start = controller->physics().time();
+  for (auto _ : state) {
+    host.clock += interval - kFrameMs;
+    host.frame();
+  }
+  const double shown = static_cast<double>(state.iterations()) * interval / 1000;
+  state.counters["simPerWall"] = (controller->physics().time() - start) / shown;
+}
+BENCHMARK(BM_SimulationPace320Awake)->Arg(3)->Arg(5)->Arg(60)->Iterations(30)->Unit(benchmark::kMillisecond);
+
 void BM_UndoPoint320PiecesWith640Bonds(benchmark::State& state) {
   BenchHost host;
   auto controller = makeController(host, drifting(true));

@@ -41,6 +41,8 @@ struct SandboxStatus {
   std::optional<double> mass;
   std::optional<bool> asleep;
   double rate = 1;
+  bool behind = false;    // the machine could not step the scene at `rate` in the last second
+  double realRate = 1;    // simulated seconds per real second, as measured while playing
   double gravity = 9.81;  // downward, m/s²
   Mode mode = Mode::sandbox;
   Tool tool = Tool::select;

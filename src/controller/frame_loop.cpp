@@ -58,7 +58,14 @@ void SandboxController::tick(double now) {
   }
   if (replayPlaying_) advancePlayback(dt);
   const double t0 = physics_->time();
+  const double rate = physics_->rate;
   const double alpha = replayIndex_ < 0 ? physics_->advance(dt) : 1;
+  if (replayIndex_ < 0 && physics_->playing) {
+    keepPace(dt, physics_->time() - t0, rate);
+  } else {
+    paceReal_ = paceSimulated_ = paceWanted_ = 0;
+    behind_ = false;
+  }
   if (disposed_ || !frameDue(now)) return;
   drawFrame(now, t0, alpha);
 }
@@ -81,11 +88,27 @@ bool SandboxController::frameDue(double now) {
   return true;
 }
 
+// The rate is judged over whole windows, so that the fraction of a step the accumulator holds over
+// from one frame to the next does not read as falling behind.
+void SandboxController::keepPace(double real, double simulated, double rate) {
+  paceReal_ += real;
+  paceSimulated_ += simulated;
+  paceWanted_ += real * rate;
+  if (paceReal_ < kPaceWindow) return;
+  realRate_ = paceSimulated_ / paceReal_;
+  behind_ = paceSimulated_ < kKeptPace * paceWanted_;
+  paceReal_ = paceSimulated_ = paceWanted_ = 0;
+}
+
 void SandboxController::drawFrame(double now, double t0, double alpha) {
-  const double frameDt =
-      lastTick_ != 0 ? std::min(kLongestDrawnFrame, std::max(0.0, now - lastTick_) / 1000) : 0;
+  const double interval = lastTick_ != 0 ? std::max(0.0, now - lastTick_) / 1000 : 0;
+  const double frameDt = std::min(kLongestDrawnFrame, interval);
   lastTick_ = now;
-  if (frameDt > 0) smoothFps_ = smoothFps_ != 0 ? 0.9 * smoothFps_ + 0.1 / frameDt : 1 / frameDt;
+  // The read-out averages the intervals themselves, unclamped, so that it shows the rate really drawn.
+  if (interval > 0) {
+    smoothInterval_ = smoothInterval_ != 0 ? 0.9 * smoothInterval_ + 0.1 * interval : interval;
+    smoothFps_ = 1 / smoothInterval_;
+  }
 
   PhysicsWorld& world = *physics_;
   if (replayIndex_ < 0) {

@@ -143,6 +143,8 @@ SandboxStatus SandboxController::makeStatus() const {
     s.asleep = s.piece->sleeping.value_or(false);
   }
   s.rate = world.rate;
+  s.behind = behind_;
+  s.realRate = realRate_;
   s.gravity = world.gravity();
   s.mode = mode_;
   s.tool = tool_;

@@ -99,7 +99,11 @@ inline constexpr double kStatusInterval = 155;     // ms between the loop's stat
 inline constexpr double kDebugInterval = 100;      // ms between rebuilds of the lab overlay
 inline constexpr double kAutoSlowDuration = 2100;  // ms of automatic slow motion
 inline constexpr double kLongestDrawnFrame = 0.1;  // seconds a drawn frame counts at most
-inline constexpr double kClickSuppression = 90;    // ms after a gizmo drag during which clicks do nothing
+// The simulation's real rate is measured over windows of this many real seconds while it plays live;
+// it counts as falling behind when it keeps less than kKeptPace of the rate it was asked for.
+inline constexpr double kPaceWindow = 1;
+inline constexpr double kKeptPace = 0.95;
+inline constexpr double kClickSuppression = 90;  // ms after a gizmo drag during which clicks do nothing
 inline constexpr std::string_view kFallbackName = "Molvar";
 inline constexpr std::size_t kNameUnits = 100;  // UTF-16 code units of a scene name
 
@@ -268,6 +272,7 @@ class SandboxController {
   // Frame loop parts.
   void requestFrame();
   bool frameDue(double now);
+  void keepPace(double real, double simulated, double rate);
   void drawFrame(double now, double t0, double alpha);
   void interpolate(double alpha);
   void refreshDebug(double now);
@@ -334,6 +339,13 @@ class SandboxController {
   double lastStats_ = 0;
   double lastDebug_ = 0;
   double smoothFps_ = 0;
+  double smoothInterval_ = 0;  // seconds between drawn frames, smoothed
+  // The current pace window: real seconds, simulated seconds, and simulated seconds the rate asked for.
+  double paceReal_ = 0;
+  double paceSimulated_ = 0;
+  double paceWanted_ = 0;
+  double realRate_ = 1;  // simulated seconds per real second in the last whole window
+  bool behind_ = false;  // the last whole window kept less than kKeptPace of the asked rate
   double lastSpeed_ = 1;
   double slowUntil_ = 0;
   SceneDocument start_;

@@ -1,5 +1,6 @@
 // Stepping: real time into whole fixed steps, one step's order of work, and the pose guard.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "physics/bullet_convert.h"
@@ -25,14 +26,22 @@ bool onStage(const btVector3& p) {
 
 }  // namespace
 
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double PhysicsWorld::advance(double dt) {
   if (!playing) return 1;
   const double frame = std::isfinite(dt) ? clamp(dt, 0, kLongestFrame) : 0;
   left_ = std::min(left_ + frame * rate, kMostStepsOwed * kStepLength);
   faulted_ = false;
+  const double start = workClock();
   while (left_ >= kStepLength - kStepSlack && !faulted_) {
     step();
     left_ = std::max(0.0, left_ - kStepLength);
+    // What the budget could not step is let go; the fraction of a step stays for interpolation.
+    if (left_ >= kStepLength - kStepSlack && workClock() - start >= kStepBudget)
+      left_ = std::fmod(left_, kStepLength);
   }
   return std::min(1.0, left_ / kStepLength);
 }

@@ -48,10 +48,16 @@ struct GrabState {
   Vec3 held{0, 0, 0};  // the picked point in the piece's own frame
 };
 
-// Stepping rules: a long frame counts as at most kLongestFrame of real time, and no more than
-// kMostStepsOwed steps are ever owed, so a slow machine slows the simulation instead of piling up work.
-inline constexpr double kLongestFrame = 0.095;
-inline constexpr int kMostStepsOwed = 10;
+// Stepping rules: a slow display keeps real time by stepping every step a frame owes, as long as the
+// steps of one `advance` cost at most kStepBudget seconds of work on `workClock`; past the budget the
+// rest of what is owed is dropped, so a machine too slow for the scene slows the simulation instead of
+// piling up work. A frame counts at most kLongestFrame of real time (a stall, a suspended machine, is
+// not caught up), and no more than kMostStepsOwed steps are ever owed (four times the longest frame).
+inline constexpr double kLongestFrame = 0.5;
+inline constexpr int kMostStepsOwed = 120;
+inline constexpr double kStepBudget = 0.04;
+double steadySeconds();
+
 // Bodies that leave this box (metres from the origin along any axis) are stopped where they were.
 inline constexpr double kStageLimit = 220;
 // Contacts may not damage a body during its first steps.
@@ -107,8 +113,9 @@ class PhysicsWorld {
   // Sets the clock of a world just rebuilt from a recorded moment, so that it goes on from that moment.
   void resumeClock(double time, long long steps);
 
-  // Steps the whole steps that dt seconds of real time owe while playing; returns the fraction of a step
-  // by which drawing interpolates from `last` to `pose`, or 1 when paused. Stops at once after a fault.
+  // Steps the whole steps that dt seconds of real time owe while playing, within the step budget;
+  // returns the fraction of a step by which drawing interpolates from `last` to `pose`, or 1 when
+  // paused. Stops at once after a fault.
   double advance(double dt);
   void step();
 
@@ -196,7 +203,9 @@ class PhysicsWorld {
   long long steps_ = 0;
 
  public:
-  double rate = 1;     // playback rate, 0.1 to 4
+  double rate = 1;  // playback rate, 0.1 to 4
+  // Seconds on a monotonic clock, read around the steps of `advance` to hold them to the step budget.
+  std::function<double()> workClock = steadySeconds;
   Vec3 wind{0, 0, 0};  // acceleration on dynamic bodies, m/s²
   std::function<void(const BodyEntry&)> added = [](const BodyEntry&) {};
   std::function<void(const std::string&)> removed = [](const std::string&) {};

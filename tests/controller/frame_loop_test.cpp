@@ -47,6 +47,51 @@ TEST(FrameLoop, TheFrameCapHoldsItsRateOnEveryDisplayRate) {
   }
 }
 
+// A slow display still keeps the simulation at real time, and the read-out shows the rate drawn.
+TEST(FrameLoop, TheSimulationKeepsRealTimeAtAFewFramesASecond) {
+  struct Case {
+    double fps;
+    double rate;
+  };
+  const Case cases[] = {{3, 1}, {5, 1}, {4, 2}, {60, 0.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.fps << " FPS at " << c.rate << "x");
+    ControllerRig rig(testScene());
+    rig->play(true);
+    rig->setRate(c.rate);
+    rig.frames(1);
+    rig.frames(static_cast<int>(4 * c.fps), 1000 / c.fps);  // four seconds
+    EXPECT_GE(rig->physics().time(), 0.97 * 4 * c.rate);
+    EXPECT_NEAR(rig->smoothFps(), c.fps, 0.01 * c.fps);
+    EXPECT_FALSE(rig.statuses.back().behind);
+    EXPECT_NEAR(rig.statuses.back().realRate, c.rate, 0.05 * c.rate);
+  }
+}
+
+// When even the budget of work per frame cannot step the scene, it slows and the status says by how much.
+TEST(FrameLoop, AMachineTooSlowForTheSceneSlowsItAndSaysSo) {
+  ControllerRig rig(testScene());
+  PhysicsWorld& world = rig->physics();
+  double clock = 0;
+  long long seen = 0;
+  world.workClock = [&] {
+    clock += static_cast<double>(world.steps() - seen) * 0.02;  // 20 ms a step: two fit the budget
+    seen = world.steps();
+    return clock;
+  };
+  rig->play(true);
+  rig.frames(1);
+  rig.frames(12, 250);  // three seconds at 4 FPS, each frame owing 15 steps
+  const SandboxStatus& status = rig.statuses.back();
+  EXPECT_TRUE(status.behind);
+  EXPECT_NEAR(status.realRate, 2 * 4 / 60.0, 0.02);
+  EXPECT_EQ(status.rate, 1);
+  rig->play(false);
+  rig.frames(1);
+  rig->play(true);
+  EXPECT_FALSE(rig.statuses.back().behind);
+}
+
 TEST(FrameLoop, SkippedFramesStillAdvanceThePhysics) {
   ControllerRig rig(testScene(), capped(30));
   rig->play(true);

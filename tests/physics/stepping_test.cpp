@@ -24,8 +24,9 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
   };
   const Case cases[] = {
       {"one frame of one step", 1, {1.0 / 60}, {0}, 1},
-      {"a long frame counts as 0.095 s", 1, {0.5}, {0.7}, 5},
-      {"fast playback owes at most ten steps", 4, {0.095}, {0}, 10},
+      {"a frame of 3 FPS is caught up whole", 1, {1.0 / 3}, {0}, 20},
+      {"a stall counts as half a second", 1, {2.05}, {0}, 30},
+      {"fast playback owes at most 120 steps", 4, {0.5, 0.1}, {0, 0}, 144},
       {"slow playback gathers quarter steps",
        0.25,
        {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60},
@@ -47,6 +48,38 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
       EXPECT_NEAR(world.advance(c.frames[i]), c.fractions[i], 1e-9);
     EXPECT_EQ(world.steps(), c.steps);
     EXPECT_NEAR(world.time(), static_cast<double>(c.steps) / 60, 1e-12);
+  }
+}
+
+// Past the budget of work the rest of what a frame owes is let go, and the part of a step stays.
+TEST(PhysicsWorldAdvance, StepsWithinTheBudgetAndLetsTheRestGo) {
+  struct Case {
+    const char* name;
+    double stepCost;  // seconds of work one step takes on the injected clock
+    double frame;
+    long long steps;
+  };
+  const Case cases[] = {
+      {"cheap steps catch up a long frame", 0.0002, 0.3, 18},
+      {"dear steps stop once the budget is spent", 0.015, 0.3, 3},
+      {"a step dearer than the budget still runs one", 0.1, 0.3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    world.add(pieceAt(Shape::cube, {0, 3, 0}));
+    double clock = 0;
+    long long seen = 0;
+    // The clock moves on by one step's cost each time a step has run since it was last read.
+    world.workClock = [&] {
+      clock += static_cast<double>(world.steps() - seen) * c.stepCost;
+      seen = world.steps();
+      return clock;
+    };
+    world.playing = true;
+    EXPECT_NEAR(world.advance(c.frame + 0.5 / 60), 0.5, 1e-6);
+    EXPECT_EQ(world.steps(), c.steps);
+    EXPECT_LT(world.left(), 1.0 / 60);
   }
 }
 

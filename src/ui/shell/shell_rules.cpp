@@ -91,6 +91,12 @@ std::string plainRate(double rate) {
   return std::string(text) + "\u00d7";
 }
 
+std::string rateItem(double rate, bool falling, double realRate, std::string_view behind) {
+  std::string item = plainRate(rate);
+  if (!falling) return item;
+  return item + "  \u00b7  " + std::string(behind) + " " + plainRate(std::round(realRate * 100) / 100);
+}
+
 std::string_view cameraLabelKey(CameraMode mode) {
   for (const CameraChoice& choice : kCameraChoices) {
     if (choice.mode == mode) return choice.labelKey;

@@ -49,6 +49,9 @@ inline constexpr std::array<double, 6> kSpeedChoices{0.1, 0.25, 0.5, 1, 2, 4};
 std::string speedLabel(double rate);
 // The status bar's rate: the number as it is, then "×" (0.25×, 1×).
 std::string plainRate(double rate);
+// The status bar's rate item: the asked rate, and when the machine falls behind, `behind` (its
+// catalogue text) and the measured rate to two places (1×  ·  falling behind, real rate 0.62×).
+std::string rateItem(double rate, bool falling, double realRate, std::string_view behind);
 
 struct CameraChoice {
   CameraMode mode;

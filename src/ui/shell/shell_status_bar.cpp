@@ -103,7 +103,9 @@ void ShellStatusBar::render(const ShellView& view) {
   show(*objects_, QString::number(status ? status->objects : 0) + QLatin1Char(' ') + view.text("objects"));
   show(*steps_,
        QString::number(status ? status->steps : 0) + QLatin1Char(' ') + fromUtf8(stepWord(view.language)));
-  show(*rate_, fromUtf8(plainRate(status ? status->rate : 1.0)));
+  show(*rate_, status ? fromUtf8(rateItem(status->rate, status->behind, status->realRate,
+                                          view.text("behind").toStdString()))
+                      : fromUtf8(plainRate(1.0)));
   show(*fps_, QString::number(status ? status->fps : 0) + QStringLiteral(" FPS"));
 }
 

@@ -12,9 +12,9 @@ TEST(ShellRules, ClockShowsMinutesSecondsAndHundredths) {
     double seconds;
     const char* shown;
   };
-  const Case cases[] = {{0, "00:00.00"},       {75.258, "01:15.25"},      {125.5, "02:05.50"},
-                        {1000, "16:40.00"},    {60000, "1,000:00.00"},    {0.29, "00:00.29"},
-                        {59.999, "00:59.99"},  {6e7, "1,000,000:00.00"},  {-3, "00:00.00"}};
+  const Case cases[] = {{0, "00:00.00"},      {75.258, "01:15.25"},     {125.5, "02:05.50"},
+                        {1000, "16:40.00"},   {60000, "1,000:00.00"},   {0.29, "00:00.29"},
+                        {59.999, "00:59.99"}, {6e7, "1,000,000:00.00"}, {-3, "00:00.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seconds);
     EXPECT_EQ(formatClock(c.seconds), c.shown);
@@ -69,6 +69,8 @@ TEST(ShellRules, SpeedAndRateLabels) {
   for (std::size_t i = 0; i < kSpeedChoices.size(); ++i) EXPECT_EQ(speedLabel(kSpeedChoices[i]), labels[i]);
   EXPECT_EQ(plainRate(0.25), "0.25\u00d7");
   EXPECT_EQ(plainRate(1), "1\u00d7");
+  EXPECT_EQ(rateItem(1, false, 0.4, "behind"), "1\u00d7");
+  EXPECT_EQ(rateItem(2, true, 0.6234, "behind"), "2\u00d7  \u00b7  behind 0.62\u00d7");
   EXPECT_EQ(stepWord(Language::tr), "adım");
   EXPECT_EQ(stepWord(Language::en), "steps");
 }
@@ -119,7 +121,7 @@ TEST(ShellKeys, TheTableActsByKeyModifierAndFocus) {
 
 TEST(ShellKeys, PhysicalPlacesComeFromTheScanCode) {
 #if !defined(_WIN32) && !defined(__APPLE__)
-  EXPECT_EQ(keyCodeForScanCode(25), "KeyW");   // evdev 17 + 8, whatever the layout types there
+  EXPECT_EQ(keyCodeForScanCode(25), "KeyW");  // evdev 17 + 8, whatever the layout types there
   EXPECT_EQ(keyCodeForScanCode(65), "Space");
   EXPECT_EQ(keyCodeForScanCode(119), "Delete");
   EXPECT_EQ(keyCodeForScanCode(95), "F11");
