@@ -101,7 +101,7 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
        {}},
   };
   for (Entry& entry : entries) {
-    const molvar::TargetSize size = entry.intro->stage->drawingSize();
+    const molvar::TargetSize size = entry.intro->stage->outputSize();
     entry.screen = std::make_unique<ScreenTarget>(size.width, size.height);
     entry.intro->stage->target = entry.screen->framebuffer.get();
     entry.intro->stage->render();  // makes the chain and its buffers

@@ -234,6 +234,8 @@ class RenderStage {
   Renderer& renderer() { return renderer_; }
   bool lost() const { return lost_; }
   TargetSize drawingSize() const { return buffer_; }
+  // The host's framebuffer in device pixels, which a frame drawn at any drawing size covers whole.
+  TargetSize outputSize() const { return output_; }
   double pixelRatio() const { return pixelRatio_; }
   const FrameStats& lastFrame() const { return lastFrame_; }
   const std::vector<const StageMesh*>& picks() const { return picks_; }
@@ -338,6 +340,7 @@ class RenderStage {
   int height_ = 0;
   double pixelRatio_ = 1;
   TargetSize buffer_;
+  TargetSize output_;
   bool lost_ = false;
   bool disposed_ = false;
   FrameStats lastFrame_;

@@ -22,9 +22,11 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
   }
   const double screenRatio = pixelRatio_;
   const TargetSize screenBuffer = buffer_;
+  const TargetSize screenOutput = output_;
   const OverlayVisibility saved = hideOverlays();
   pixelRatio_ = size.ratio;
   buffer_ = {size.buffer.width, size.buffer.height};
+  output_ = buffer_;
   sizeComposer();
   particles_.update(0, 0, {0, 0, 0}, buffer_.height);
   dust_.upload(particles_);
@@ -38,6 +40,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
   showOverlays(saved);
   pixelRatio_ = screenRatio;
   buffer_ = screenBuffer;
+  output_ = screenOutput;
   sizeComposer();
   particles_.update(0, 0, {0, 0, 0}, buffer_.height);
   dust_.upload(particles_);

@@ -118,6 +118,9 @@ void RenderStage::resize() {
   pixelRatio_ = drawingPixelRatio(device, prefs_ ? prefs_->quality : Quality::high);
   buffer_ = {std::max(1, static_cast<int>(std::floor(width_ * pixelRatio_))),
              std::max(1, static_cast<int>(std::floor(height_ * pixelRatio_)))};
+  // As the host's toolkit sizes its framebuffer: the interface size times the device ratio, rounded.
+  output_ = {std::max(1, static_cast<int>(std::lround(size.width * device))),
+             std::max(1, static_cast<int>(std::lround(size.height * device)))};
   camera_.setViewport(width_, height_);
   sizeComposer();
 }
@@ -244,8 +247,8 @@ FrameStats RenderStage::render() {
   collectItems();
   const std::vector<FramePass> frame = passes();
   PostProcess* post = configurePost() ? composer_.get() : nullptr;
-  lastFrame_ =
-      renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, frame, post);
+  lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, output_,
+                                frame, post);
   return lastFrame_;
 }
 
@@ -258,10 +261,12 @@ QImage RenderStage::image() {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
   const GLuint previous = std::exchange(target, framebuffer.get());
+  const TargetSize screen = std::exchange(output_, buffer_);
   {
     const ShakeScope shake(camera_);
     render();
   }
+  output_ = screen;
   target = previous;
   return readFramebufferImage(framebuffer.get(), buffer_);
 }

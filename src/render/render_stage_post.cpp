@@ -150,6 +150,7 @@ CaptureResult RenderStage::capture(int scale) {
   if (width_ <= 0 || height_ <= 0) return failed("the viewport has no size yet");
   const double screenRatio = pixelRatio_;
   const TargetSize screenBuffer = buffer_;
+  const TargetSize screenOutput = output_;
   const CaptureSize size = captureSize(width_, height_, screenRatio, scale, Renderer::maxTextureSize());
   const OverlayVisibility saved = hideOverlays();
   CaptureResult result;
@@ -161,6 +162,7 @@ CaptureResult RenderStage::capture(int scale) {
       showOverlays(saved);
       pixelRatio_ = screenRatio;
       buffer_ = screenBuffer;
+      output_ = screenOutput;
       sizeComposer();
       particles_.update(0, 0, {0, 0, 0}, buffer_.height);
       dust_.upload(particles_);
@@ -168,6 +170,7 @@ CaptureResult RenderStage::capture(int scale) {
     });
     pixelRatio_ = size.ratio;
     buffer_ = {size.buffer.width, size.buffer.height};
+    output_ = buffer_;
     sizeComposer();
     // A zero step only rescales the sprites to the larger frame; the particles keep their state.
     particles_.update(0, 0, {0, 0, 0}, buffer_.height);

@@ -420,9 +420,10 @@ void Renderer::runPasses(std::span<const FramePass> passes, bool toneMapped, con
 
 FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
                             const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
-                            std::span<const FramePass> passes, PostProcess* post) {
+                            TargetSize output, std::span<const FramePass> passes, PostProcess* post) {
   FrameStats stats;
   if (!initialised_ || size.width <= 0 || size.height <= 0) return stats;
+  if (output.width <= 0 || output.height <= 0) output = size;
   GLint maxRenderbuffer = 0;
   GLint maxTexture = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
@@ -486,14 +487,14 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
 
-  GLuint output = resolveColor_.get();
+  GLuint source = resolveColor_.get();
   const bool gradeBackground = post && post->gradesBackground();
-  if (post) output = postProcess(*post, items, camera, stats);
+  if (post) source = postProcess(*post, items, camera, stats);
 
   const bool exactPasses = std::any_of(passes.begin(), passes.end(),
                                        [](const FramePass& pass) { return pass.draw && !pass.toneMapped; });
   if (!exactPasses) {
-    toneMap(lighting, output, gradeBackground, framebuffer, size, stats);
+    toneMap(lighting, source, gradeBackground, framebuffer, output, stats);
     return stats;
   }
   // Exact-colour passes need the tone-mapped frame and the scene's depth together.
@@ -502,12 +503,12 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, displayFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
                     GL_NEAREST);
-  toneMap(lighting, output, gradeBackground, displayFramebuffer_.get(), size_, stats);
+  toneMap(lighting, source, gradeBackground, displayFramebuffer_.get(), size_, stats);
   glEnable(GL_DEPTH_TEST);
   runPasses(passes, false, camera, displayFramebuffer_.get(), stats);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, displayFramebuffer_.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size.width, size.height, GL_COLOR_BUFFER_BIT,
+  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, output.width, output.height, GL_COLOR_BUFFER_BIT,
                     GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   return stats;

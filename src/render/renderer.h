@@ -123,9 +123,10 @@ class Renderer {
   void setShadowLevel(int level);
   int shadowMapSize() const { return shadowMapSize_; }
 
-  // Draws into `framebuffer` (0: the context's default) of the given size, through `post` when given.
+  // Draws at `size` and shows the frame over the whole of `framebuffer` (0: the context's default),
+  // whose size is `output`, through `post` when given.
   FrameStats render(std::span<const DrawItem> items, const PerspectiveCamera& camera,
-                    const FrameLighting& lighting, GLuint framebuffer, TargetSize size,
+                    const FrameLighting& lighting, GLuint framebuffer, TargetSize size, TargetSize output,
                     std::span<const FramePass> passes = {}, PostProcess* post = nullptr);
   // The largest texture side of the context (capture sizes stay within it).
   static int maxTextureSize();

@@ -68,7 +68,7 @@ FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size, std::span<co
   if (!stage_) return lastFrame_ = {};
   stage_->node().flatten(items_);
   objects_.flatten(items_);
-  lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size, passes);
+  lastFrame_ = renderer_.render(items_, rig_.camera(), stage_->lighting(), framebuffer, size, size, passes);
   return lastFrame_;
 }
 

@@ -20,6 +20,7 @@
 
 #include "fracture/cell_fracture.h"
 #include "gl_test_support.h"
+#include "render/scene_renderer.h"
 #include "scene/pieces.h"
 
 namespace molvar {
@@ -279,6 +280,55 @@ TEST_F(RenderStageTest, TheDrawingBufferFollowsTheDisplayRatioAndTheQuality) {
   stage->resize();
   EXPECT_EQ(stage->drawingSize().width, before.width);
   EXPECT_EQ(stage->drawingSize().height, before.height);
+}
+
+// A preset chosen while a frame is shown draws at its own size but still covers the host's whole
+// framebuffer: the framebuffer is cleared to a colour no frame holds, and none of it may stay.
+TEST_F(RenderStageTest, EveryPresetFillsTheWholeFramebufferAtEveryRatio) {
+  add(block("a", kAim));
+  struct Case {
+    double width;
+    double height;
+    double deviceRatio;
+  };
+  const Case cases[] = {{161, 97, 1}, {161, 97, 1.25}, {109, 50, 2}, {160, 120, 1.5}};
+  const Quality qualities[] = {Quality::economy, Quality::balanced, Quality::high, Quality::ultra};
+  for (const Case& c : cases) {
+    for (const Quality quality : qualities) {
+      for (const bool overlays : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at ratio " << c.deviceRatio
+                                          << ", " << keyOf(quality) << (overlays ? ", grid" : ""));
+        host = {c.width, c.height, c.deviceRatio};
+        Preferences prefs = defaultPreferences();
+        stage->settings(prefs);
+        stage->render();  // the screen's targets at the preset before
+        prefs.quality = quality;
+        stage->settings(prefs);
+        stage->buildMode(overlays);
+        const TargetSize output = stage->outputSize();
+        EXPECT_EQ(output.width, static_cast<int>(std::lround(c.width * c.deviceRatio)));
+        EXPECT_EQ(output.height, static_cast<int>(std::lround(c.height * c.deviceRatio)));
+        gl::Framebuffer framebuffer = gl::makeFramebuffer();
+        gl::Renderbuffer color = gl::makeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, color.get());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, output.width, output.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        stage->target = framebuffer.get();
+        stage->render();
+        stage->target = 0;
+        const QImage frame = readFramebufferImage(framebuffer.get(), output);
+        int unreached = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+          for (int x = 0; x < frame.width(); ++x) unreached += frame.pixel(x, y) == qRgb(255, 0, 255);
+        }
+        EXPECT_EQ(unreached, 0);
+      }
+    }
+  }
+  stage->buildMode(false);
 }
 
 TEST_F(RenderStageTest, TheSelectedPieceHasAnOutline) {

@@ -233,7 +233,7 @@ int play(const CommandLine& line, std::ostream& out) {
     return kUsageStatus;
   }
   RenderStage& stage = host.viewport->stage();
-  const FrameTarget target(stage.drawingSize());
+  const FrameTarget target(stage.outputSize());
   stage.target = target.framebuffer.get();
 
   PlayContext playContext{*controller,

@@ -28,7 +28,7 @@ class DrawnSurface : public SoakSurface {
   ScriptedHost& host() override { return host_; }
   void controllerReady() override {
     RenderStage& stage = host_.viewport->stage();
-    target_.emplace(stage.drawingSize());
+    target_.emplace(stage.outputSize());
     stage.target = target_->framebuffer.get();
   }
   // The counts close the run: a run drawn without some of its assets has not soaked what users draw.
