@@ -228,6 +228,8 @@ struct ControllerRig {
     controller = SandboxController::create(
         host, document, prefs, [this](const SandboxStatus& s) { statuses.push_back(s); },
         [this](std::string_view key) { alerts.emplace_back(key); }, error);
+    // The step budget's clock stands still: a loaded machine never drops a step a test counts on.
+    if (controller) controller->physics().workClock = [] { return 0.0; };
   }
   SandboxController& operator*() { return *controller; }
   SandboxController* operator->() { return controller.get(); }

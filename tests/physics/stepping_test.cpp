@@ -42,6 +42,7 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
     SCOPED_TRACE(c.name);
     PhysicsWorld world;
     world.add(pieceAt(Shape::cube, {0, 3, 0}));
+    world.workClock = [] { return 0.0; };  // every owed step fits the budget
     world.playing = true;
     world.rate = c.rate;
     for (std::size_t i = 0; i < c.frames.size(); ++i)

@@ -450,6 +450,7 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
     std::cerr << "molvar-cli soak: " << error << '\n';
     return kUsageStatus;
   }
+  controller->physics().workClock = [] { return 0.0; };  // every owed step, as on any machine
   surface.controllerReady();
   PlayContext playContext{*controller, host.input, prefs, kSoakWidth, kSoakHeight, 0};
 
