@@ -442,5 +442,31 @@ TEST_F(PostChainTest, TheGradeDarkensTheCornersByAboutTwelvePercentAndWarms) {
   EXPECT_GT(after.r / after.b, 1.03 * before.r / before.b);
 }
 
+// A clip draws its frames between the screen's own, each at its own size; in every camera mode the
+// clip's frames show the scene, and so does the screen between them.
+TEST_F(PostChainTest, ClipFramesBetweenScreenFramesShowTheSceneInEveryCameraMode) {
+  resizeHost(300, 170);
+  add(pieceAt("block", {0, 0.275, 0}, {1.45, 0.55, 0.83}));
+  for (const Quality quality : {Quality::economy, Quality::high, Quality::ultra}) {
+    setQuality(quality);
+    for (const CameraMode mode :
+         {CameraMode::orbit, CameraMode::free, CameraMode::fixed, CameraMode::cinema, CameraMode::debris}) {
+      SCOPED_TRACE(::testing::Message() << keyOf(quality) << ", " << keyOf(mode));
+      stage->camera().setMode(mode);
+      const CaptureSize size = stage->clipSize();
+      for (int i = 0; i < 3; ++i) {
+        stage->draw(1.0 / 60, 0, 9.81, {0, 0, 0}, std::nullopt);
+        std::string reason;
+        const QImage clip = stage->drawClipFrame(size, reason);
+        ASSERT_FALSE(clip.isNull()) << reason;
+        const QImage frame = clip.convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(detailOf(frame, QRect(0, 0, frame.width(), frame.height())), 0.5) << "frame " << i;
+        const QImage screen = picture("screen");
+        EXPECT_GT(detailOf(screen, QRect(0, 0, screen.width(), screen.height())), 0.5) << "frame " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace molvar

@@ -7,6 +7,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include <memory>
@@ -50,6 +53,22 @@ RgbPicture toRgb(const AVFrame& frame) {
   return picture;
 }
 
+// The standard deviation of a frame's luma plane, 0 to 255: near 0 for a flat picture.
+double lumaSpread(const AVFrame& frame) {
+  double sum = 0;
+  double squares = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+    for (int x = 0; x < frame.width; ++x) {
+      sum += row[x];
+      squares += static_cast<double>(row[x]) * row[x];
+    }
+  }
+  const double count = static_cast<double>(frame.width) * frame.height;
+  const double mean = sum / count;
+  return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
 }  // namespace
 
 std::optional<VideoReadback> readVideo(const std::string& path) {
@@ -77,6 +96,7 @@ std::optional<VideoReadback> readVideo(const std::string& path) {
     while (avcodec_receive_frame(d.codec, d.frame) == 0) {
       if (result.frames == 0) result.first = toRgb(*d.frame);
       result.last = toRgb(*d.frame);
+      result.spreads.push_back(lumaSpread(*d.frame));
       ++result.frames;
     }
   };

@@ -25,6 +25,7 @@ struct VideoReadback {
   double fps = 0;
   RgbPicture first;
   RgbPicture last;
+  std::vector<double> spreads;  // every decoded frame's luma standard deviation, 0 to 255
 };
 
 // Nothing when the file cannot be opened or decoded.

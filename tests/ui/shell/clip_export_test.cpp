@@ -2,13 +2,18 @@
 // a cancel, and the failure toast for a place that cannot hold a file.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "render/video/video_encoder.h"
+#include "render/video/video_readback.h"
 #include "support/shell_fixture.h"
+#include "ui/shell/stage_view.h"
 #include "ui/widgets/progress_bar.h"
 
 namespace molvar::shell {
@@ -39,7 +44,8 @@ class ClipExportTest : public ::testing::Test {
 
   std::vector<std::string> files(const fs::path& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     return names;
   }
 
@@ -65,6 +71,58 @@ TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceC
   EXPECT_EQ(shell.toast(), std::optional<std::string>("clipSaved"));
   EXPECT_EQ(files(out), std::vector<std::string>{"clip.mp4"});
   EXPECT_GT(fs::file_size(*chosenFile_), 0u);
+  w.close();
+}
+
+// The standard deviation of a picture's grey levels, 0 to 255: near 0 for a flat picture.
+double greySpread(const QImage& image) {
+  double sum = 0;
+  double squares = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int grey = qGray(image.pixel(x, y));
+      sum += grey;
+      squares += static_cast<double>(grey) * grey;
+    }
+  }
+  const double count = static_cast<double>(image.width()) * image.height();
+  return std::sqrt(std::max(0.0, squares / count - (sum / count) * (sum / count)));
+}
+
+// Every camera mode's clip shows the scene on every frame, and the live view is whole after it.
+TEST_F(ClipExportTest, EveryCameraModesClipShowsTheSceneAndLeavesTheLiveView) {
+  ShellWindow w = played("clip-cameras");
+  AppShell& shell = *w.shell;
+  SandboxController& controller = *shell.controller();
+  constexpr double kFlat = 4;  // grey levels of spread below which a picture is flat
+  for (const CameraMode mode :
+       {CameraMode::orbit, CameraMode::free, CameraMode::fixed, CameraMode::cinema, CameraMode::debris}) {
+    SCOPED_TRACE(std::string(keyOf(mode)));
+    // As the window's commands do: with the view's drawing context current.
+    shell.withController([&](SandboxController& c) {
+      c.reset();
+      c.setCamera(mode);
+      c.play(true);
+    });
+    ASSERT_TRUE(waitUntil([&] { return controller.replay().size() >= 8; }));
+    shell.withController([](SandboxController& c) {
+      c.play(false);
+      c.seek(2);  // scrubbed first, as a user who looks over the replay
+    });
+    chosenFile_ = folder_ / (std::string(keyOf(mode)) + ".mp4");
+    shell.saveClip();
+    ASSERT_TRUE(shell.clipRunning());
+    ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
+    ASSERT_EQ(shell.toast(), std::optional<std::string>("clipSaved"));
+    const auto video = testing::readVideo(chosenFile_->string());
+    ASSERT_TRUE(video);
+    ASSERT_GT(video->frames, 10);
+    for (std::size_t i = 0; i < video->spreads.size(); ++i)
+      EXPECT_GT(video->spreads[i], kFlat) << "frame " << i;
+    shell.withController([](SandboxController& c) { c.replayExit(); });
+    EXPECT_EQ(controller.render().camera().mode(), mode);
+    EXPECT_GT(greySpread(shell.stage().grabFramebuffer()), kFlat);
+  }
   w.close();
 }
 
