@@ -8,12 +8,13 @@
 #include <QMessageBox>
 
 #include "app/program_content.h"
+#include "log/log_categories.h"
 #include "main/app_identity.h"
-#include "main/xdg_folders.h"
 #include "main/command_line.h"
 #include "main/desktop_host.h"
 #include "main/single_instance.h"
 #include "main/termination.h"
+#include "main/xdg_folders.h"
 #include "ui/theme/theme.h"
 
 namespace {
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "molvar: %s\n", qUtf8Printable(claim.error));
     return molvar::kStartFailureStatus;
   }
-  if (!claim.error.isEmpty()) qWarning("%s", qUtf8Printable(claim.error));
+  if (!claim.error.isEmpty()) qCWarning(molvar::logHost, "%s", qUtf8Printable(claim.error));
   // A later start's file that is not there is refused in its answer as well as said in the window.
   instance.setRequestCheck([](const molvar::InstanceRequest& later) {
     return later.sceneFile.isEmpty() || QFileInfo::exists(later.sceneFile);

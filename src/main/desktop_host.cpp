@@ -5,6 +5,7 @@
 
 #include "assets/asset_image.h"
 #include "assets/embedded_assets.h"
+#include "log/log_categories.h"
 
 namespace molvar {
 
@@ -49,7 +50,7 @@ HostStart DesktopHost::start() {
   if (!icon.isNull()) window_->setWindowIcon(icon);
   window_->setStateSink([this](const WindowState& state) {
     const WindowStateWrite written = stateFile_.write(state);
-    if (!written.ok) qWarning("window state not kept: %s", qUtf8Printable(written.error));
+    if (!written.ok) qCWarning(logHost, "window state not kept: %s", qUtf8Printable(written.error));
   });
   window_->setOnClosed([] { QCoreApplication::exit(0); });
   window_->showAt(placeWindow(stateFile_.read(), currentScreens(), kMainWindowLimits));
