@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "log/log_categories.h"
 #include "scene/storage/local_storage.h"
 #include "scene/storage/scene_file.h"
 #include "ui/dialogs/dialog_parts.h"
@@ -238,7 +239,7 @@ void FilesDialog::renameSave(const SceneDocument& save, const QString& typed) {
   renamed.name = name;
   const Result<SceneDocument> stored = shell_.storage().storeSavedScene(renamed);
   if (!stored) {
-    qInfo("save not renamed: %s", stored.reason().c_str());
+    qCInfo(logStore, "save not renamed: %s", stored.reason().c_str());
     shell_.showToast("saveFailed");
     renderSaves();
     return;
@@ -252,7 +253,7 @@ void FilesDialog::renameSave(const SceneDocument& save, const QString& typed) {
 void FilesDialog::duplicateSave(const SceneDocument& save) {
   const Result<SceneDocument> stored = shell_.storage().duplicateSavedScene(save, shell_.prefs().language);
   if (!stored) {
-    qInfo("save not duplicated: %s", stored.reason().c_str());
+    qCInfo(logStore, "save not duplicated: %s", stored.reason().c_str());
     shell_.showToast("saveFailed");
   }
   QTimer::singleShot(0, this, [this] { savesChanged(); });
@@ -261,7 +262,7 @@ void FilesDialog::duplicateSave(const SceneDocument& save) {
 void FilesDialog::removeSave(const std::string& id) {
   const Status removed = shell_.storage().removeSavedScene(id);
   if (!removed) {
-    qInfo("save not removed: %s", removed.reason().c_str());
+    qCInfo(logStore, "save not removed: %s", removed.reason().c_str());
     shell_.showToast("saveFailed");
   }
   confirming_.reset();
@@ -298,7 +299,8 @@ void FilesDialog::exportScene() {
   const auto file = chooseExport(suggested);
   if (!file) return;
   const Status written = exportSceneFile(live, *file);
-  if (!written) qWarning("scene not exported to %s: %s", file->string().c_str(), written.reason().c_str());
+  if (!written)
+    qCWarning(logStore, "scene not exported to %s: %s", file->string().c_str(), written.reason().c_str());
   shell_.showToast(written ? "saved" : "saveFailed");
 }
 

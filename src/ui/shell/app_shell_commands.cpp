@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "log/log_categories.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "ui/shell/app_shell.h"
@@ -132,13 +133,13 @@ void AppShell::openSceneFile(const std::filesystem::path& file) {
   }
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
-    qInfo("scene file does not exist: %s", file.string().c_str());
+    qCInfo(logStore, "scene file does not exist: %s", file.string().c_str());
     showToast("fileMissing");
     return;
   }
   const Result<SceneDocument> imported = importSceneFile(file);
   if (!imported) {
-    qInfo("scene file refused (%s): %s", imported.reason().c_str(), file.string().c_str());
+    qCInfo(logStore, "scene file refused (%s): %s", imported.reason().c_str(), file.string().c_str());
     showToast("invalid");
     return;
   }
@@ -166,7 +167,7 @@ void AppShell::saveScene(bool asNew) {
   withController([&](SandboxController& c) { live = c.live(); });
   const Result<SceneDocument> stored = storage_.storeSavedScene(live, asNew);
   if (!stored) {
-    qInfo("scene not saved: %s", stored.reason().c_str());
+    qCInfo(logStore, "scene not saved: %s", stored.reason().c_str());
     showToast("saveFailed");
     return;
   }
@@ -187,18 +188,18 @@ void AppShell::toggleFullscreen() {
   if (!options_.windowControls) return;
   const WindowAnswer query = options_.windowControls->isFullscreen();
   if (!query.ok) {
-    qWarning("fullscreen state unknown: %s", query.error.c_str());
+    qCWarning(logShell, "fullscreen state unknown: %s", query.error.c_str());
     return;
   }
   const WindowAnswer set = options_.windowControls->setFullscreen(!query.value);
-  if (!set.ok) qWarning("fullscreen not changed: %s", set.error.c_str());
+  if (!set.ok) qCWarning(logShell, "fullscreen not changed: %s", set.error.c_str());
 }
 
 void AppShell::togglePin() {
   if (!options_.windowControls) return;
   const WindowAnswer set = options_.windowControls->setAlwaysOnTop(!pinned_);
   if (!set.ok) {
-    qWarning("always-on-top not changed: %s", set.error.c_str());
+    qCWarning(logShell, "always-on-top not changed: %s", set.error.c_str());
     return;
   }
   pinned_ = !pinned_;

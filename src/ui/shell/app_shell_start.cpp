@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QTimer>
 
+#include "log/log_categories.h"
 #include "scene/builders/scenarios.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/gl_probe.h"
@@ -96,7 +97,7 @@ bool AppShell::mountStageIfDrawable() {
 }
 
 void AppShell::failStart(const char* reason) {
-  qWarning("Molvar could not start the 3D studio: %s", reason);
+  qCWarning(logShell, "Molvar could not start the 3D studio: %s", reason);
   startFailed_ = true;
   render();
   emit startFailure();

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "controller/stage/stage_viewport.h"
+#include "log/log_categories.h"
 
 namespace molvar::shell {
 
@@ -55,7 +56,7 @@ void ClipExport::end(bool drawnWhole) {
   bool ok = false;
   withController_([&](SandboxController&) { ok = drawnWhole && clip_->finish(error); });
   if (!ok) {
-    qInfo("clip failed: %s", error.c_str());
+    qCInfo(logCapture, "clip failed: %s", error.c_str());
     bool reached = false;
     withController_([&](SandboxController&) {
       reached = true;

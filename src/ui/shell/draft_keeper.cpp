@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "log/log_categories.h"
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/json_input.h"
 #include "scene/storage/local_storage.h"
@@ -47,7 +48,7 @@ void DraftKeeper::storeNow() {
   const std::optional<SceneDocument> live = live_();
   if (!live) return;
   if (const Status stored = storage_.storeDraft(*live); !stored) {
-    qInfo("draft not stored: %s", stored.reason().c_str());
+    qCInfo(logStore, "draft not stored: %s", stored.reason().c_str());
   }
 }
 
@@ -62,13 +63,13 @@ void DraftKeeper::keepRefusedDraftAside() {
   if (const Status kept = writeFileAtomically(aside, stored.text); !kept) {
     // With nowhere to keep it, the refused draft stays where it is: autosave leaves it alone this run.
     protected_ = true;
-    qWarning("the stored draft is refused (%s) and could not be kept aside; autosave is held back",
-             validated.reason().c_str());
+    qCWarning(logStore, "the stored draft is refused (%s) and could not be kept aside; autosave is held back",
+              validated.reason().c_str());
     return;
   }
   setAside_ = true;
-  qWarning("the stored draft is refused (%s); it is kept as %s", validated.reason().c_str(),
-           aside.string().c_str());
+  qCWarning(logStore, "the stored draft is refused (%s); it is kept as %s", validated.reason().c_str(),
+            aside.string().c_str());
 }
 
 }  // namespace molvar::shell

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QWidget>
 
+#include "log/log_categories.h"
 #include "render/video/video_encoder.h"
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/scene_file.h"
@@ -53,7 +54,7 @@ bool FileExports::writeChosenFile(const QString& suggested, const QString& filte
   if (!path) return false;
   const Status status =
       writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (!status) qWarning("could not write %s: %s", path->string().c_str(), status.reason().c_str());
+  if (!status) qCWarning(logStore, "could not write %s: %s", path->string().c_str(), status.reason().c_str());
   written = status.ok();
   return true;
 }
@@ -74,7 +75,7 @@ void FileExports::captureImage(int scale) {
   });
   if (!reached) return;
   if (!capture.ok()) {
-    qInfo("capture failed: %s", capture.failure.c_str());
+    qCInfo(logCapture, "capture failed: %s", capture.failure.c_str());
     hooks_.toast(CaptureResult::kFailureText);
     return;
   }
@@ -108,7 +109,7 @@ void FileExports::saveClip() {
   }
   std::string error;
   if (!clip_->start(hooks_.withController, *path, error)) {
-    qInfo("clip not started: %s", error.c_str());
+    qCInfo(logCapture, "clip not started: %s", error.c_str());
     hooks_.toast(kClipFailedText);
   }
   hooks_.changed();

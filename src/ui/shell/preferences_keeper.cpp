@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "log/log_categories.h"
 #include "scene/storage/local_storage.h"
 
 namespace molvar::shell {
@@ -17,7 +18,7 @@ void PreferencesKeeper::change(const Preferences& next) {
 void PreferencesKeeper::reapply() {
   if (apply_) apply_(prefs_);
   if (const Status stored = storage_.storePreferences(prefs_); !stored) {
-    qInfo("preferences not stored: %s", stored.reason().c_str());
+    qCInfo(logStore, "preferences not stored: %s", stored.reason().c_str());
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "assets/asset_table.h"
 #include "audio/qt_audio_output.h"
+#include "log/log_categories.h"
 #include "render/asset_source.h"
 #include "ui/shell/gl_probe.h"
 #include "ui/shell/pointer_buttons.h"
@@ -127,7 +128,7 @@ void StageView::initializeGL() {
     contextGone_ = false;
     if (stage_) {
       const std::string error = stage_->stage().contextRestored();
-      if (!error.empty()) qWarning("the 3D view could not be restored: %s", error.c_str());
+      if (!error.empty()) qCWarning(logRender, "the 3D view could not be restored: %s", error.c_str());
     }
   }
 }

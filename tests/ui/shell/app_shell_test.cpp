@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QTest>
 
 #include "scene/builders/scenarios.h"
@@ -378,6 +382,32 @@ TEST(AppShellFiles, ASceneFileNamedFromOutsideOpensOrSaysItIsInvalid) {
   w.shell->openSceneFile(folder / "missing.molvar.json");
   EXPECT_EQ(w.shell->toast(), std::optional<std::string>("fileMissing")) << "not there, rather than invalid";
   EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
+  w.close();
+}
+
+// What the shell reports goes out under the program's categories, which the logging rules filter.
+TEST(AppShellFiles, ARefusedFileIsLoggedUnderTheStoreCategory) {
+  static std::vector<std::string> categories;
+  categories.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString&) {
+        categories.emplace_back(context.category ? context.category : "");
+      });
+  const std::filesystem::path folder = testing::freshFolder("logged");
+  AppShellOptions options;
+  options.storeFolder = folder;
+  testing::ShellWindow w = testing::openShell(options);
+  ASSERT_TRUE(testing::waitForStart(*w.shell));
+  categories.clear();
+  w.shell->openSceneFile(folder / "missing.molvar.json");
+  EXPECT_NE(std::find(categories.begin(), categories.end(), "molvar.store"), categories.end());
+
+  QLoggingCategory::setFilterRules(QStringLiteral("molvar.store.info=false"));
+  categories.clear();
+  w.shell->openSceneFile(folder / "missing.molvar.json");
+  EXPECT_EQ(std::find(categories.begin(), categories.end(), "molvar.store"), categories.end());
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
   w.close();
 }
 
