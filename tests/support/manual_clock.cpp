@@ -49,7 +49,14 @@ std::unique_ptr<shell::Countdown> ManualClock::countdown(int intervalMs, bool re
   return std::make_unique<Manual>(*this, intervalMs, repeating, std::move(expired));
 }
 
+double ManualClock::frameMs() {
+  constexpr double kFrameMs = 1000.0 / 60;
+  frameTime_ += kFrameMs;
+  return frameTime_;
+}
+
 void ManualClock::advance(long long ms) {
+  frameTime_ += static_cast<double>(ms);
   const long long target = now_ + ms;
   for (;;) {
     // Looked up afresh each time: an expiry may start, stop or make countdowns.

@@ -1,6 +1,7 @@
-// A clock for the shell's countdowns that moves only when the test says, so that a toast or an autosave
-// runs out exactly when the test moves time past it and never while a loaded machine is between two
-// checks.
+// A clock for the shell that moves only when the test says, so that a toast or an autosave runs out
+// exactly when the test moves time past it and never while a loaded machine is between two checks. The
+// frame loop's time moves too: by one frame at 60 Hz for each frame the stage draws, however long a loaded
+// machine takes over it, so what the scene does between two frames is the same on every machine.
 #pragma once
 
 #include <functional>
@@ -21,6 +22,9 @@ class ManualClock final : public shell::ShellClock {
   std::unique_ptr<shell::Countdown> countdown(int intervalMs, bool repeating,
                                               std::function<void()> expired) override;
 
+  double nowMs() const override { return frameTime_; }
+  double frameMs() override;
+
   // Moves time on by `ms`, running each countdown that runs out on the way at its own moment, the
   // earliest first.
   void advance(long long ms);
@@ -31,6 +35,7 @@ class ManualClock final : public shell::ShellClock {
   friend class Manual;
 
   long long now_ = 0;
+  double frameTime_ = 0;  // the countdowns' time plus the frames drawn
   std::vector<Manual*> countdowns_;
 };
 

@@ -63,6 +63,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
       this);
 
   buildRegions();
+  stage().setClock(clock);
   if (options_.audioOutput) stage().setAudioOutput(options_.audioOutput);
   mountStageIfDrawable();
   // The camera's own input on the drawing surface; it lives with the stage view.

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <chrono>
+
 namespace molvar::shell {
 namespace {
 
@@ -28,6 +30,12 @@ class SystemClock final : public ShellClock {
   std::unique_ptr<Countdown> countdown(int intervalMs, bool repeating, std::function<void()> expired) override {
     return std::make_unique<TimerCountdown>(intervalMs, repeating, std::move(expired));
   }
+
+  double nowMs() const override {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+  }
+  double frameMs() override { return nowMs(); }
 };
 
 }  // namespace

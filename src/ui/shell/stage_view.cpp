@@ -3,8 +3,6 @@
 
 #include "ui/shell/stage_view.h"
 
-#include <chrono>
-
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -56,10 +54,7 @@ StageView::StageView(const AssetTable& assets, QWidget* parent)
 
 StageView::~StageView() = default;
 
-double StageView::now() const {
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
+double StageView::now() const { return clock_->nowMs(); }
 
 FrameHandle StageView::requestFrame(std::function<void(double)> tick) {
   const FrameHandle handle = nextHandle_++;
@@ -164,7 +159,7 @@ void StageView::runPendingFrames() {
   // The callbacks ask for the next frame while they run; those wait for the next swap.
   auto due = std::move(pendingFrames_);
   pendingFrames_.clear();
-  const double timestamp = now();
+  const double timestamp = clock_->frameMs();
   for (auto& [handle, tick] : due) tick(timestamp);
 }
 

@@ -16,6 +16,7 @@
 #include <QOpenGLWidget>
 
 #include "controller/controller_host.h"
+#include "ui/shell/shell_clock.h"
 
 namespace molvar {
 class AssetTable;
@@ -44,6 +45,8 @@ class StageView : public QOpenGLWidget, public ControllerHost {
 
   // Replaces how `createViewport` makes the viewport (tests make it fail).
   void setViewportFactory(ViewportFactory factory) { viewportFactory_ = std::move(factory); }
+  // The clock the frame loop and the controller read (the steady clock until the shell hands its own).
+  void setClock(ShellClock& clock) { clock_ = &clock; }
   // Replaces the desktop audio device the controller's sound goes to (tests render it offline).
   void setAudioOutput(OutputFactory output) { audioOutput_ = std::move(output); }
   // The render stage the viewport draws with: the widget tells it its size, the framebuffer to draw
@@ -104,6 +107,7 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   bool contextGone_ = false;
   std::map<FrameHandle, std::function<void(double)>> pendingFrames_;
   FrameHandle nextHandle_ = 1;
+  ShellClock* clock_ = &systemClock();
   std::map<int, InputHandlers> subscribers_;
   int nextSubscriber_ = 1;
   std::optional<bool> lastShown_;

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -145,9 +144,8 @@ TEST(SceneFromText, SurvivesHostileText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto start = std::chrono::steady_clock::now();
+    // A hang shows as the test's time-out; how long a loaded machine takes over a case is no check.
     EXPECT_EQ(sceneFromText(c.text).reason(), c.reason);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "no hang";
   }
 }
 

@@ -2,6 +2,8 @@
 // surface reach the controller's tools and the camera as a user's hand would send them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QPointingDevice>
 #include <QTest>
 
@@ -29,20 +31,28 @@ class ViewportInput : public ::testing::Test {
     ASSERT_TRUE(settled());
   }
 
+  // Whether the layout and the camera stay as they are over a few drawn frames. The shell's clock moves
+  // one frame per frame drawn, so the camera's damping settles within a number of frames that does not
+  // depend on how fast the machine draws them.
   bool settled() {
     Vec3 before = controller().render().camera().camera().position;
     QSize size = view().size();
+    long long frame = controller().drawnFrames();
     int still = 0;
     return waitUntil([&] {
-      QTest::qWait(50);
+      if (controller().drawnFrames() == frame) return false;
+      frame = controller().drawnFrames();
       const Vec3 now = controller().render().camera().camera().position;
-      still = glm::length(now - before) < 1e-9 && view().size() == size && controller().drawnFrames() > 2
-                  ? still + 1
-                  : 0;
+      still = glm::length(now - before) < 1e-9 && view().size() == size && frame > 2 ? still + 1 : 0;
       before = now;
       size = view().size();
       return still >= 4;
     });
+  }
+  // Waits until `count` more frames are drawn; false when the drawing stopped.
+  bool framesDrawn(int count) {
+    const long long until = controller().drawnFrames() + count;
+    return waitUntil([&] { return controller().drawnFrames() >= until; });
   }
   void TearDown() override { window_.close(); }
 
@@ -144,7 +154,7 @@ TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
   EXPECT_TRUE(selected().empty());
 
   const CameraRig& rig = controller().render().camera();
-  QTest::qWait(600);  // the orbit's damping settles
+  ASSERT_TRUE(framesDrawn(36));  // 0.6 s of the shell's clock: the orbit's damping settles
   const double distance = glm::length(rig.camera().position - rig.orbit().target);
   // Three notches away from the user zoom in.
   QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120),
@@ -252,19 +262,16 @@ TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&view(), &move);
   QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, to);
-  const double released = view().now();
   EXPECT_FALSE(controller().isTransforming());
   const double after = controller().physics().read(*controller().physics().find(id)).position.x;
   EXPECT_GT(after, before + 0.5);
   EXPECT_NEAR(after * 4, std::round(after * 4), 1e-4);  // on the 0.25 m snap
 
-  // Letting go of the handle must not also click what lies under it: a click at once is ignored (when
-  // the machine was quick enough to click within the quiet spell at all).
+  // Letting go of the handle must not also click what lies under it: a click within the quiet spell is
+  // ignored, one after it is not.
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, QPoint(view().width() / 2, 4));
-  if (view().now() - released < kClickSuppression) {
-    EXPECT_EQ(selected(), std::vector<std::string>{id});
-  }
-  QTest::qWait(150);
+  EXPECT_EQ(selected(), std::vector<std::string>{id});
+  window_.clock->advance(static_cast<long long>(std::ceil(kClickSuppression)) + 1);
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, QPoint(view().width() / 2, 4));
   EXPECT_TRUE(selected().empty());
 }
