@@ -3,10 +3,15 @@
 
 #include <QApplication>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "assets/embedded_assets.h"
 #include "render/asset_source.h"
 #include "render/offscreen_context.h"
 
@@ -25,12 +30,25 @@ inline OffscreenContext* benchContext() {
   }
   static std::string error;
   static std::unique_ptr<OffscreenContext> context = OffscreenContext::create(error);
+  // A window benchmark before this one leaves its own context current, or none.
+  if (context) context->makeCurrent();
   return context.get();
 }
 
-// The textures and environment map, read from the repository's assets folder (run from its root).
-inline DirectoryAssetSource& benchAssets() {
-  static DirectoryAssetSource assets("assets");
+// The textures and environment map from the table built into the program, as the window reads them,
+// whatever folder the benchmarks run from.
+class EmbeddedAssetSource : public AssetSource {
+ public:
+  std::optional<std::vector<std::uint8_t>> read(std::string_view path) const override {
+    if (!path.starts_with('/')) return std::nullopt;
+    AssetRead read = embeddedAssets().bytes(path.substr(1));
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
+  }
+};
+
+inline AssetSource& benchAssets() {
+  static EmbeddedAssetSource assets;
   return assets;
 }
 
