@@ -82,6 +82,9 @@ EngineWorld::EngineWorld(double gravity)
   // Pieces whose shapes carry their faces (boxes, ramps) touch face against face: separating axes, then
   // the touching faces clipped against each other, so a block on a ramp rests on its whole face.
   dynamics_->getDispatchInfo().m_enableSatConvex = true;
+  // Fast bodies are swept by our own pass before each step (sweeping.h); Bullet's continuous collision
+  // would stop them short of what they hit.
+  dynamics_->getDispatchInfo().m_useContinuous = false;
   groundShape_->initializePolyhedralFeatures();
   ground_->setCollisionShape(groundShape_.get());
   ground_->setWorldTransform(
@@ -106,6 +109,7 @@ void EngineWorld::step() {
   }
   dynamics_->getSolverInfo().m_numIterations = solverIterationsFor(awakeDynamicBodies());
   steadying_.sample(*dynamics_);
+  sweeping_.apply(*dynamics_, static_cast<btScalar>(kStepLength));
   // With no substeps Bullet takes exactly one step of the given length and does no interpolation of its own.
   dynamics_->stepSimulation(static_cast<btScalar>(kStepLength), 0, static_cast<btScalar>(kStepLength));
   // A heap that Bullet's own sleeping rule would keep awake for ever is sent to sleep here.

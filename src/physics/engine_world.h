@@ -11,6 +11,7 @@
 
 #include "physics/contact_solver.h"
 #include "physics/steadying.h"
+#include "physics/sweeping.h"
 
 namespace molvar {
 
@@ -90,6 +91,7 @@ class EngineWorld {
   std::unique_ptr<btCollisionObject> ground_;
   std::vector<std::pair<std::uint64_t, std::size_t>> pairScratch_;  // pair key, place in the queue
   Steadying steadying_;
+  Sweeping sweeping_;
 };
 
 // The report threshold of one collider.
