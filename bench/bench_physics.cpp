@@ -107,6 +107,33 @@ void BM_StepStressAwake(benchmark::State& state) {
 }
 BENCHMARK(BM_StepStressAwake)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 
+// Blocks tipped more than 10° from upright: a tower that leans that far has fallen or is falling.
+int tiltedBlocks(const PhysicsWorld& world) {
+  constexpr btScalar kTenDegreesCosine = 0.9848f;
+  int tilted = 0;
+  for (const BodyEntry& entry : world.entries()) {
+    const btVector3 up = world.movingBody(entry).getWorldTransform().getBasis().getColumn(1);
+    tilted += up.y() < kTenDegreesCosine ? 1 : 0;
+  }
+  return tilted;
+}
+
+// The towers from the moment they are let go, with sleeping allowed, as a user who builds them sees
+// them: the step costs little only while they stand and fall asleep. The counters tell how they stood.
+void BM_StepStressSleepAllowed(benchmark::State& state) {
+  const std::vector<Piece> pieces = stressTowers();
+  PhysicsWorld world;
+  for (auto _ : state) {
+    world.replaceWorld(pieces, {}, kDefaultGravity);
+    timeSteps(state, world);  // the first five seconds
+    state.counters["tiltedAt5s"] = tiltedBlocks(world);
+    int awake = 0;
+    for (const BodyEntry& entry : world.entries()) awake += world.movingBody(entry).isActive() ? 1 : 0;
+    state.counters["awakeAt5s"] = awake;
+  }
+}
+BENCHMARK(BM_StepStressSleepAllowed)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
 // The towers are left to come to rest, and whatever has not fallen asleep by then is put to sleep, so
 // the figure is that of a resting field however the towers ended.
 void BM_StepStressAsleep(benchmark::State& state) {
