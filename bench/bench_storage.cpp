@@ -46,7 +46,7 @@ std::string largeSceneFileText() {
 }
 
 void BM_ValidateFullScene(benchmark::State& state) {
-  const nlohmann::json value = nlohmann::json::parse(toJson(fullScene()).dump());
+  const nlohmann::json value(toJson(fullScene()));
   for (auto _ : state) {
     auto document = validateScene(value);
     if (!document) state.SkipWithError("the full scene was refused");

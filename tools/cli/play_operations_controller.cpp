@@ -5,6 +5,7 @@
 #include "command_actions.h"
 #include "play_operations.h"
 #include "scene/scene_json.h"
+#include "scene/storage/json_input.h"
 #include "scene/storage/preferences_reading.h"
 #include "scene/storage/scene_file.h"
 #include "scene_arguments.h"
@@ -94,22 +95,32 @@ PlayOperation intensityOperation() {
           }};
 }
 
+// The Preferences record as the reader of stored Preferences takes it.
+Preferences preferencesOf(const OrderedJson& record) { return preferencesFromJson(nlohmann::json(record)); }
+
+// A word of the command line quoted back in a message: a pasted value may run to thousands of characters.
+std::string quoted(const std::string& word) {
+  constexpr std::size_t kLongestQuote = 40;
+  return "'" + (word.size() <= kLongestQuote ? word : word.substr(0, kLongestQuote) + "...") + "'";
+}
+
 // `prefs FIELD VALUE`: the field is changed as the settings dialog would, and only to a value that the
-// Preferences accept as they are (a level out of range is refused, not clamped).
+// Preferences accept as they are (a level out of range is refused, not clamped). The value is read as
+// JSON through the same bounded reader as any file, and taken as a plain word when it is not JSON.
 PlayOperation prefsOperation() {
   return {"prefs", "FIELD VALUE", 2, 2, [](Arguments words) -> PlayRun {
             const std::string field = words[0];
-            OrderedJson asked = OrderedJson::parse(words[1], nullptr, false);
-            if (asked.is_discarded()) asked = words[1];
+            const auto parsed = parseUntrustedJson(words[1]);
+            const OrderedJson asked = parsed ? OrderedJson(*parsed) : OrderedJson(words[1]);
             OrderedJson record = toJson(defaultPreferences());
             if (!record.contains(field)) throw UsageError("'" + field + "' is not a Preferences field");
             record[field] = asked;
-            const OrderedJson taken = toJson(preferencesFromJson(nlohmann::json::parse(record.dump())));
-            if (taken[field] != asked) throw UsageError("'" + words[1] + "' is not allowed for " + field);
+            const OrderedJson taken = toJson(preferencesOf(record));
+            if (taken[field] != asked) throw UsageError(quoted(words[1]) + " is not allowed for " + field);
             return [field, asked](PlayContext& context) {
               OrderedJson current = toJson(context.prefs);
               current[field] = asked;
-              context.prefs = preferencesFromJson(nlohmann::json::parse(current.dump()));
+              context.prefs = preferencesOf(current);
               context.controller.settings(context.prefs);
             };
           }};

@@ -53,6 +53,10 @@ TEST_F(CliPlay, RefusesABadOperationArgumentOrFileWithNothingOnStandardOutput) {
       {"a missing scene file", {"--do", "1 load /nonexistent.molvar.json"}, "was refused"},
       {"an unknown preference", {"--do", "1 prefs colour red"}, "'colour' is not a Preferences field"},
       {"a frame limit not offered", {"--do", "1 prefs fps 45"}, "'45' is not allowed for fps"},
+      // Deeper than any reader of untrusted JSON takes: refused as a word, not parsed into a stack overflow.
+      {"a value nested 60000 deep",
+       {"--do", "1 prefs master " + std::string(60000, '[') + std::string(60000, ']')},
+       "'[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...' is not allowed for master"},
       {"an unknown action verb", {"--do", "1 act explode x"}, "unknown verb 'explode'"},
       {"a strike on a missing piece",
        {"--do", "2 act hit nothing 1 0 -1 0"},
