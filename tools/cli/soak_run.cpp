@@ -477,7 +477,9 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
       counts.mostPieces = std::max(counts.mostPieces, controller->physics().entries().size());
       counts.mostBonds = std::max(counts.mostBonds, controller->physics().bonds().size());
       if (const auto broken = run.check(*controller)) {
-        out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << '\n';
+        // Out before anything else runs: tearing down a world that broke a check may itself abort, and
+        // the counts must not die in the stream's buffer with it.
+        out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << std::endl;
         std::cerr << "molvar-cli soak: check '" << broken->check << "' broke at operation "
                   << counts.operations << " '" << text << "': " << broken->found << " (repeat with --seed "
                   << args.seed << " --operations " << counts.operations << ")\n";
@@ -486,8 +488,8 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
       }
     }
   }
+  out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << std::endl;
   controller->dispose();
-  out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << '\n';
   return 0;
 }
 
