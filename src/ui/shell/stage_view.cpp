@@ -52,7 +52,11 @@ StageView::StageView(const AssetTable& assets, QWidget* parent)
   connect(this, &QOpenGLWidget::frameSwapped, this, &StageView::frameSwappedOut);
 }
 
-StageView::~StageView() = default;
+StageView::~StageView() {
+  // ~QOpenGLWidget destroys the context after this part of the object is gone; its aboutToBeDestroyed
+  // must not reach contextAboutToGo on what is by then only a QOpenGLWidget.
+  if (QOpenGLContext* current = context()) disconnect(current, nullptr, this, nullptr);
+}
 
 double StageView::now() const { return clock_->nowMs(); }
 
@@ -113,7 +117,7 @@ void StageView::withContext(const std::function<void()>& work) {
 
 void StageView::initializeGL() {
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &StageView::contextAboutToGo,
-          Qt::DirectConnection);
+          Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
   if (!surfaceReady_) {
     surfaceReady_ = true;
     emit surfaceInitialised();
