@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   molvar::DesktopHost host(std::move(options));
   // Watching from before the window exists: a request that comes while it is being made is served as soon
   // as the event loop runs.
-  const molvar::TerminationWatch termination([&host] { host.chooseMenuEntry(molvar::kQuitEntry); });
+  const molvar::TerminationWatch termination([&host] { host.endProgram(); });
   const molvar::HostStart started = host.start();
   if (!started.ok) {
     reportStartFailure(molvar::startFailureText(started.error));

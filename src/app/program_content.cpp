@@ -33,6 +33,7 @@ class ShellContent : public WindowContent {
   ShellContent(shell::AppShell* shell, std::unique_ptr<HostWindowControls> controls)
       : controls_(std::move(controls)), shell_(shell) {}
   QWidget* widget() override { return shell_; }
+  bool mayClose() override { return shell_->mayClose(); }
   void aboutToClose() override { shell_->aboutToClose(); }
   void openSceneFile(const QString& path) override {
     shell_->openSceneFile(std::filesystem::path(path.toStdString()));

@@ -71,7 +71,7 @@ HostStart DesktopHost::start() {
   // Whatever else ends the event loop (the session ending, a quit from elsewhere) still closes the window
   // the ordinary way first, so its closing work and its geometry are not lost.
   MainWindow* window = window_.get();
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { window->close(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { window->closeUnasked(); });
 
   tray_ = std::make_unique<HostTray>(icon, [this](std::string_view entry) { chooseMenuEntry(entry); });
   return {true, {}};
@@ -81,11 +81,16 @@ void DesktopHost::chooseMenuEntry(std::string_view entry) {
   if (entry == kShowEntry) {
     if (window_) window_->bringToFront();
   } else if (entry == kQuitEntry) {
-    // Closing the ordinary way lets the interface finish its closing work and the geometry be kept; the
-    // program ends even if something declined the close.
-    if (window_) window_->close();
+    // Closing the ordinary way lets the interface finish its closing work and the geometry be kept. The
+    // interface may ask first (work it could not store); when the user keeps the window, it stays.
+    if (window_ && !window_->close()) return;
     QCoreApplication::exit(0);
   }
+}
+
+void DesktopHost::endProgram() {
+  if (window_) window_->closeUnasked();
+  QCoreApplication::exit(0);
 }
 
 void DesktopHost::serveLaterStart(const QString& sceneFile) {

@@ -50,6 +50,10 @@ class DesktopHost {
   // The tray menu's handler: `show` brings the window back, `quit` closes it and ends the program.
   void chooseMenuEntry(std::string_view entry);
 
+  // The system asks the program to end (logout, shutdown, a signal): the window closes without asking
+  // anything, its closing work done, and the program ends with status 0.
+  void endProgram();
+
   // A later start of Molvar reached this one: the window comes to the front and, when a scene file was
   // named (absolute path), the interface opens it.
   void serveLaterStart(const QString& sceneFile);

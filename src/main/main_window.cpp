@@ -175,9 +175,18 @@ WindowCall MainWindow::setAlwaysOnTop(bool onTop) {
   return {true, onTop, {}};
 }
 
+void MainWindow::closeUnasked() {
+  unasked_ = true;
+  close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (closed_) {
     event->accept();
+    return;
+  }
+  if (!unasked_ && content_ && !content_->mayClose()) {
+    event->ignore();
     return;
   }
   closed_ = true;

@@ -47,6 +47,9 @@ class MainWindow : public QMainWindow, public WindowService {
   // Brings the window back from the minimized state and in front, with the keyboard focus.
   void bringToFront();
 
+  // Closes without asking the content whether it may (the system is ending the program).
+  void closeUnasked();
+
   WindowCall isFullscreen() const override;
   WindowCall setFullscreen(bool fullscreen) override;
   WindowCall setAlwaysOnTop(bool onTop) override;
@@ -65,6 +68,7 @@ class MainWindow : public QMainWindow, public WindowService {
   std::function<void(const WindowState&)> stateSink_;
   std::function<void()> onClosed_;
   bool closed_ = false;
+  bool unasked_ = false;
 };
 
 std::vector<ScreenArea> currentScreens();

@@ -22,6 +22,10 @@ class WindowContent {
   // The central widget; the window takes it over.
   virtual QWidget* widget() = 0;
 
+  // Asked before a close that the user asked for (the window's close button, the tray's quit), never when
+  // the system ends the program: false keeps the window open (the user chose to keep unstored work).
+  virtual bool mayClose() { return true; }
+
   // Runs once as the window closes, by any way out, before the program exits (the autosave draft).
   virtual void aboutToClose() {}
 

@@ -10,6 +10,7 @@
 #include "audio/core/audio_output.h"
 #include "audio/core/wav.h"
 #include "command.h"
+#include "scene/storage/atomic_file.h"
 
 namespace molvar::cli {
 namespace {
@@ -107,9 +108,10 @@ int render(const CommandLine& line, std::ostream& out) {
 
   sounds.requireAll();
   const auto bytes = audio::encodeWav(device->recorded(), 2, kOutputRate);
-  std::ofstream file(target, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw UsageError("cannot write '" + target + "'");
+  const Status written =
+      writeFileAtomically(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                          {}, NewFileAccess::standard);
+  if (!written) throw UsageError("cannot write '" + target + "': " + written.reason());
   out << "wrote " << target << ": " << seconds << " s at " << kOutputRate << " Hz stereo, " << played
       << " of " << cues.size() - 1 << " events sounded\n";
   return 0;

@@ -21,6 +21,7 @@
 #include "controller/stage/stage_viewport.h"
 #include "play_driver.h"
 #include "play_operations.h"
+#include "png_file.h"
 #include "render/gl_objects.h"
 #include "render/offscreen_context.h"
 #include "render/scene_renderer.h"
@@ -169,25 +170,22 @@ OrderedJson statusJson(const SandboxStatus& s) {
   return json;
 }
 
-bool writeFrame(const FrameTarget& target, TargetSize wanted, const std::string& path) {
+Status writeFrame(const FrameTarget& target, TargetSize wanted, const std::string& path) {
   QImage image = readFramebufferImage(target.framebuffer.get(), target.size);
   if (!image.isNull() && image.size() != QSize(wanted.width, wanted.height)) {
     image = image.scaled(wanted.width, wanted.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
-  return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+  return writePngFile(image, path);
 }
 
 // The stage's capture of the last frame, its PNG bytes written as they are.
-bool writeCapture(RenderStage& stage, int scale, const std::string& path) {
+Status writeCapture(RenderStage& stage, int scale, const std::string& path) {
   const CaptureResult shot = stage.capture(scale);
   if (!shot.ok()) {
     std::cerr << "molvar-cli play: the capture failed: " << shot.failure << '\n';
-    return false;
+    return Status::failure(reasons::kFile);
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(shot.png.data()), static_cast<std::streamsize>(shot.png.size()));
-  file.close();
-  return static_cast<bool>(file);
+  return writeFileBytes(path, shot.png);
 }
 
 // The clip of the replay buffer as it is at the end of the run, drawn and encoded to the end.
@@ -270,11 +268,13 @@ int play(const CommandLine& line, std::ostream& out) {
       return kUsageStatus;
     }
   }
-  const bool written = !args.out || (args.scale ? writeCapture(stage, *args.scale, *args.out)
-                                                : writeFrame(target, args.size, *args.out));
-  if (!written) {
-    std::cerr << "molvar-cli play: could not write '" << *args.out << "'\n";
-    return kUsageStatus;
+  if (args.out) {
+    const Status written =
+        args.scale ? writeCapture(stage, *args.scale, *args.out) : writeFrame(target, args.size, *args.out);
+    if (!written) {
+      std::cerr << "molvar-cli play: could not write '" << *args.out << "': " << written.reason() << '\n';
+      return kUsageStatus;
+    }
   }
   if (args.clip && !writeClip(*controller, stage, *args.clip)) return kUsageStatus;
   OrderedJson json = OrderedJson::object();

@@ -21,6 +21,7 @@
 #include "command_actions.h"
 #include "controller/stage/replay_clip.h"
 #include "physics/physics_world.h"
+#include "png_file.h"
 #include "render/asset_source.h"
 #include "render/offscreen_context.h"
 #include "render/render_stage.h"
@@ -255,8 +256,9 @@ int renderScene(const CommandLine& line, std::ostream& out) {
       std::snprintf(suffix, sizeof suffix, "-%03lld", frame);
       name = outPath.parent_path() / (outPath.stem().string() + suffix + outPath.extension().string());
     }
-    if (image.isNull() || !image.save(QString::fromStdString(name.string()), "PNG")) {
-      std::cerr << "molvar-cli render: could not write '" << name.string() << "'\n";
+    if (const Status written = writePngFile(image, name.string()); !written) {
+      std::cerr << "molvar-cli render: could not write '" << name.string() << "': " << written.reason()
+                << '\n';
       return kUsageStatus;
     }
   }
@@ -322,10 +324,9 @@ int writePreviews(const CommandLine& line, std::ostream& out) {
     settings.quality = kPreviewWebpQuality;
     const auto bytes = assetgen::encodeWebp(rgb, image.width(), image.height(), settings);
     const std::filesystem::path path = folder / (key + ".webp");
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file) {
-      std::cerr << "molvar-cli previews: could not write '" << path.string() << "'\n";
+    if (const Status written = writeFileBytes(path.string(), bytes); !written) {
+      std::cerr << "molvar-cli previews: could not write '" << path.string() << "': " << written.reason()
+                << '\n';
       return kUsageStatus;
     }
     out << path.string() << ": " << image.width() << " x " << image.height() << ", " << bytes.size()

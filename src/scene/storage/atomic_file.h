@@ -1,14 +1,17 @@
-// Whole-file reads and writes that a crash cannot leave half done.
+// Whole-file reads and writes that a crash cannot leave half done, and that destroy nothing at the target.
 //
-// A write goes to a file beside the target, is flushed to the disk, and then renamed over the target,
-// so the target holds either its previous bytes or the new ones, never a mixture. A hook can make any
-// stage fail or stop dead, which is how the tests stand in for a full disk, a read-only folder or a
-// power cut.
+// A write goes to a new file of a unique name beside the target, is flushed to the disk, and then renamed
+// over the target, so the target holds either its previous bytes or the new ones, never a mixture. A
+// symbolic link is followed and the file it names is replaced, so the link stays; anything at the target
+// that is not a regular file (a folder, a pipe, a device) or that is read-only is refused and left as it
+// is. A replaced file keeps its permissions. A hook can make any stage fail or stop dead, which is how the
+// tests stand in for a full disk, a read-only folder or a power cut.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,12 +29,24 @@ enum class HookAction {
 
 using WriteHook = std::function<HookAction(const std::filesystem::path& target, WriteStage stage)>;
 
-// Fails with kStore when any stage fails.
-Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                           const WriteHook& hook = {});
+// Who may read a file that the write creates (a file that is replaced keeps the permissions it had).
+enum class NewFileAccess {
+  owner,     // the per-user store and what is kept beside it: only its owner reads it
+  standard,  // a file the user exports to share: what the user's umask allows
+};
 
-// The file beside `target` that a write goes to first.
-std::filesystem::path asidePath(const std::filesystem::path& target);
+// Fails with kNotAFile when the target (after its links) is anything but a regular file or absent, with
+// kReadOnly when it or its folder is read-only, and with kStore when any stage of the write fails. The
+// target is unchanged after every failure, and no aside file is left behind (except after a `crash`).
+Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                           const WriteHook& hook = {}, NewFileAccess access = NewFileAccess::owner);
+
+// The path a write to `target` replaces: `target` with every symbolic link followed, the last one
+// possibly naming a file that does not exist yet. A loop of links gives nothing.
+std::optional<std::filesystem::path> followLinks(const std::filesystem::path& target);
+
+// Whether `file` is a name that a write to `target` uses for its aside file.
+bool isAsideName(const std::filesystem::path& file, const std::filesystem::path& target);
 
 enum class ReadOutcome {
   read,

@@ -17,6 +17,14 @@ void fillFromBackup(StoreContents& contents, const StoreContents& backup) {
   }
 }
 
+// A value that could not be read keeps what is left of it through the write of any other key: the next
+// reader then meets the same damaged value, never an absent one that invites writing over it.
+void carrySalvaged(StoreContents& contents) {
+  for (StoreEntry& entry : contents.entries) {
+    if (!entry.text && !entry.salvaged.empty()) entry.text = std::move(entry.salvaged);
+  }
+}
+
 }  // namespace
 
 KeyValueStore::KeyValueStore(fs::path folder, StoreOptions options)
@@ -45,22 +53,23 @@ StoredText KeyValueStore::read(std::string_view key) const {
   if (!loaded.available) return {StoredState::unavailable, {}};
   const StoreEntry* entry = loaded.contents.find(key);
   if (entry == nullptr) return {StoredState::absent, {}};
-  if (!entry->text) return {StoredState::unreadable, {}};
+  if (!entry->text) return {StoredState::unreadable, entry->salvaged};
   return {StoredState::present, *entry->text};
 }
 
 // A sound file becomes the backup; a damaged one is set aside instead, so that the backup keeps the last
 // sound state and the damaged bytes stay on disk for anyone who wants to recover them.
 Status KeyValueStore::keepPrevious(const Loaded& loaded) const {
-  const fs::path main = filePath();
+  // Through a link the kept copy is of the file the link names, which the write is about to replace.
+  const std::optional<fs::path> main = followLinks(filePath());
   std::error_code error;
-  if (!fs::exists(main, error)) return succeeded();
+  if (!main || !fs::exists(*main, error)) return succeeded();
   const fs::path kept = folder_ / (loaded.damaged ? kStoreDamagedName : kStoreBackupName);
   // A second name for the old file costs no copy; where links are not supported, copy its bytes.
   fs::path link = kept;
   link += ".link";
   fs::remove(link, error);
-  fs::create_hard_link(main, link, error);
+  fs::create_hard_link(*main, link, error);
   if (!error) {
     fs::rename(link, kept, error);
     if (!error) return succeeded();
@@ -73,6 +82,7 @@ Status KeyValueStore::write(std::string_view key, std::string_view text) {
   Loaded loaded = load();
   if (!loaded.available) return Status::failure(reasons::kStore);
   if (const Status kept = keepPrevious(loaded); !kept) return kept;
+  carrySalvaged(loaded.contents);
   loaded.contents.put(key, std::string(text));
   return writeFileAtomically(filePath(), storeFileText(loaded.contents), options_.writeHook);
 }

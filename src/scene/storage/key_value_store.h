@@ -4,7 +4,8 @@
 // Every write replaces the file atomically and first keeps the previous file as a backup, so a crash or
 // power cut during a write leaves the previous values readable. A damaged file (truncated, not JSON,
 // values of the wrong type) is read key by key; keys it lost are taken from the backup, and the damaged
-// file itself is set aside untouched at the next write rather than overwritten.
+// file itself is set aside untouched at the next write rather than overwritten. A value that neither
+// holds is carried through that write as far as it could be read, so it stays as unreadable as it was.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +38,7 @@ enum class StoredState {
 
 struct StoredText {
   StoredState state = StoredState::absent;
-  std::string text;  // when present
+  std::string text;  // when present; when unreadable, what could still be read of the value
 };
 
 class KeyValueStore {

@@ -31,6 +31,13 @@ inline constexpr std::string_view kScenesKey = "scenes";
 // name shortened (at a whole code point) so that the result stays within the name limit.
 std::string duplicateName(std::string_view name, Language language);
 
+// One element of the stored save list: a save this version shows, or the text of one it does not,
+// carried through every write of the list as it is.
+struct StoredSave {
+  std::optional<SceneDocument> save;
+  std::string text;  // when there is no `save`
+};
+
 class LocalStorage {
  public:
   explicit LocalStorage(KeyValueStore store) : store_(std::move(store)) {}
@@ -50,13 +57,15 @@ class LocalStorage {
   // draft survives a broken live scene.
   Status storeDraft(const SceneDocument& document);
 
-  // At most saveCapacity documents, newest first; stored elements that fail validation are left out.
+  // At most saveCapacity documents, newest first: the first that pass validation. The elements that do
+  // not pass (saves of a newer version, say) are not shown, do not count against the capacity, and are
+  // kept as they are by every change of the list.
   std::vector<SceneDocument> listSavedScenes() const;
 
-  // Puts the document first (under a fresh id when `asNew`), replacing any save of the same id. Fails with
-  // kCapacity when twelve other saves exist, with the validator's reason when the document would not read
-  // back, with kSavesUnreadable when the stored list exists but cannot be read (writing would erase it),
-  // and with kStore when the store refuses. Returns the document as a later listing gives it.
+  // Puts the document first (under a fresh id when `asNew`), replacing any shown save of the same id. Fails
+  // with kCapacity when twelve other saves are shown, with the validator's reason when the document would not
+  // read back, with kSavesUnreadable when the stored value is not a list at all (writing would erase it), and
+  // with kStore when the store refuses. Returns the document as a later listing gives it.
   Result<SceneDocument> storeSavedScene(const SceneDocument& document, bool asNew = false);
 
   Status removeSavedScene(std::string_view id);
@@ -67,10 +76,10 @@ class LocalStorage {
   const KeyValueStore& store() const { return store_; }
 
  private:
-  // The stored save list for a change of it: empty when there is none, a failure when there is one that
-  // cannot be read.
-  Result<std::vector<SceneDocument>> savesForChange() const;
-  Status writeSaves(const std::vector<SceneDocument>& saves);
+  // The stored save list for a change of it, element by element: empty when there is none, a failure when
+  // the stored value is not a list.
+  Result<std::vector<StoredSave>> savesForChange() const;
+  Status writeSaves(const std::vector<StoredSave>& saves);
 
   KeyValueStore store_;
 };

@@ -60,6 +60,8 @@ inline constexpr std::string_view kFileSize = "File size";
 inline constexpr std::string_view kNotJson = "Not JSON";       // text that does not parse as JSON
 inline constexpr std::string_view kFile = "File";              // a file that cannot be opened or read
 inline constexpr std::string_view kStore = "Store";            // the store refused a write
+inline constexpr std::string_view kNotAFile = "Not a file";    // a folder, pipe or device where a file goes
+inline constexpr std::string_view kReadOnly = "Read-only";     // a read-only file or folder
 inline constexpr std::string_view kSavesUnreadable = "Saves";  // the stored save list cannot be read
 }  // namespace reasons
 

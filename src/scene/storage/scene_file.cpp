@@ -88,7 +88,7 @@ Status exportSceneFile(const SceneDocument& document, const std::filesystem::pat
                        const WriteHook& hook) {
   const auto text = exportSceneText(document);
   if (!text) return Status::failure(text.reason());
-  return writeFileAtomically(file, *text, hook);
+  return writeFileAtomically(file, *text, hook, NewFileAccess::standard);
 }
 
 }  // namespace molvar

@@ -32,12 +32,15 @@ class Salvager {
       skipSpace();
       if (!name || !consume(':')) return;
       skipSpace();
+      const std::size_t valueStart = at_;
       const auto value = valueToken();
       if (!value) {
-        out.put(*name, std::nullopt);  // the key survived, its value did not
+        // The key survived, its value did not: keep what is left of it.
+        out.put(*name, std::nullopt, salvage(text_.substr(valueStart)));
         return;
       }
-      out.put(*name, decodedString(*value));
+      const auto decoded = decodedString(*value);
+      out.put(*name, decoded, decoded ? std::string() : salvage(*value));
       skipSpace();
       if (consume(',')) continue;
       consume('}');
@@ -98,6 +101,19 @@ class Salvager {
     if (depth != 0 || inString || at_ == start) return std::nullopt;
     return text_.substr(start, at_ - start);
   }
+  // The readable beginning of a value: a text cut short is decoded as far as it goes (an escape or a
+  // character cut in half is dropped); anything else is kept as the JSON it is.
+  static std::string salvage(std::string_view rest) {
+    if (!rest.starts_with('"')) return std::string(rest);
+    // Enough to step back over a cut \uXXXX escape or a cut four-byte character.
+    constexpr std::size_t kLongestCut = 6;
+    for (std::size_t cut = 0; cut <= kLongestCut && cut < rest.size(); ++cut) {
+      std::string closed(rest.substr(0, rest.size() - cut));
+      closed += '"';
+      if (const auto text = decodedString(closed)) return *text;
+    }
+    return {};
+  }
   static std::optional<std::string> decodedString(std::string_view token) {
     const auto parsed = parseUntrustedJson(token);
     if (!parsed || !parsed->is_string()) return std::nullopt;
@@ -118,13 +134,14 @@ const StoreEntry* StoreContents::find(std::string_view key) const {
   return it == entries.end() ? nullptr : &*it;
 }
 
-void StoreContents::put(std::string_view key, std::optional<std::string> text) {
+void StoreContents::put(std::string_view key, std::optional<std::string> text, std::string salvaged) {
   const auto it =
       std::find_if(entries.begin(), entries.end(), [&](const StoreEntry& e) { return e.key == key; });
   if (it != entries.end()) {
     it->text = std::move(text);
+    it->salvaged = std::move(salvaged);
   } else {
-    entries.push_back({std::string(key), std::move(text)});
+    entries.push_back({std::string(key), std::move(text), std::move(salvaged)});
   }
 }
 
@@ -137,7 +154,7 @@ StoreContents parseStoreFile(std::string_view bytes) {
       if (value.is_string()) {
         contents.put(key, value.get<std::string>());
       } else {
-        contents.put(key, std::nullopt);
+        contents.put(key, std::nullopt, value.dump(-1, ' ', false, json::error_handler_t::replace));
         contents.damaged = true;
       }
     }

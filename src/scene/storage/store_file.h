@@ -14,6 +14,10 @@ namespace molvar {
 struct StoreEntry {
   std::string key;
   std::optional<std::string> text;  // nothing when the key is there but its value cannot be read
+  // What could still be read of a value that cannot: the beginning of a text that was cut off, or the
+  // JSON of a value that is not a text. A write of the store carries it as the key's text, so a damaged
+  // file never loses more than the damage took.
+  std::string salvaged = {};
   friend bool operator==(const StoreEntry&, const StoreEntry&) = default;
 };
 
@@ -23,7 +27,7 @@ struct StoreContents {
 
   const StoreEntry* find(std::string_view key) const;
   // Replaces the entry of that key, or adds it at the end.
-  void put(std::string_view key, std::optional<std::string> text);
+  void put(std::string_view key, std::optional<std::string> text, std::string salvaged = {});
 };
 
 // Empty text is an empty store; anything that is not a JSON object of texts is read as far as it goes.

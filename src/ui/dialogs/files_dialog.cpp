@@ -13,6 +13,7 @@
 #include "scene/storage/scene_file.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/shell/shell_icons.h"
+#include "ui/shell/shell_rules.h"
 #include "ui/shell/shell_view.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/measures.h"
@@ -301,7 +302,7 @@ void FilesDialog::exportScene() {
   const Status written = exportSceneFile(live, *file);
   if (!written)
     qCWarning(logStore, "scene not exported to %s: %s", file->string().c_str(), written.reason().c_str());
-  shell_.showToast(written ? "saved" : "saveFailed");
+  shell_.showToast(written ? "saved" : shell::fileWriteFailureKey(written.reason(), "saveFailed"));
 }
 
 }  // namespace molvar::dialogs

@@ -33,7 +33,7 @@ namespace molvar::shell {
 AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
-      storage_(KeyValueStore(options_.storeFolder)),
+      storage_(KeyValueStore(options_.storeFolder, {options_.storeWriteHook})),
       prefs_(storage_, [this](const Preferences& prefs) { applyPreferences(prefs); }) {
   setObjectName(QStringLiteral("appShell"));
   setAttribute(Qt::WA_StyledBackground);
@@ -61,6 +61,7 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
         return live;
       },
       this);
+  drafts_->setMessenger([this](std::string_view key) { showToast(key); });
 
   buildRegions();
   stage().setClock(clock);

@@ -67,6 +67,10 @@ struct AppShellOptions {
   OutputFactory audioOutput;
   // Runs the toast's and autosave's countdowns; null: Qt's timers. Tests move time on by hand.
   ShellClock* clock = nullptr;
+  // Stands in for a full or failing disk under the store; empty: the store writes as it can.
+  WriteHook storeWriteHook;
+  // Asks whether to close although the latest draft could not be stored: true closes. Empty: a dialog.
+  std::function<bool()> confirmCloseWithoutDraft;
 };
 
 class AppShell : public QWidget {
@@ -103,8 +107,11 @@ class AppShell : public QWidget {
   // `invalid` shown. Before start-up has completed it waits for the controller.
   void openSceneFile(const std::filesystem::path& file);
 
-  // The window-closing handler, run at most once: the draft is stored (when autosave is on), then the
-  // controller goes.
+  // Asked before the user closes the window: with autosave on the draft is stored now, and when that
+  // fails the user is asked whether to close all the same. False keeps the window open.
+  bool mayClose();
+  // The window-closing handler, run at most once: the draft is stored (when autosave is on and `mayClose`
+  // has not just stored it), then the controller goes.
   void aboutToClose();
 
   // --- What the shell shows ---------------------------------------------------------------------------
@@ -131,6 +138,8 @@ class AppShell : public QWidget {
   LocalStorage& storage() { return storage_; }
   // Whether the stored draft was refused at start and kept aside (it is then never loaded).
   bool draftSetAside() const { return drafts_->setAside(); }
+  // Whether the last attempt to store the draft failed, so the live scene is newer than any stored copy.
+  bool draftUnstored() const { return drafts_->unstored(); }
 
   // Sets which dialog is open (the dialogs come with their own module); keys leave an open dialog alone.
   void setDialog(std::optional<std::string> dialog);
@@ -169,6 +178,7 @@ class AppShell : public QWidget {
   void failStart(const char* reason);
   void teardown();
   SceneDocument initialScene();
+  bool askCloseWithoutDraft();
 
   // app_shell_commands.cpp
   void setupCommands();
@@ -209,6 +219,7 @@ class AppShell : public QWidget {
   bool tornDown_ = false;  // the current run was torn down
   bool closingHandlerArmed_ = false;
   bool closed_ = false;
+  bool closingDraftStored_ = false;  // `mayClose` stored the draft for the close under way
 
   std::unique_ptr<Countdown> toastCountdown_;
   DraftKeeper* drafts_ = nullptr;

@@ -3,6 +3,8 @@
 #include "controller/stage/stage_viewport.h"
 
 #include <QDebug>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "log/log_categories.h"
@@ -130,8 +132,34 @@ void AppShell::retry() {
 void AppShell::aboutToClose() {
   if (closed_) return;
   closed_ = true;
-  if (closingHandlerArmed_ && prefs_.current().autoSave) drafts_->storeNow();
+  if (closingHandlerArmed_ && prefs_.current().autoSave && !closingDraftStored_) drafts_->storeNow();
   teardown();
+}
+
+bool AppShell::mayClose() {
+  closingDraftStored_ = false;
+  if (closed_ || !closingHandlerArmed_ || !prefs_.current().autoSave || !controller_) return true;
+  if (drafts_->storeNow()) {
+    closingDraftStored_ = true;
+    return true;
+  }
+  return options_.confirmCloseWithoutDraft ? options_.confirmCloseWithoutDraft() : askCloseWithoutDraft();
+}
+
+bool AppShell::askCloseWithoutDraft() {
+  const Language language = prefs_.current().language;
+  const QString title = fromUtf8(lookupText("unsavedTitle", language));
+  QMessageBox box(QMessageBox::Warning, title, fromUtf8(lookupText("unsavedBody", language)),
+                  QMessageBox::NoButton, window());
+  box.setAccessibleName(title);
+  QPushButton* close = box.addButton(fromUtf8(lookupText("closeAnyway", language)), QMessageBox::DestructiveRole);
+  close->setAccessibleName(close->text());
+  QPushButton* keep = box.addButton(fromUtf8(lookupText("keepOpen", language)), QMessageBox::RejectRole);
+  keep->setAccessibleName(keep->text());
+  box.setDefaultButton(keep);
+  box.setEscapeButton(keep);
+  box.exec();
+  return box.clickedButton() == close;
 }
 
 }  // namespace molvar::shell

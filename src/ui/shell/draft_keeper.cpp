@@ -43,13 +43,16 @@ void DraftKeeper::follow(bool autoSave, bool live) {
 
 void DraftKeeper::stop() { timer_->stop(); }
 
-void DraftKeeper::storeNow() {
-  if (protected_) return;
+bool DraftKeeper::storeNow() {
   const std::optional<SceneDocument> live = live_();
-  if (!live) return;
-  if (const Status stored = storage_.storeDraft(*live); !stored) {
-    qCInfo(logStore, "draft not stored: %s", stored.reason().c_str());
-  }
+  if (!live) return true;
+  const Status stored = protected_ ? Status::failure(reasons::kStore) : storage_.storeDraft(*live);
+  const bool failedBefore = unstored_;
+  unstored_ = !stored;
+  if (!stored) qCInfo(logStore, "draft not stored: %s", stored.reason().c_str());
+  // Said when it changes only: a full disk does not repeat itself every 14 s.
+  if (say_ && unstored_ != failedBefore) say_(unstored_ ? "autosaveFailed" : "autosaveWorks");
+  return stored.ok();
 }
 
 void DraftKeeper::keepRefusedDraftAside() {

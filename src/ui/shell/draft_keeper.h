@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <QObject>
 
@@ -39,11 +40,16 @@ class DraftKeeper : public QObject {
   void follow(bool autoSave, bool live);
   void stop();
 
-  // Stores the live scene now (the timer's tick, and the window's closing).
-  void storeNow();
+  // Stores the live scene now (the timer's tick, and the window's closing); false when it could not be
+  // stored. The first failure after a success, and the first success after a failure, are said through
+  // `say` (a message key); the timer keeps trying meanwhile.
+  bool storeNow();
+  void setMessenger(std::function<void(std::string_view key)> say) { say_ = std::move(say); }
 
   // Whether the stored draft was refused at start and kept aside.
   bool setAside() const { return setAside_; }
+  // Whether the last attempt to store the draft failed (also while a refused draft holds autosave back).
+  bool unstored() const { return unstored_; }
 
  private:
   void keepRefusedDraftAside();
@@ -54,6 +60,8 @@ class DraftKeeper : public QObject {
   std::unique_ptr<Countdown> timer_;
   bool setAside_ = false;
   bool protected_ = false;  // a refused draft could not be kept aside: it is not overwritten
+  bool unstored_ = false;
+  std::function<void(std::string_view)> say_;
 };
 
 }  // namespace molvar::shell

@@ -13,6 +13,7 @@
 #include "scene/storage/atomic_file.h"
 #include "scene/storage/scene_file.h"
 #include "ui/shell/clip_export.h"
+#include "ui/shell/shell_rules.h"
 #include "ui/shell/shell_view.h"
 
 namespace molvar::shell {
@@ -49,13 +50,14 @@ std::optional<std::filesystem::path> FileExports::choose(const QString& suggeste
 }
 
 bool FileExports::writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
-                                  bool& written) {
+                                  std::optional<Status>& written) {
   const std::optional<std::filesystem::path> path = choose(suggested, filter);
   if (!path) return false;
-  const Status status =
-      writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  Status status = writeFileAtomically(
+      *path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {},
+      NewFileAccess::standard);
   if (!status) qCWarning(logStore, "could not write %s: %s", path->string().c_str(), status.reason().c_str());
-  written = status.ok();
+  written = std::move(status);
   return true;
 }
 
@@ -82,9 +84,9 @@ void FileExports::captureImage(int scale) {
   const QByteArray png(reinterpret_cast<const char*>(capture.png.data()),
                        static_cast<qsizetype>(capture.png.size()));
   const QString suggested = fromUtf8(sceneFileName(name)) + QStringLiteral(".png");
-  bool written = false;
+  std::optional<Status> written;
   if (!writeChosenFile(suggested, kPngFilter, png, written)) return;  // cancelled: nothing happens
-  hooks_.toast(written ? "captureDone" : "captureFailed");
+  hooks_.toast(*written ? "captureDone" : fileWriteFailureKey(written->reason(), "captureFailed"));
 }
 
 bool FileExports::clipRunning() const { return clip_ && clip_->running(); }

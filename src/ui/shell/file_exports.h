@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include "scene/storage/result.h"
+
 class QWidget;
 
 namespace molvar {
@@ -56,9 +58,9 @@ class FileExports : public QObject {
   bool clipRunning() const;
 
   // Asks where to put a file (in the folder chosen last) and writes it there atomically. False when the
-  // user cancelled (nothing is written); else `written` says whether the write succeeded.
+  // user cancelled (nothing is written); else `written` says whether the write succeeded, or why not.
   bool writeChosenFile(const QString& suggested, const QString& filter, const QByteArray& bytes,
-                       bool& written);
+                       std::optional<Status>& written);
 
  private:
   std::optional<std::filesystem::path> choose(const QString& suggested, const QString& filter);

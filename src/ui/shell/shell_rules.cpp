@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scene/storage/result.h"
+
 namespace molvar::shell {
 
 namespace {
@@ -58,6 +60,10 @@ std::string_view keyOf(InspectorTab tab) {
     case InspectorTab::build: return "build";
   }
   return "scene";
+}
+
+std::string_view fileWriteFailureKey(std::string_view reason, std::string_view otherwise) {
+  return reason == reasons::kNotAFile || reason == reasons::kReadOnly ? "fileRefused" : otherwise;
 }
 
 std::string selectionKey(const std::vector<std::string>& selected) {

@@ -38,6 +38,10 @@ std::string_view keyOf(InspectorTab tab);
 // The selection as the tab rule compares it: the identifiers joined with "|".
 std::string selectionKey(const std::vector<std::string>& selected);
 
+// The message for a file the user chose that was not written: `fileRefused` when what is at that path
+// cannot be replaced (a folder, a device, a read-only file), else `otherwise`.
+std::string_view fileWriteFailureKey(std::string_view reason, std::string_view otherwise);
+
 // The inspector tab follows the selection outside build mode: a new non-empty selection shows the object,
 // clearing it shows the scene. Returns the tab to show (unchanged when the rule does not apply) and
 // updates `lastKey`.

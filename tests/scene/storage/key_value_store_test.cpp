@@ -67,7 +67,9 @@ TEST_F(KeyValueStoreTest, AFailedWriteLeavesThePreviousValue) {
       EXPECT_EQ(written.reason(), reasons::kStore);
       EXPECT_EQ(readBack("a"), "kept") << "a fresh instance, as after a restart";
       if (action == HookAction::fail) {
-        EXPECT_FALSE(fs::exists(asidePath(file(kStoreFileName))));
+        for (const auto& entry : fs::directory_iterator(file(""))) {
+          EXPECT_FALSE(isAsideName(entry.path(), kStoreFileName)) << entry.path();
+        }
       }
     }
   }

@@ -124,31 +124,135 @@ TEST_F(LocalStorageTest, ThirteenthSaveIsRefusedButOneOfTheTwelveMayBeSavedAgain
   EXPECT_EQ(savedNames().size(), 12u);
 }
 
-TEST_F(LocalStorageTest, AnUnreadableSaveListIsNeverOverwritten) {
+// A list damaged on disk (cut short, a value of the wrong type) keeps its sound saves shown and every other
+// byte carried, so saving goes on and loses nothing; only a value that is no list at all is left alone.
+TEST_F(LocalStorageTest, ADamagedSaveListLosesNothingAtTheNextSave) {
+  const std::string key = json(std::string(storageKeyPrefix) + "scenes").dump();
+  const std::string good = testing::asJson(named("good")).dump();
+  const std::string cut = R"({"version": 1, "id)";
+  const auto cutBefore = [](const std::string& text, std::string_view mark) {
+    return text.substr(0, text.find(mark));
+  };
   struct Case {
     const char* name;
-    std::string storeFile;  // the whole store file
+    std::string storeFile;           // the whole store file
+    std::vector<std::string> shown;  // the names listed before the save
+    json carried;                    // what follows the new save afterwards; null: the save is refused
   };
-  const std::string key = json(std::string(storageKeyPrefix) + "scenes").dump();
-  const Case cases[] = {
-      {"text that is not JSON", "{" + key + R"(: "[{\"version\": 1, \"id\": )" + "\"}"},
-      {"JSON that is not a list", "{" + key + R"(: "{\"version\": 1}"})"},
-      {"a value that is not text", "{" + key + R"(: [{"version": 1}]})"},
-      {"a file cut inside the list", "{" + key + R"(: "[{\"version\": 1, \"id)"},
+  const std::vector<Case> cases{
+      {"a file cut inside the list",
+       "{" + key + ": " + cutBefore(json("[" + cut + "#").dump(), "#"),
+       {},
+       json::array({cut})},
+      {"a file cut after a sound save",
+       "{" + key + ": " + cutBefore(json("[" + good + "," + cut + "#").dump(), "#"),
+       {"good"},
+       json::array({"good", cut})},
+      {"a list cut short in a sound file",
+       "{" + key + ": " + json("[" + good + ", " + cut).dump() + "}",
+       {"good"},
+       json::array({"good", cut})},
+      {"a value that is not text", "{" + key + R"(: [{"version": 1}]})", {}, json::array({{{"version", 1}}})},
+      {"JSON that is not a list", "{" + key + R"(: "{\"version\": 1}"})", {}, nullptr},
+      {"text that is neither", "{" + key + R"(: "version 1"})", {}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(folder_.path() / kStoreFileName, std::ios::binary | std::ios::trunc) << c.storeFile;
     fs::remove(folder_.path() / kStoreBackupName);
+    fs::remove(folder_.path() / kStoreDamagedName);
     LocalStorage local = storage();
-    EXPECT_TRUE(local.listSavedScenes().empty());
+    EXPECT_EQ(savedNames(), c.shown);
     const auto saved = local.storeSavedScene(named("new"));
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.reason(), reasons::kSavesUnreadable);
-    EXPECT_EQ(local.removeSavedScene("any").reason(), reasons::kSavesUnreadable);
-    std::ifstream in(folder_.path() / kStoreFileName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.storeFile);
+    if (c.carried.is_null()) {
+      ASSERT_FALSE(saved);
+      EXPECT_EQ(saved.reason(), reasons::kSavesUnreadable);
+      EXPECT_EQ(local.removeSavedScene("any").reason(), reasons::kSavesUnreadable);
+      std::ifstream in(folder_.path() / kStoreFileName, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.storeFile);
+      continue;
+    }
+    ASSERT_TRUE(saved) << saved.reason();
+    const json list = json::parse(raw(kScenesKey));
+    ASSERT_EQ(list.size(), c.carried.size() + 1);
+    EXPECT_EQ(list[0]["name"], "new");
+    for (std::size_t i = 0; i < c.carried.size(); ++i) {
+      const json& expected = c.carried[i];
+      if (expected == "good") {
+        EXPECT_EQ(list[i + 1]["name"], "good");
+      } else {
+        EXPECT_EQ(list[i + 1], expected);
+      }
+    }
   }
+}
+
+// Saves this version cannot read (a newer version's, one with a material it lacks, one the validator
+// refuses) are not shown and take none of the twelve places, but every write keeps them, in the backup too.
+TEST_F(LocalStorageTest, SavesThisVersionCannotReadSurviveEveryWrite) {
+  json newer = testing::asJson(named("from a newer Molvar"));
+  newer["version"] = 2;
+  newer["lighting"] = {{"sky", "dusk"}};
+  json unknownMaterial = testing::asJson(named("marble"));
+  unknownMaterial["pieces"][0]["material"] = "marble";
+  const std::string newerText = R"({"version":2, "id":"n", "zeta":1.50, "alpha":[1e3]})";
+  const std::string stored = "[" + newerText + "," + newer.dump() + "," +
+                             testing::asJson(named("mine")).dump() + "," + unknownMaterial.dump() + "]";
+  storeRaw(kScenesKey, stored);
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"mine"}));
+
+  LocalStorage local = storage();
+  ASSERT_TRUE(local.storeSavedScene(named("first write")));
+  ASSERT_TRUE(local.storeSavedScene(named("second write")));
+  for (const fs::path& file : {folder_.path() / kStoreFileName, folder_.path() / kStoreBackupName}) {
+    SCOPED_TRACE(file.filename().string());
+    const StoredText kept =
+        KeyValueStore(file.parent_path()).read(std::string(storageKeyPrefix) + std::string(kScenesKey));
+    std::string text = kept.text;
+    if (file.filename() == kStoreBackupName) {
+      std::ifstream in(file, std::ios::binary);
+      const json backup = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+      text = backup[std::string(storageKeyPrefix) + std::string(kScenesKey)];
+    }
+    EXPECT_NE(text.find(newerText), std::string::npos) << "carried byte for byte";
+    EXPECT_NE(text.find(newer.dump()), std::string::npos);
+    EXPECT_NE(text.find(unknownMaterial.dump()), std::string::npos);
+  }
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"second write", "first write", "mine"}));
+
+  // Nine more make the user's twelve, beside the three this version cannot read; a thirteenth is refused.
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(local.storeSavedScene(named("save " + std::to_string(i))));
+  EXPECT_EQ(savedNames().size(), 12u);
+  EXPECT_EQ(local.storeSavedScene(named("one too many")).reason(), reasons::kCapacity);
+  ASSERT_TRUE(local.removeSavedScene(local.listSavedScenes().back().id));
+  EXPECT_NE(raw(kScenesKey).find(newerText), std::string::npos) << "a removal keeps them as well";
+}
+
+// A store cut short with no backup to fill it: the write at start-up keeps what is left of every value,
+// and the next save finds the saves that were whole.
+TEST_F(LocalStorageTest, AStartUpAfterADamagedStoreWithNoBackupLosesNoSave) {
+  LocalStorage local = storage();
+  ASSERT_TRUE(local.storeSavedScene(named("older")));
+  ASSERT_TRUE(local.storeSavedScene(named("newer")));
+  const fs::path file = folder_.path() / kStoreFileName;
+  std::ifstream in(file, std::ios::binary);
+  const std::string whole(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  // Cut inside the second save, the older one.
+  const std::string damaged = whole.substr(0, whole.rfind("older"));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+  fs::remove(folder_.path() / kStoreBackupName);
+
+  ASSERT_TRUE(local.storePreferences(defaultPreferences())) << "the start-up write";
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"newer"}));
+  ASSERT_TRUE(local.storeSavedScene(named("after")));
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"after", "newer"}));
+  const json list = json::parse(raw(kScenesKey));
+  ASSERT_EQ(list.size(), 3u);
+  ASSERT_TRUE(list[2].is_string()) << "the cut-off save, kept as the text that is left of it";
+  EXPECT_NE(list[2].get<std::string>().find(R"("version":1)"), std::string::npos);
+  std::ifstream aside(folder_.path() / kStoreDamagedName, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), damaged);
 }
 
 TEST_F(LocalStorageTest, RejectedElementsAreLeftOutOfTheList) {

@@ -60,11 +60,15 @@ class UntrustedJsonTest : public ::testing::Test {
         {"the stored saves", "[" + compactScene + "]",
          [this](const std::string& text) {
            storeRaw(kScenesKey, text);
-           const bool listed = !storage().listSavedScenes().empty();
-           // A save list that cannot be read is never written over, so nothing in it is lost.
+           // A damaged list keeps its whole saves and carries what follows them as one text element, so
+           // nothing in it is lost; it reads as sound only when nothing had to be carried that way.
            const auto saved = storage().storeSavedScene(smallScene(), /*asNew=*/true);
-           EXPECT_EQ(saved.ok(), listed) << saved.reason();
-           return listed;
+           if (!saved) return false;
+           const std::string stored = KeyValueStore(folder_.path())
+                                          .read(std::string(storageKeyPrefix) + std::string(kScenesKey))
+                                          .text;
+           const nlohmann::json list = nlohmann::json::parse(stored, nullptr, false);
+           return list.is_array() && list.size() == 2 && list[1].is_object();
          }},
         {"the stored preferences", R"({"language": "en"})",
          [this](const std::string& text) {

@@ -1,5 +1,7 @@
 // `molvar-cli store`: the saves, the draft and the Preferences of a store folder, through the program's
 // own storage code.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -83,6 +85,15 @@ TEST_F(CliStore, ImportsListsExportsAndRemovesSaves) {
   const std::string out = (folder() / "exported.molvar.json").string();
   ASSERT_EQ(store({"export", bridgeId, out}).status, 0);
   EXPECT_EQ(runCli({"validate", out}).out, runCli({"validate", bridge}).out);
+
+  // A pipe, a folder, a read-only file where the scene file would go: refused, and left as they were.
+  const std::filesystem::path pipe = folder() / "pipe.molvar.json";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  expectRefusal(store({"export", bridgeId, pipe.string()}), "Not a file");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  expectRefusal(store({"export", bridgeId, folder().string()}), "Not a file");
+  std::filesystem::permissions(out, std::filesystem::perms::owner_read);
+  expectRefusal(store({"export", bridgeId, out}), "Read-only");
 
   ASSERT_EQ(store({"remove", bridgeId}).status, 0);
   EXPECT_EQ(listed().size(), 1u);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,9 +36,11 @@ T* named(QWidget& root, const char* name) {
 
 class AppShellTest : public ::testing::Test {
  protected:
-  ShellWindow start(const char* folderName, std::function<void(LocalStorage&)> prepare = {}) {
+  ShellWindow start(const char* folderName, std::function<void(LocalStorage&)> prepare = {},
+                    std::function<void(AppShellOptions&)> adjust = {}) {
     AppShellOptions options;
     options.chooseSaveFile = [this](const QString&, const QString&) { return chosenFile_; };
+    if (adjust) adjust(options);
     ShellWindow window = testing::startShell({folderName, std::move(prepare)}, std::move(options));
     folder_ = window.folder;
     return window;
@@ -287,6 +291,62 @@ TEST_F(AppShellTest, AutosaveFollowsItsSwitch) {
   w.close();
 }
 
+// A draft that cannot be stored is said once, autosave keeps trying and says when it works again, and a
+// close meanwhile asks first; the data folder is full during work (a failing writer) or read-only from the
+// start (its permissions hold for root as well).
+TEST_F(AppShellTest, AnUnstoredDraftIsSaidOnceAndAskedAboutBeforeClosing) {
+  struct Case {
+    const char* name;
+    bool readOnlyFromStart;
+  };
+  for (const Case& c : {Case{"full during work", false}, Case{"read-only from the start", true}}) {
+    SCOPED_TRACE(c.name);
+    bool full = false;
+    int asked = 0;
+    bool closeAnyway = false;
+    const auto prepare = [&](LocalStorage& storage) {
+      if (c.readOnlyFromStart)
+        std::filesystem::permissions(storage.store().folder(), std::filesystem::perms(0555));
+    };
+    const auto options = [&](AppShellOptions& o) {
+      o.storeWriteHook = [&](const std::filesystem::path&, WriteStage stage) {
+        return full && stage == WriteStage::writeAside ? HookAction::fail : HookAction::proceed;
+      };
+      o.confirmCloseWithoutDraft = [&] {
+        ++asked;
+        return closeAnyway;
+      };
+    };
+    ShellWindow w = start(c.readOnlyFromStart ? "draft-read-only" : "draft-full", prepare, options);
+    AppShell& shell = *w.shell;
+    const auto tick = [&] { w.clock->advance(kAutosaveMilliseconds); };
+    full = !c.readOnlyFromStart;
+
+    tick();
+    EXPECT_EQ(shell.toast(), std::optional<std::string>("autosaveFailed"));
+    EXPECT_TRUE(shell.draftUnstored());
+    tick();
+    EXPECT_FALSE(shell.toast()) << "said once, not at every try";
+    EXPECT_TRUE(shell.draftUnstored());
+
+    EXPECT_FALSE(shell.mayClose()) << "the user keeps the window";
+    EXPECT_EQ(asked, 1);
+    closeAnyway = true;
+    EXPECT_TRUE(shell.mayClose());
+    EXPECT_EQ(asked, 2);
+
+    full = false;
+    std::filesystem::permissions(folder_, std::filesystem::perms(0755));
+    tick();
+    EXPECT_EQ(shell.toast(), std::optional<std::string>("autosaveWorks")) << "autosave kept trying";
+    EXPECT_FALSE(shell.draftUnstored());
+    EXPECT_TRUE(LocalStorage(KeyValueStore(folder_)).loadDraft());
+    EXPECT_TRUE(shell.mayClose());
+    EXPECT_EQ(asked, 2) << "nothing to ask once the draft is stored";
+    w.close();
+  }
+}
+
 SceneDocument dominoDraft() {
   SceneDocument draft = makeScene(Scenario::domino, "Taslak");
   return draft;
@@ -354,6 +414,13 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   chosenFile_ = folder_ / "not-a-folder" / "shot.png";
   shell.captureImage(1);
   EXPECT_EQ(shell.toast(), std::optional<std::string>("captureFailed"));
+
+  // A pipe where the picture would go: refused with its own message, and still a pipe.
+  chosenFile_ = folder_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(chosenFile_->c_str(), 0600), 0);
+  shell.captureImage(1);
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("fileRefused"));
+  EXPECT_TRUE(std::filesystem::is_fifo(*chosenFile_));
   w.close();
 }
 
