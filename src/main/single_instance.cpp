@@ -1,5 +1,6 @@
 #include "main/single_instance.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QByteArray>
@@ -30,7 +31,16 @@ constexpr char kRefused = 'r';
 constexpr int kConnectWaitMs = 2000;
 constexpr int kAnswerWaitMs = 20000;
 constexpr int kClaimLockWaitMs = 5000;
-constexpr int kClientSilenceMs = 5000;
+// A later start writes its request the moment it is connected; a client that has said nothing for this
+// long is not a Molvar.
+constexpr int kClientSilenceMs = 2000;
+// Connections served at once. A later start needs one; past this many, the one that has been silent the
+// longest goes, so idle clients cannot crowd a real start out.
+constexpr std::size_t kMostClients = 8;
+// Room for connections that arrive while the window is busy (drawing, loading) and not yet accepting.
+constexpr int kListenBacklog = 128;
+// Connections taken in one turn of the event loop, so a flood of them cannot keep the window from drawing.
+constexpr int kMostAcceptedAtOnce = 256;
 
 QByteArray encodeRequest(const InstanceRequest& request) {
   const QByteArray path = request.sceneFile.toUtf8();
@@ -128,6 +138,7 @@ InstanceClaim SingleInstance::listen() {
   QLocalServer::removeServer(socketPath_);
   server_ = std::make_unique<QLocalServer>();
   server_->setSocketOptions(QLocalServer::UserAccessOption);
+  server_->setListenBacklogSize(kListenBacklog);
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
                    [this] { serveNextConnection(); });
   if (!server_->listen(socketPath_)) {
@@ -138,12 +149,37 @@ InstanceClaim SingleInstance::listen() {
   return {InstanceRole::primary, {}};
 }
 
+int SingleInstance::clientCount() const {
+  return static_cast<int>(
+      std::count_if(clients_.begin(), clients_.end(),
+                    [](const QPointer<QLocalSocket>& client) { return !client.isNull(); }));
+}
+
 void SingleInstance::serveNextConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+  // Every connection already waiting is taken now, not one per turn of the event loop: a start behind a
+  // crowd of idle clients is then served at once.
+  int accepted = 0;
+  do {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      serve(socket);
+      ++accepted;
+    }
+  } while (accepted < kMostAcceptedAtOnce && server_->waitForNewConnection(0));
+}
+
+void SingleInstance::serve(QLocalSocket* socket) {
+  std::erase_if(clients_, [](const QPointer<QLocalSocket>& client) { return client.isNull(); });
+  clients_.emplace_back(socket);
+  while (clients_.size() > kMostClients) {
+    // The oldest has been silent the longest: a real start would have been answered by now.
+    if (QLocalSocket* oldest = clients_.front()) oldest->abort();
+    clients_.pop_front();
+  }
+  {
     QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // A client that connects and then says nothing does not keep its socket for ever.
     QTimer::singleShot(kClientSilenceMs, socket, [socket] { socket->abort(); });
-    auto serve = [this, socket] {
+    auto answer = [this, socket] {
       bool malformed = false;
       const std::optional<InstanceRequest> request = readRequest(*socket, malformed);
       if (malformed) {
@@ -162,8 +198,8 @@ void SingleInstance::serveNextConnection() {
         });
       }
     };
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, serve);
-    serve();
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, answer);
+    answer();
   }
 }
 

@@ -3,9 +3,12 @@
 // Two processes therefore never write the per-user store at once.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 
+#include <QLocalSocket>
+#include <QPointer>
 #include <QString>
 
 class QLocalServer;
@@ -51,15 +54,19 @@ class SingleInstance {
   void setRequestCheck(std::function<bool(const InstanceRequest&)> check);
 
   bool listening() const;
+  // Connections being served now (a request not yet complete); idle ones beyond a few are dropped.
+  int clientCount() const;
   const QString& socketPath() const { return socketPath_; }
 
  private:
   InstanceClaim handOver(QLocalSocket& socket, const InstanceRequest& request);
   InstanceClaim listen();
   void serveNextConnection();
+  void serve(QLocalSocket* socket);
 
   QString socketPath_;
   std::unique_ptr<QLocalServer> server_;
+  std::deque<QPointer<QLocalSocket>> clients_;  // oldest first
   std::function<void(const InstanceRequest&)> handler_;
   std::function<bool(const InstanceRequest&)> check_;
 };

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
 #include <future>
 #include <optional>
 #include <vector>
@@ -178,6 +180,39 @@ TEST_F(SingleInstanceTest, BytesThatAreNotARequestAreDroppedAndServingGoesOn) {
   EXPECT_TRUE(received_.empty());
   EXPECT_EQ(laterStart({}).role, InstanceRole::handedOver);
   EXPECT_TRUE(serveUntil([&] { return received_.size() == 1; }));
+}
+
+// Clients that connect and say nothing (here more than the system's usual backlog of 50, all connected
+// before the running one turns its event loop) are taken in one turn and, beyond a few, dropped at once, so
+// a later start behind them is served without waiting for any of them to time out.
+TEST_F(SingleInstanceTest, IdleClientsAreTakenInOneTurnAndCannotCrowdOutALaterStart) {
+  const auto first = firstStart();
+  constexpr int kIdleClients = 60;
+  std::vector<int> idle;
+  for (int i = 0; i < kIdleClients; ++i) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath_);
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << errno;
+    idle.push_back(fd);
+  }
+  // One turn of the event loop takes every waiting connection and keeps only the newest few.
+  QCoreApplication::processEvents();
+  EXPECT_LE(first->clientCount(), 8);
+  int dropped = 0;
+  for (const int fd : idle) {
+    char byte = 0;
+    dropped += ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0 ? 1 : 0;  // the server's end is closed
+  }
+  EXPECT_GE(dropped, kIdleClients - 8);
+
+  EXPECT_EQ(laterStart({}).role, InstanceRole::handedOver);
+  EXPECT_TRUE(serveUntil([&] { return received_.size() == 1; }));
+  for (const int fd : idle) ::close(fd);
 }
 
 TEST(DefaultInstanceSocket, LivesInTheUsersRuntimeFolder) {
