@@ -36,11 +36,13 @@ HookAction ask(const WriteHook& hook, const fs::path& target, WriteStage stage) 
   return hook ? hook(target, stage) : HookAction::proceed;
 }
 
+// Drawn afresh from the system for every name: a generator kept in the process would hand a forked child
+// the very names its parent, or an earlier child killed mid-write, already left behind.
 std::string asideToken() {
-  static thread_local std::mt19937_64 draw{std::random_device{}()};
+  std::random_device system;
   constexpr char kDigits[] = "0123456789abcdef";
   std::string token;
-  std::uint64_t bits = draw();
+  std::uint64_t bits = (std::uint64_t{system()} << 32) ^ system();
   for (std::size_t i = 0; i < kAsideTokenDigits; ++i, bits >>= 4) token += kDigits[bits & 0xF];
   return token;
 }
