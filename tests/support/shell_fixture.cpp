@@ -86,7 +86,7 @@ ShellWindow startShell(const ShellStart& how, shell::AppShellOptions options) {
   ShellWindow window = openWindow(std::move(options), how.size, how.quiet);
   window.folder = folder;
   EXPECT_TRUE(waitForStart(*window.shell));
-  EXPECT_FALSE(window.shell->startFailed());
+  EXPECT_FALSE(window.shell->view().startFailed);
   return window;
 }
 
@@ -95,7 +95,7 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds) {
 }
 
 bool waitForStart(shell::AppShell& shell) {
-  return waitUntil([&] { return (shell.controller() && shell.currentStatus()) || shell.startFailed(); });
+  return waitUntil([&] { return (shell.controller() && shell.currentStatus()) || shell.view().startFailed; });
 }
 
 }  // namespace molvar::testing

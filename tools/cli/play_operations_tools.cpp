@@ -9,6 +9,7 @@
 
 #include "controller/tool_rules.h"
 #include "play_operations.h"
+#include "ui/keys/key_map.h"
 
 namespace molvar::cli {
 namespace {
@@ -134,30 +135,32 @@ PlayOperation wheelOperation() {
           }};
 }
 
-// What a key does in the window: the camera sees every key as held and let go (flight keys steer only
-// while held, so a tap moves nothing), and the shortcuts of the sandbox act.
+// What a key does in the window, from the window's own key table: the camera sees every key as held and
+// let go (flight keys steer only while held, so a tap moves nothing), and the sandbox's shortcuts act.
+// Headless there is no window to make fullscreen, no interface to hide and no store to save into.
 void tapKey(PlayContext& context, std::string_view code, bool command) {
   SandboxController& controller = context.controller;
   CameraRig& rig = controller.render().camera();
   rig.keyDown(code);
   rig.keyUp(code);
-  if (code == "Escape") {
-    controller.cancelPlacement();
-    controller.status();
-  } else if (code == "Delete") {
-    controller.deleteSelected();
-  } else if (code == "Space") {
-    controller.audio().unlock();
-    controller.play();
-  } else if (command && code == "KeyD") {
-    controller.duplicate();
-  } else if (command && code == "KeyZ") {
-    controller.undo();
-  } else if (!command && code == "KeyR") {
-    rig.reset();
-  } else if (!command && code == "KeyF") {
-    controller.focus();
-  }
+  const KeyDecision decision = decideKey({code, command, false}, {.hasController = true});
+  runKeyAction(decision.action, {
+                                    .escape =
+                                        [&] {
+                                          controller.cancelPlacement();
+                                          controller.status();
+                                        },
+                                    .togglePlay =
+                                        [&] {
+                                          controller.audio().unlock();
+                                          controller.play();
+                                        },
+                                    .cameraReset = [&] { rig.reset(); },
+                                    .focus = [&] { controller.focus(); },
+                                    .undo = [&] { controller.undo(); },
+                                    .duplicate = [&] { controller.duplicate(); },
+                                    .deleteSelection = [&] { controller.deleteSelected(); },
+                                });
 }
 
 PlayOperation keyOperation() {

@@ -12,7 +12,7 @@
 
 #include "assets/asset_image.h"
 #include "base/version.h"
-#include "ui/shell/app_shell.h"
+#include "ui/shell/dialog_services.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/shell_view.h"
 #include "ui/theme/colours.h"
@@ -59,7 +59,7 @@ QString aboutCredits() {
          QStringLiteral(" · Qt ") + QString::fromLatin1(qVersion());
 }
 
-AboutDialog::AboutDialog(QWidget& window, shell::AppShell& shell, const AssetTable& assets)
+AboutDialog::AboutDialog(QWidget& window, shell::DialogServices& shell, const AssetTable& assets)
     : ModalDialog(window, DialogWidth::standard) {
   setObjectName(QStringLiteral("aboutDialog"));
   const Language language = shell.prefs().language;

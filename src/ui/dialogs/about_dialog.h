@@ -9,7 +9,7 @@ class AssetTable;
 }
 
 namespace molvar::shell {
-class AppShell;
+class DialogServices;
 }
 
 namespace molvar::dialogs {
@@ -18,7 +18,7 @@ class AboutDialog : public ModalDialog {
   Q_OBJECT
 
  public:
-  AboutDialog(QWidget& window, shell::AppShell& shell, const AssetTable& assets);
+  AboutDialog(QWidget& window, shell::DialogServices& shell, const AssetTable& assets);
 };
 
 // The small line: the version and, each after " · ", the renderer, the physics engine and the toolkit.

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "controller/sandbox_controller.h"
 #include "log/log_categories.h"
 #include "scene/storage/local_storage.h"
 #include "scene/storage/scene_file.h"
@@ -44,7 +45,7 @@ QPushButton* actionButton(const QString& label, std::string_view icon, bool prim
 
 }  // namespace
 
-FilesDialog::FilesDialog(QWidget& window, shell::AppShell& shell, FileChoosers choosers)
+FilesDialog::FilesDialog(QWidget& window, shell::DialogServices& shell, FileChoosers choosers)
     : ModalDialog(window, DialogWidth::standard), shell_(shell), choosers_(std::move(choosers)) {
   setObjectName(QStringLiteral("filesDialog"));
   setTitle(text("sceneFile"));

@@ -9,7 +9,8 @@
 
 #include "scene/document.h"
 #include "ui/dialogs/modal_dialog.h"
-#include "ui/shell/app_shell.h"
+#include "ui/shell/dialog_services.h"
+#include "ui/shell/file_exports.h"
 
 class QLineEdit;
 class QVBoxLayout;
@@ -29,7 +30,7 @@ class FilesDialog : public ModalDialog {
   Q_OBJECT
 
  public:
-  FilesDialog(QWidget& window, shell::AppShell& shell, FileChoosers choosers);
+  FilesDialog(QWidget& window, shell::DialogServices& shell, FileChoosers choosers);
 
   // The save awaiting its delete confirmation, if any.
   const std::optional<std::string>& confirming() const { return confirming_; }
@@ -53,7 +54,7 @@ class FilesDialog : public ModalDialog {
   std::optional<std::filesystem::path> chooseImport();
   std::optional<std::filesystem::path> chooseExport(const QString& suggested);
 
-  shell::AppShell& shell_;
+  shell::DialogServices& shell_;
   FileChoosers choosers_;
   QLineEdit* name_ = nullptr;
   QWidget* savesHolder_ = nullptr;

@@ -10,7 +10,7 @@
 #include "scene/builders/scenarios.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/scene_tiles.h"
-#include "ui/shell/app_shell.h"
+#include "ui/shell/dialog_services.h"
 #include "ui/shell/shell_view.h"
 #include "ui/theme/colours.h"
 #include "ui/theme/measures.h"
@@ -33,7 +33,7 @@ std::vector<std::string> scenarioKeys() {
 
 }  // namespace
 
-LibraryDialog::LibraryDialog(QWidget& window, shell::AppShell& shell, const AssetTable& assets)
+LibraryDialog::LibraryDialog(QWidget& window, shell::DialogServices& shell, const AssetTable& assets)
     : ModalDialog(window, DialogWidth::wide), shell_(shell) {
   setObjectName(QStringLiteral("libraryDialog"));
   setTitle(text("library"));

@@ -10,7 +10,7 @@ class AssetTable;
 }
 
 namespace molvar::shell {
-class AppShell;
+class DialogServices;
 }
 
 namespace molvar::dialogs {
@@ -22,7 +22,7 @@ class LibraryDialog : public ModalDialog {
   Q_OBJECT
 
  public:
-  LibraryDialog(QWidget& window, shell::AppShell& shell, const AssetTable& assets);
+  LibraryDialog(QWidget& window, shell::DialogServices& shell, const AssetTable& assets);
 
   void showTab(const std::string& key);
   const std::string& tab() const;
@@ -35,7 +35,7 @@ class LibraryDialog : public ModalDialog {
   QWidget* buildStructures(QWidget* parent);
   QString text(std::string_view key) const;
 
-  shell::AppShell& shell_;
+  shell::DialogServices& shell_;
   TabRow* tabs_ = nullptr;
   SceneTiles* tiles_ = nullptr;
   QWidget* structures_ = nullptr;

@@ -7,7 +7,7 @@
 
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/shortcut_grid.h"
-#include "ui/shell/app_shell.h"
+#include "ui/shell/dialog_services.h"
 #include "ui/shell/shell_view.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/measures.h"
@@ -37,7 +37,7 @@ QString slowLabel(double rate) { return QString::number(rate) + QStringLiteral("
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(QWidget& window, shell::AppShell& shell)
+SettingsDialog::SettingsDialog(QWidget& window, shell::DialogServices& shell)
     : ModalDialog(window, DialogWidth::standard), shell_(shell) {
   setObjectName(QStringLiteral("settingsDialog"));
   auto* content = new QWidget;

@@ -12,7 +12,7 @@ struct Preferences;
 }
 
 namespace molvar::shell {
-class AppShell;
+class DialogServices;
 }
 
 class QVBoxLayout;
@@ -27,7 +27,7 @@ class SettingsDialog : public ModalDialog {
   Q_OBJECT
 
  public:
-  SettingsDialog(QWidget& window, shell::AppShell& shell);
+  SettingsDialog(QWidget& window, shell::DialogServices& shell);
 
   void showTab(const std::string& key);
   const std::string& tab() const;
@@ -43,7 +43,7 @@ class SettingsDialog : public ModalDialog {
   void patch(const std::function<void(Preferences&)>& change);
   QString text(std::string_view key) const;
 
-  shell::AppShell& shell_;
+  shell::DialogServices& shell_;
   TabRow* tabs_ = nullptr;
   QWidget* page_ = nullptr;
   QVBoxLayout* body_ = nullptr;

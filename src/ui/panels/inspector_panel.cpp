@@ -13,11 +13,6 @@
 
 namespace molvar::panels {
 
-QString catalogueText(std::string_view key, Language language) {
-  const std::string_view text = lookupText(key, language);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 void setAccessibleNameIfChanged(QWidget& widget, const QString& name) {
   if (widget.accessibleName() != name) widget.setAccessibleName(name);
 }

@@ -16,6 +16,7 @@
 
 #include "controller/sandbox_controller.h"
 #include "scene/types.h"
+#include "ui/text/qt_text.h"
 
 class QVBoxLayout;
 
@@ -97,7 +98,7 @@ class PanelSection : public QWidget {
 };
 
 // The catalogue text of a key in a language.
-QString catalogueText(std::string_view key, Language language);
+using molvar::catalogueText;
 
 // Setters that leave a widget alone when nothing changed: a status arrives several times a second and
 // each change costs a relayout or an announcement to assistive technology.

@@ -51,8 +51,6 @@ Vec3 shownVector(const Piece& piece, std::size_t which) {
   return rotationDegrees(piece.rotation);
 }
 
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
 void setValueIfChanged(widgets::FormRow& row, const QString& value) {
   if (row.valueText() != value) row.setValueText(value);
 }

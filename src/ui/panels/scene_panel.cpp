@@ -131,8 +131,7 @@ void ScenePanel::buildPhysics() {
 
   std::vector<widgets::Segment> segments;
   for (const GravityPreset& preset : kGravityPresets) {
-    segments.push_back(
-        {QString::fromUtf8(preset.label.data(), static_cast<qsizetype>(preset.label.size())), {}});
+    segments.push_back({fromUtf8(preset.label), {}});
   }
   gravityPresets_ = new widgets::SegmentButtons(segments, physicsSection_);
   gravityPresets_->setObjectName(QStringLiteral("gravityPresets"));

@@ -21,6 +21,7 @@
 
 #include "controller/sandbox_controller.h"
 #include "scene/storage/local_storage.h"
+#include "ui/shell/dialog_services.h"
 #include "ui/shell/draft_keeper.h"
 #include "ui/shell/file_exports.h"
 #include "ui/shell/preferences_keeper.h"
@@ -73,7 +74,7 @@ struct AppShellOptions {
   std::function<bool()> confirmCloseWithoutDraft;
 };
 
-class AppShell : public QWidget {
+class AppShell : public QWidget, public DialogServices {
   Q_OBJECT
 
  public:
@@ -83,29 +84,29 @@ class AppShell : public QWidget {
   // --- Commands ---------------------------------------------------------------------------------------
   void togglePlay();
   void changeMode(Mode mode);
-  void chooseScenario(const std::string& key);
-  void openDocument(const SceneDocument& document);
-  void saveScene(bool asNew = false);
-  void captureImage(int scale = 1);
+  void chooseScenario(const std::string& key) override;
+  void openDocument(const SceneDocument& document) override;
+  void saveScene(bool asNew = false) override;
+  void captureImage(int scale = 1) override;
   // A video of the replay buffer, offered through the save dialog; written while the window stays usable.
   void saveClip();
   void cancelClip();
   bool clipRunning() const;
   void toggleFullscreen();
-  void togglePin();
+  void togglePin() override;
   void toggleMute();
   void takeSnapshot();
   void chooseTool(const std::string& key);
-  void showToast(std::string_view key);
-  void setPreferences(const Preferences& prefs);
+  void showToast(std::string_view key) override;
+  void setPreferences(const Preferences& prefs) override;
   void retry();
   // A ready-made structure placed through the controller's `addStructure`; the build tab shows it.
-  void insertStructure(const std::string& key);
+  void insertStructure(const std::string& key) override;
   // Lists the local saves afresh from the store (after a change the shell did not make itself).
-  void refreshSaves();
+  void refreshSaves() override;
   // A scene file named on the command line or handed over by a later start: imported and opened, or
   // `invalid` shown. Before start-up has completed it waits for the controller.
-  void openSceneFile(const std::filesystem::path& file);
+  void openSceneFile(const std::filesystem::path& file) override;
 
   // Asked before the user closes the window: with autosave on the draft is stored now, and when that
   // fails the user is asked whether to close all the same. False keeps the window open.
@@ -115,27 +116,22 @@ class AppShell : public QWidget {
   void aboutToClose();
 
   // --- What the shell shows ---------------------------------------------------------------------------
-  const Preferences& prefs() const { return prefs_.current(); }
-  const std::optional<SandboxStatus>& currentStatus() const { return currentStatus_; }
-  SandboxController* controller() const { return controller_.get(); }
-  InspectorTab inspectorTab() const { return inspectorTab_; }
-  const std::optional<std::string>& activeScenario() const { return activeScenario_; }
-  bool uiHidden() const { return uiHidden_; }
-  bool replayOpen() const { return replayOpen_; }
-  bool mobilePanelOpen() const { return mobilePanelOpen_; }
-  bool startFailed() const { return startFailed_; }
-  int startAttempt() const { return startAttempt_; }
+  const Preferences& prefs() const override { return prefs_.current(); }
+  const std::optional<SandboxStatus>& currentStatus() const override { return currentStatus_; }
+  SandboxController* controller() const override { return controller_.get(); }
+  const std::optional<std::string>& activeScenario() const override { return activeScenario_; }
   const std::optional<std::string>& toast() const { return toast_; }
   // How long the toast on show has left, in ms; -1 without one.
   int toastRemainingMs() const;
-  const std::vector<SceneDocument>& saves() const { return saves_; }
-  bool pinned() const { return pinned_; }
+  const std::vector<SceneDocument>& saves() const override { return saves_; }
+  bool pinned() const override { return pinned_; }
   // Whether the window's controls are there (the always-on-top switch exists only then).
-  bool hasWindowControls() const { return options_.windowControls != nullptr; }
+  bool hasWindowControls() const override { return options_.windowControls != nullptr; }
   ShellCommands& commands() { return commands_; }
   StageView& stage() const;
+  // Everything the regions show (the inspector's tab, hidden chrome, the open replay, a failed start, …).
   ShellView view() const;
-  LocalStorage& storage() { return storage_; }
+  LocalStorage& storage() override { return storage_; }
   // Whether the stored draft was refused at start and kept aside (it is then never loaded).
   bool draftSetAside() const { return drafts_->setAside(); }
   // Whether the last attempt to store the draft failed, so the live scene is newer than any stored copy.
@@ -149,7 +145,7 @@ class AppShell : public QWidget {
   void receiveStatus(const SandboxStatus& status);
 
   // Runs `work` on the controller with the drawing context current (the viewport draws and builds on it).
-  void withController(const std::function<void(SandboxController&)>& work);
+  void withController(const std::function<void(SandboxController&)>& work) override;
 
  signals:
   void started();       // a controller exists and published its first status
@@ -208,7 +204,6 @@ class AppShell : public QWidget {
   std::optional<std::string> toast_;
   std::vector<SceneDocument> saves_;
   bool startFailed_ = false;
-  int startAttempt_ = 0;
   bool replayOpen_ = false;
   bool libraryCollapsed_ = false;
   bool mobilePanelOpen_ = false;

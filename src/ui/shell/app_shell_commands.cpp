@@ -258,24 +258,27 @@ int AppShell::toastRemainingMs() const { return toast_ ? toastCountdown_->remain
 // -----------------------------------------------------------------------------------------------
 
 void AppShell::runKey(KeyAction action) {
-  switch (action) {
-    case KeyAction::none: return;
-    case KeyAction::escape: escape(); return;
-    case KeyAction::togglePlay: togglePlay(); return;
-    case KeyAction::fullscreen: toggleFullscreen(); return;
-    case KeyAction::toggleUi:
-      uiHidden_ = !uiHidden_;
-      render();
-      return;
-    case KeyAction::cameraReset:
-      withController([](SandboxController& c) { c.render().camera().reset(); });
-      return;
-    case KeyAction::focus: withController([](SandboxController& c) { c.focus(); }); return;
-    case KeyAction::save: saveScene(false); return;
-    case KeyAction::undo: withController([](SandboxController& c) { c.undo(); }); return;
-    case KeyAction::duplicate: withController([](SandboxController& c) { c.duplicate(); }); return;
-    case KeyAction::deleteSelection: withController([](SandboxController& c) { c.deleteSelected(); }); return;
-  }
+  const auto on = [this](void (SandboxController::*operation)()) {
+    return [this, operation] { withController([operation](SandboxController& c) { (c.*operation)(); }); };
+  };
+  runKeyAction(action,
+               {
+                   .escape = [this] { escape(); },
+                   .togglePlay = [this] { togglePlay(); },
+                   .fullscreen = [this] { toggleFullscreen(); },
+                   .toggleUi =
+                       [this] {
+                         uiHidden_ = !uiHidden_;
+                         render();
+                       },
+                   .cameraReset =
+                       [this] { withController([](SandboxController& c) { c.render().camera().reset(); }); },
+                   .focus = on(&SandboxController::focus),
+                   .save = [this] { saveScene(false); },
+                   .undo = on(&SandboxController::undo),
+                   .duplicate = on(&SandboxController::duplicate),
+                   .deleteSelection = on(&SandboxController::deleteSelected),
+               });
 }
 
 void AppShell::escape() {

@@ -123,7 +123,6 @@ void AppShell::teardown() {
 
 void AppShell::retry() {
   teardown();
-  ++startAttempt_;
   // The desktop may have gained its OpenGL since (a driver installed, a session moved to another GPU).
   mountStageIfDrawable();
   startUp();

@@ -57,14 +57,10 @@ void ClipExport::end(bool drawnWhole) {
   withController_([&](SandboxController&) { ok = drawnWhole && clip_->finish(error); });
   if (!ok) {
     qCInfo(logCapture, "clip failed: %s", error.c_str());
-    bool reached = false;
-    withController_([&](SandboxController&) {
-      reached = true;
-      clip_->cancel();
-    });
-    if (!reached) clip_->abandon();
+    discard();
+  } else {
+    clip_.reset();
   }
-  clip_.reset();
   emit finished(ok);
 }
 
@@ -73,6 +69,12 @@ ClipExport::~ClipExport() { cancel(); }
 void ClipExport::cancel() {
   if (!clip_) return;
   timer_.stop();
+  discard();
+}
+
+// A clip that will not be finished leaves no file: stopped with the context current while the controller is
+// there, abandoned without it once it has gone.
+void ClipExport::discard() {
   bool reached = false;
   withController_([&](SandboxController&) {
     reached = true;

@@ -40,6 +40,7 @@ class ClipExport : public QObject {
  private:
   void turn();
   void end(bool ok);
+  void discard();
 
   WithController withController_;
   std::unique_ptr<ReplayClip> clip_;

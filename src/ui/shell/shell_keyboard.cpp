@@ -16,53 +16,6 @@
 
 namespace molvar::shell {
 
-namespace {
-
-struct Binding {
-  std::string_view code;
-  enum class Needs { any, withCommand, withoutCommand } needs;
-  KeyAction action;
-  bool withhold;
-};
-
-constexpr Binding kBindings[] = {
-    {"Space", Binding::Needs::any, KeyAction::togglePlay, true},
-    {"F11", Binding::Needs::any, KeyAction::fullscreen, true},
-    {"KeyH", Binding::Needs::withoutCommand, KeyAction::toggleUi, false},
-    {"KeyR", Binding::Needs::withoutCommand, KeyAction::cameraReset, false},
-    {"KeyF", Binding::Needs::withoutCommand, KeyAction::focus, false},
-    {"KeyS", Binding::Needs::withCommand, KeyAction::save, true},
-    {"KeyZ", Binding::Needs::withCommand, KeyAction::undo, true},
-    {"KeyD", Binding::Needs::withCommand, KeyAction::duplicate, true},
-    {"Delete", Binding::Needs::any, KeyAction::deleteSelection, false},
-};
-
-bool modifiersFit(Binding::Needs needs, bool command) {
-  switch (needs) {
-    case Binding::Needs::any: return true;
-    case Binding::Needs::withCommand: return command;
-    case Binding::Needs::withoutCommand: return !command;
-  }
-  return false;
-}
-
-}  // namespace
-
-KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
-  if (!context.hasController || press.autoRepeat) return {};
-  if (press.code == "Escape") {
-    if (context.dialogOpen) return {};
-    return {KeyAction::escape, false};
-  }
-  if (context.focusInInput || context.dialogOpen) return {};
-  for (const Binding& binding : kBindings) {
-    if (binding.code != press.code || !modifiersFit(binding.needs, press.command)) continue;
-    if (binding.action == KeyAction::togglePlay && context.focusOnButton) return {};
-    return {binding.action, binding.withhold};
-  }
-  return {};
-}
-
 bool takesKeys(const QWidget* widget) {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||

@@ -1,7 +1,6 @@
-// The window's keyboard table: one handler for every key press in the window, by physical key, with the
-// focus rules. Escape works everywhere (also while typing) unless a dialog is open; the other keys are
-// left to the focused control when it takes typing or choosing (fields, sliders, switches, drop-downs),
-// and Space is left to a focused button, which presses itself.
+// The window's keyboard: one handler for every key press in the window, by physical key, judged by the
+// key table (ui/keys/key_map.h) with what has the focus (fields, sliders, switches, drop-downs take their
+// keys; a focused button takes Space and presses itself).
 #pragma once
 
 #include <functional>
@@ -9,44 +8,12 @@
 
 #include <QObject>
 
+#include "ui/keys/key_map.h"
+
 class QKeyEvent;
 class QWidget;
 
 namespace molvar::shell {
-
-enum class KeyAction {
-  none,
-  escape,
-  togglePlay,
-  fullscreen,
-  toggleUi,
-  cameraReset,
-  focus,
-  save,
-  undo,
-  duplicate,
-  deleteSelection,
-};
-
-struct KeyPress {
-  std::string_view code;  // "Space", "KeyS", …
-  bool command = false;   // Ctrl, or the platform's command key
-  bool autoRepeat = false;
-};
-
-struct KeyContext {
-  bool hasController = false;
-  bool dialogOpen = false;
-  bool focusInInput = false;  // a text or number field, slider, switch, drop-down or editable text
-  bool focusOnButton = false;
-};
-
-struct KeyDecision {
-  KeyAction action = KeyAction::none;
-  bool withhold = false;  // kept from the focused control and the platform
-};
-
-KeyDecision decideKey(const KeyPress& press, const KeyContext& context);
 
 // Whether the widget takes typing or choosing, so that the window's keys leave it alone.
 bool takesKeys(const QWidget* widget);

@@ -1,9 +1,6 @@
 #include "ui/shell/shell_style.h"
 
-#include <QHash>
-#include <QRegularExpression>
-
-#include "ui/theme/colours.h"
+#include "ui/theme/style_sheet.h"
 
 namespace molvar::shell {
 
@@ -97,43 +94,10 @@ QPushButton[tab="true"][active="true"] { color: @accent; border-bottom-color: @a
 #statusRuled { border-left: 1px solid @line; }
 )";
 
-QHash<QString, theme::Colour> namedColours() {
-  QHash<QString, theme::Colour> names;
-  for (const theme::NamedColour& token : theme::colourTokens()) {
-    QString name = QString::fromUtf8(token.name.data(), static_cast<qsizetype>(token.name.size()));
-    names.insert(name.replace(QLatin1Char(' '), QLatin1Char('-')), token.colour);
-  }
-  for (const theme::NamedColour& colour : theme::stateColours()) {
-    names.insert(QString::fromUtf8(colour.name.data(), static_cast<qsizetype>(colour.name.size())),
-                 colour.colour);
-  }
-  return names;
-}
-
 }  // namespace
 
 QString shellStyleSheetTemplate() { return QString::fromUtf8(kTemplate); }
 
-QString shellStyleSheet() {
-  static const QRegularExpression reference(QStringLiteral("@([A-Za-z-]+)(/off)?"));
-  const QHash<QString, theme::Colour> names = namedColours();
-  const QString source = shellStyleSheetTemplate();
-  QString sheet;
-  qsizetype copied = 0;
-  for (auto match = reference.globalMatch(source); match.hasNext();) {
-    const QRegularExpressionMatch found = match.next();
-    sheet += QStringView(source).mid(copied, found.capturedStart() - copied);
-    copied = found.capturedEnd();
-    const auto named = names.constFind(found.captured(1));
-    if (named == names.constEnd()) {
-      sheet += found.captured(0);
-      continue;
-    }
-    const theme::Colour colour = found.capturedLength(2) > 0 ? named->faded(theme::kDisabledOpacity) : *named;
-    sheet += QString::fromStdString(theme::styleSheetText(colour));
-  }
-  sheet += QStringView(source).mid(copied);
-  return sheet;
-}
+QString shellStyleSheet() { return theme::expandColours(shellStyleSheetTemplate()); }
 
 }  // namespace molvar::shell

@@ -10,15 +10,9 @@
 
 namespace molvar::shell {
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString upperText(const QString& text, Language language) {
   return QLocale(language == Language::tr ? QLocale::Turkish : QLocale::English).toUpper(text);
 }
-
-QString catalogueText(std::string_view key, Language language) { return fromUtf8(lookupText(key, language)); }
 
 QString ShellView::text(std::string_view key) const { return catalogueText(key, language); }
 

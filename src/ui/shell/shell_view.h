@@ -12,6 +12,7 @@
 #include "controller/controller_records.h"
 #include "scene/types.h"
 #include "ui/shell/shell_rules.h"
+#include "ui/text/qt_text.h"
 
 class QWidget;
 class QAbstractButton;
@@ -41,9 +42,9 @@ struct ShellView {
   std::string_view tool() const;
 };
 
-// The catalogue text in a language, as a QString.
-QString catalogueText(std::string_view key, Language language);
-QString fromUtf8(std::string_view text);
+// The catalogue text in a language, and any UTF-8 text, as a QString (one conversion for the interface).
+using molvar::catalogueText;
+using molvar::fromUtf8;
 // Upper case by the language's own rules: Turkish "i" becomes "İ".
 QString upperText(const QString& text, Language language);
 

@@ -9,6 +9,7 @@
 #include <QSvgRenderer>
 
 #include "assets/asset_table.h"
+#include "ui/text/qt_text.h"
 #include "ui/theme/measures.h"
 
 namespace molvar::theme {
@@ -42,7 +43,7 @@ QImage render(const QByteArray& svg, QSize logical, qreal ratio, qreal opacity) 
 
 QString cacheKey(std::string_view name, Colour colour, int size, qreal ratio) {
   return QStringLiteral("molvar-icon:%1:%2:%3:%4")
-      .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+      .arg(fromUtf8(name))
       .arg(QString::fromStdString(hexText(colour)))
       .arg(size)
       .arg(ratio);

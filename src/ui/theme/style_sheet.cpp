@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "ui/text/qt_text.h"
 #include "ui/theme/colours.h"
 
 namespace molvar::theme {
@@ -107,12 +108,11 @@ QDialog, QMessageBox { color: @tone; background: @DialogPanel; }
 QHash<QString, Colour> namedColours() {
   QHash<QString, Colour> names;
   for (const NamedColour& token : colourTokens()) {
-    QString name = QString::fromUtf8(token.name.data(), static_cast<qsizetype>(token.name.size()));
+    QString name = fromUtf8(token.name);
     names.insert(name.replace(QLatin1Char(' '), QLatin1Char('-')), token.colour);
   }
   for (const NamedColour& colour : stateColours()) {
-    names.insert(QString::fromUtf8(colour.name.data(), static_cast<qsizetype>(colour.name.size())),
-                 colour.colour);
+    names.insert(fromUtf8(colour.name), colour.colour);
   }
   return names;
 }
@@ -121,10 +121,9 @@ QHash<QString, Colour> namedColours() {
 
 QString styleSheetTemplate() { return QString::fromUtf8(kTemplate); }
 
-QString styleSheet() {
+QString expandColours(const QString& source) {
   static const QRegularExpression reference(QStringLiteral("@([A-Za-z-]+)(/off)?"));
   const QHash<QString, Colour> names = namedColours();
-  const QString source = styleSheetTemplate();
   QString sheet;
   sheet.reserve(source.size() + source.size() / 4);
   qsizetype copied = 0;
@@ -143,5 +142,7 @@ QString styleSheet() {
   sheet += QStringView(source).mid(copied);
   return sheet;
 }
+
+QString styleSheet() { return expandColours(styleSheetTemplate()); }
 
 }  // namespace molvar::theme

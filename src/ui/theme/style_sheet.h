@@ -17,4 +17,8 @@ QString styleSheet();
 // unknown name is left in place, where the tests find it.
 QString styleSheetTemplate();
 
+// A sheet's source with every "@Name" and "@Name/off" replaced by its colour, as above; the shell's own
+// sheet is written the same way.
+QString expandColours(const QString& source);
+
 }  // namespace molvar::theme

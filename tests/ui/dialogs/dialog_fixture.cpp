@@ -14,7 +14,7 @@ void DialogTest::start(const Start& how) {
   if (how.windowControls) options.windowControls = &windowControls_;
   window_ = startShell({how.folder, how.prepare, how.size}, std::move(options));
   folder_ = window_.folder;
-  ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
+  ASSERT_TRUE(window_.shell->controller() && !window_.shell->view().startFailed);
   dialogs::FileChoosers choosers;
   choosers.chooseOpenFile = [this](const QString&) { return openAnswer_; };
   choosers.chooseSaveFile = [this](const QString& suggested, const QString&) {

@@ -51,8 +51,8 @@ TEST_F(LibraryDialogTest, AStructureInsertsIntoTheSceneInBuildMode) {
   EXPECT_FALSE(dialogOpen());
   ASSERT_TRUE(waitUntil([&] { return shell().currentStatus()->objects > before; }));
   EXPECT_EQ(shell().currentStatus()->mode, Mode::build);
-  EXPECT_EQ(shell().inspectorTab(), shell::InspectorTab::build);
-  EXPECT_TRUE(shell().mobilePanelOpen());
+  EXPECT_EQ(shell().view().inspectorTab, shell::InspectorTab::build);
+  EXPECT_TRUE(shell().view().mobilePanelOpen);
 }
 
 TEST_F(LibraryDialogTest, AVeryNarrowDialogShowsTwoTilesPerRow) {

@@ -62,7 +62,7 @@ class PanelsTest : public ::testing::Test {
     window_ =
         startShell({.folder = ::testing::UnitTest::GetInstance()->current_test_info()->name(), .quiet = true},
                    std::move(options));
-    ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
+    ASSERT_TRUE(window_.shell->controller() && !window_.shell->view().startFailed);
   }
   void TearDown() override { window_.close(); }
 
@@ -199,7 +199,7 @@ TEST_F(PanelsTest, ToolboxGravityButtonFocusesTheGravitySlider) {
   auto& gravity = in<widgets::RangeSlider>(InspectorTab::scene, "gravitySlider");
   // The window's focus widget: on the shared test display the window itself may not hold the keyboard.
   EXPECT_TRUE(waitUntil([&] { return gravity.window()->focusWidget() == &gravity; }));
-  EXPECT_EQ(shell().inspectorTab(), InspectorTab::scene);
+  EXPECT_EQ(shell().view().inspectorTab, InspectorTab::scene);
 }
 
 TEST_F(PanelsTest, StrengthSliderWritesIntensityWithoutAStatus) {
@@ -239,7 +239,7 @@ TEST_F(PanelsTest, ObjectPanelWithoutSelectionShowsItsEmptyState) {
 TEST_F(PanelsTest, TypedPositionCommitsOneEditAndAnInvalidEntryNone) {
   const std::string id = firstBlock();
   select({id});
-  ASSERT_EQ(shell().inspectorTab(), InspectorTab::object);
+  ASSERT_EQ(shell().view().inspectorTab, InspectorTab::object);
   auto& position = in<widgets::VectorField>(InspectorTab::object, "positionField");
   QLineEdit& x = *position.input(0);
   EXPECT_EQ(x.accessibleName(), tr("position") + QStringLiteral(" X"));

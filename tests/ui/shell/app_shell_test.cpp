@@ -64,9 +64,9 @@ TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
   field->setCursorPosition(0);
   ASSERT_TRUE(waitUntil([&] { return shell.window()->focusWidget() == field; }));
   shell.commands().action(Command::replay).trigger();
-  ASSERT_TRUE(shell.replayOpen());
+  ASSERT_TRUE(shell.view().replayOpen);
   shell.commands().action(Command::hideUi).trigger();
-  ASSERT_TRUE(shell.uiHidden());
+  ASSERT_TRUE(shell.view().uiHidden);
 
   QTest::keyClick(field, Qt::Key_Delete);
   EXPECT_EQ(field->text(), QStringLiteral("bc"));  // the field took it
@@ -75,8 +75,8 @@ TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
   EXPECT_FALSE(shell.currentStatus()->playing);
 
   QTest::keyClick(field, Qt::Key_Escape);
-  EXPECT_FALSE(shell.replayOpen());
-  EXPECT_FALSE(shell.uiHidden());
+  EXPECT_FALSE(shell.view().replayOpen);
+  EXPECT_FALSE(shell.view().uiHidden);
   w.close();
 }
 
@@ -160,23 +160,23 @@ TEST_F(AppShellTest, TheInspectorTabFollowsTheSelectionOutsideBuildMode) {
   AppShell& shell = *w.shell;
   const std::string id = shell.controller()->physics().entries().ids().front();
   shell.withController([&](SandboxController& c) { c.setSelection({id}); });
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::object);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::object);
   shell.withController([](SandboxController& c) { c.setSelection({}); });
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::scene);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::scene);
 
   shell.changeMode(Mode::build);
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::build);
   EXPECT_TRUE(named<QAbstractButton>(shell, "tab_build")->isVisible());
   shell.withController([&](SandboxController& c) { c.setSelection({id}); });
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::build);
   shell.withController([](SandboxController& c) { c.setSelection({}); });
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::build);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::build);
 
   // The gravity tool shows the scene tab and leaves the tool alone.
   shell.changeMode(Mode::sandbox);
   shell.chooseTool("impact");
   shell.chooseTool("gravity");
-  EXPECT_EQ(shell.inspectorTab(), InspectorTab::scene);
+  EXPECT_EQ(shell.view().inspectorTab, InspectorTab::scene);
   EXPECT_EQ(shell.currentStatus()->tool, Tool::impact);
   w.close();
 }
@@ -211,7 +211,7 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
   };
   ShellWindow w = openShell(std::move(options));
   AppShell& shell = *w.shell;
-  ASSERT_TRUE(waitUntil([&] { return shell.startFailed(); }));
+  ASSERT_TRUE(waitUntil([&] { return shell.view().startFailed; }));
   auto* overlay = named(shell, "startOverlay");
   auto* retry = named<QAbstractButton>(shell, "retryButton");
   ASSERT_TRUE(overlay && retry);
@@ -223,7 +223,7 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
 
   QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_TRUE(waitForStart(shell));
-  EXPECT_FALSE(shell.startFailed());
+  EXPECT_FALSE(shell.view().startFailed);
   EXPECT_EQ(attempts, 2);
   EXPECT_FALSE(overlay->isVisible());
   EXPECT_TRUE(named<QAbstractButton>(shell, "tool_impact")->isEnabled());

@@ -28,7 +28,7 @@ TEST(LostContext, TheOverlayShowsAndGoesAndTheSceneIsIntact) {
   testing::ShellWindow window = openShell(options);
   AppShell& shell = *window.shell;
   ASSERT_TRUE(waitForStart(shell));
-  ASSERT_FALSE(shell.startFailed());
+  ASSERT_FALSE(shell.view().startFailed);
   SandboxController& controller = *shell.controller();
   auto* overlay = shell.findChild<QWidget*>(QStringLiteral("startOverlay"));
   ASSERT_TRUE(overlay);

@@ -25,7 +25,7 @@ TEST(ShellOnOpenGl21, TheProbeRefusesItAndTheWindowShowsUnavailable) {
   options.storeFolder = testing::freshFolder("opengl-2.1");
   testing::ShellWindow w = testing::openShell(std::move(options));
   AppShell& shell = *w.shell;
-  ASSERT_TRUE(testing::waitUntil([&] { return shell.startFailed(); }));
+  ASSERT_TRUE(testing::waitUntil([&] { return shell.view().startFailed; }));
   EXPECT_EQ(shell.controller(), nullptr);
   EXPECT_NE(shell.stage().window(), shell.window());
   EXPECT_EQ(shell.findChild<QLabel*>(QStringLiteral("startLine"))->text(),

@@ -36,7 +36,7 @@ TEST(ShellWithoutOpenGl, ShowsUnavailableWithoutTheSurfaceAndRetryStartsOnceItIs
   };
   ShellWindow w = openShell(std::move(options));
   AppShell& shell = *w.shell;
-  ASSERT_TRUE(waitUntil([&] { return shell.startFailed(); }));
+  ASSERT_TRUE(waitUntil([&] { return shell.view().startFailed; }));
   EXPECT_EQ(made, 0);
   EXPECT_EQ(shell.controller(), nullptr);
   // The GL widget never joined the window.
@@ -50,14 +50,14 @@ TEST(ShellWithoutOpenGl, ShowsUnavailableWithoutTheSurfaceAndRetryStartsOnceItIs
 
   // Still nothing: the failure stays, and the window still draws (a frame of it can be grabbed).
   QTest::mouseClick(retry, Qt::LeftButton);
-  EXPECT_TRUE(shell.startFailed());
+  EXPECT_TRUE(shell.view().startFailed);
   EXPECT_EQ(probes, 2);
   EXPECT_FALSE(shell.window()->grab().isNull());
 
   drawable = true;
   QTest::mouseClick(retry, Qt::LeftButton);
   ASSERT_TRUE(waitForStart(shell));
-  EXPECT_FALSE(shell.startFailed());
+  EXPECT_FALSE(shell.view().startFailed);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(shell.stage().window(), shell.window());
   EXPECT_TRUE(shell.stage().isVisible());

@@ -24,7 +24,7 @@ class ViewportInput : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = testing::startShell({"viewportInput"});
-    ASSERT_TRUE(window_.shell->controller() && !window_.shell->startFailed());
+    ASSERT_TRUE(window_.shell->controller() && !window_.shell->view().startFailed);
     // Picking sees the meshes where the last frame drew them, from where the camera is then: wait until
     // the layout and the camera have settled, so that a point found now still shows the same piece when
     // it is clicked, however slowly a loaded machine draws.

@@ -1,0 +1,64 @@
+// The window's key table, by physical key code ("Space", "KeyS", "F11"), with its focus rules, and the one
+// dispatch from a key's action to whoever acts on it: the shell in the window, or `molvar-cli play`'s
+// `key` operation headless. Plain C++, so the command-line tool reads the same table without Qt.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace molvar {
+
+enum class KeyAction {
+  none,
+  escape,
+  togglePlay,
+  fullscreen,
+  toggleUi,
+  cameraReset,
+  focus,
+  save,
+  undo,
+  duplicate,
+  deleteSelection,
+};
+
+struct KeyPress {
+  std::string_view code;  // "Space", "KeyS", …
+  bool command = false;   // Ctrl, or the platform's command key
+  bool autoRepeat = false;
+};
+
+struct KeyContext {
+  bool hasController = false;
+  bool dialogOpen = false;
+  bool focusInInput = false;  // a text or number field, slider, switch, drop-down or editable text
+  bool focusOnButton = false;
+};
+
+struct KeyDecision {
+  KeyAction action = KeyAction::none;
+  bool withhold = false;  // kept from the focused control and the platform
+};
+
+// Escape works everywhere (also while typing) unless a dialog is open; the other keys are left to the
+// focused control when it takes typing or choosing, and Space is left to a focused button.
+KeyDecision decideKey(const KeyPress& press, const KeyContext& context);
+
+// What each action does where the key was pressed; an empty one does nothing there (a headless run has no
+// window to make fullscreen).
+struct KeyHandlers {
+  std::function<void()> escape = {};
+  std::function<void()> togglePlay = {};
+  std::function<void()> fullscreen = {};
+  std::function<void()> toggleUi = {};
+  std::function<void()> cameraReset = {};
+  std::function<void()> focus = {};
+  std::function<void()> save = {};
+  std::function<void()> undo = {};
+  std::function<void()> duplicate = {};
+  std::function<void()> deleteSelection = {};
+};
+
+void runKeyAction(KeyAction action, const KeyHandlers& handlers);
+
+}  // namespace molvar
