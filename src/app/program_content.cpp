@@ -56,6 +56,7 @@ ContentResult makeProgramContent(HostServices& services) {
   options.assets = &services.assets;
   options.windowControls = controls.get();
   options.storeFolder = std::filesystem::path(folder.toStdString());
+  options.setQuitText = services.setQuitText;
   // Made as the window's child from the start, so its GL surface belongs to that window.
   auto* shell = new shell::AppShell(std::move(options), &services.window);
   new dialogs::DialogHost(*shell, services.window, services.assets);

@@ -11,7 +11,6 @@ namespace molvar {
 inline constexpr std::string_view kProductName = "Molvar";
 inline constexpr std::string_view kProductVersion = kVersion;
 inline constexpr std::string_view kApplicationId = "app.molvar.Molvar";
-inline constexpr std::string_view kWindowSubtitle = "Destruction Sandbox";
 
 // Sets the application's name, version and desktop identity. With no organisation name, the per-user
 // application-data folder is ".../Molvar" on every platform.

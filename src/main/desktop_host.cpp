@@ -56,6 +56,10 @@ HostStart DesktopHost::start() {
   window_->showAt(placeWindow(stateFile_.read(), currentScreens(), kMainWindowLimits));
 
   HostServices services{*window_, *window_, assets};
+  services.setQuitText = [this](const QString& text) {
+    quitText_ = text;
+    if (tray_) tray_->setQuitText(text);
+  };
   const ContentFactory factory = options_.contentFactory ? options_.contentFactory : makePlaceholderContent;
   ContentResult made = factory(services);
   if (!made.content) {
@@ -74,6 +78,7 @@ HostStart DesktopHost::start() {
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [window] { window->closeUnasked(); });
 
   tray_ = std::make_unique<HostTray>(icon, [this](std::string_view entry) { chooseMenuEntry(entry); });
+  if (!quitText_.isEmpty()) tray_->setQuitText(quitText_);
   return {true, {}};
 }
 

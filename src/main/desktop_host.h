@@ -70,6 +70,7 @@ class DesktopHost {
   WindowStateFile stateFile_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<HostTray> tray_;
+  QString quitText_;  // the interface's name for the tray's quit entry, once it gave one
 };
 
 // The window icon that the tray shows: the embedded branding icon, or a null icon when there is none.

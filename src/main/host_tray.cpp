@@ -43,6 +43,12 @@ HostTray::HostTray(const QIcon& windowIcon, MenuHandler handler) : menu_(std::ma
   if (icon->isVisible()) icon_ = std::move(icon);
 }
 
+void HostTray::setQuitText(const QString& text) {
+  for (QAction* action : menu_->actions()) {
+    if (action->objectName() == fromView(kQuitEntry)) action->setText(text);
+  }
+}
+
 HostTray::~HostTray() {
   // The icon refers to the menu, so it goes first.
   icon_.reset();

@@ -27,6 +27,7 @@ class HostTray {
   HostTray& operator=(const HostTray&) = delete;
 
   QMenu& menu() const { return *menu_; }
+  void setQuitText(const QString& text);
   // Nothing when there is no window icon, no notification area, or the icon could not be shown.
   QSystemTrayIcon* icon() const { return icon_.get(); }
 

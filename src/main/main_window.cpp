@@ -49,11 +49,9 @@ bool MainWindow::event(QEvent* event) {
 
 namespace {
 
+// The product alone until the interface names its scene ("Domino — Molvar").
 QString mainWindowTitle() {
-  const QString product = QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size()));
-  const QString subtitle =
-      QString::fromUtf8(kWindowSubtitle.data(), static_cast<qsizetype>(kWindowSubtitle.size()));
-  return product + QStringLiteral(" \u2014 ") + subtitle;
+  return QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size()));
 }
 
 ScreenRect toScreenRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }

@@ -40,6 +40,8 @@ struct HostServices {
   QMainWindow& window;
   WindowService& windowService;
   const AssetTable& assets;
+  // Names the tray's quit entry in the interface's language; may be called before the tray exists.
+  std::function<void(const QString& text)> setQuitText = {};
 };
 
 struct ContentResult {

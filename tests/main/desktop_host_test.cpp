@@ -109,7 +109,7 @@ TEST_F(DesktopHostTest, FirstStartOpensTheDefaultWindowCentred) {
   MainWindow* window = host->window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->objectName(), "main");
-  EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Molvar \u2014 ")));
+  EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Molvar")));
   EXPECT_EQ(window->size(), QSize(kDefaultWindowWidth, kDefaultWindowHeight));
   EXPECT_EQ(window->pos(), QPoint(kCentredX, kCentredY));
   EXPECT_EQ(window->palette().color(QPalette::Window), QColor("#181817"));

@@ -161,6 +161,8 @@ Preferences LocalStorage::loadPreferences() const {
   return stored ? preferencesFromJson(*stored) : defaultPreferences();
 }
 
+bool LocalStorage::hasPreferences() const { return readStoredValue(kPreferencesKey).has_value(); }
+
 Status LocalStorage::storePreferences(const Preferences& preferences) {
   return writeStoredValue(kPreferencesKey, toJson(preferences));
 }

@@ -50,6 +50,7 @@ class LocalStorage {
   Status writeStoredValue(std::string_view key, const OrderedJson& value);
 
   Preferences loadPreferences() const;
+  bool hasPreferences() const;  // false until Preferences were first stored: a first start
   Status storePreferences(const Preferences& preferences);
 
   std::optional<SceneDocument> loadDraft() const;

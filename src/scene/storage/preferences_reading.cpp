@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include "scene/pieces.h"
 
@@ -77,6 +79,44 @@ Preferences preferencesFromJson(const nlohmann::json& value) {
 
   takeOneOf(field(value, "slow"), kSlowRates, preferences.slow);
   return preferences;
+}
+
+// --- The system's language --------------------------------------------------------------------------------
+
+namespace {
+
+// "tr_TR.UTF-8", "tr", "en_GB@euro": the language is what comes before the territory, codeset or modifier.
+std::optional<Language> languageOfName(std::string_view name) {
+  const std::string_view code = name.substr(0, name.find_first_of("_.@-"));
+  if (code == "tr") return Language::tr;
+  if (code == "en") return Language::en;
+  return std::nullopt;
+}
+
+bool isSet(const char* value) { return value && *value; }
+
+}  // namespace
+
+Language languageOfLocale(const LocaleVariables& variables) {
+  const char* locale = isSet(variables.all)        ? variables.all
+                       : isSet(variables.messages) ? variables.messages
+                                                   : variables.lang;
+  const std::string_view named = isSet(locale) ? std::string_view(locale) : std::string_view();
+  // As gettext does, LANGUAGE is only heard when a locale other than "C" is in force.
+  if (isSet(variables.language) && !named.empty() && named != "C" && named != "POSIX") {
+    std::string_view list(variables.language);
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      if (const auto found = languageOfName(list.substr(0, colon))) return *found;
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+  }
+  return languageOfName(named).value_or(Language::tr);
+}
+
+Language systemLanguage() {
+  return languageOfLocale(
+      {std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")});
 }
 
 }  // namespace molvar

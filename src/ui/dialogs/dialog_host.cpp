@@ -25,12 +25,16 @@ void DialogHost::open(const std::string& dialog) {
   ModalDialog* made = nullptr;
   if (dialog == "library") made = new LibraryDialog(window_, shell_, assets_);
   if (dialog == "settings") made = new SettingsDialog(window_, shell_);
+  // The shortcut reference is the settings dialog on its own tab.
+  SettingsDialog* shortcuts = nullptr;
+  if (dialog == "shortcuts") made = shortcuts = new SettingsDialog(window_, shell_);
   if (dialog == "files") made = new FilesDialog(window_, shell_, choosers_);
   if (dialog == "about") made = new AboutDialog(window_, shell_, assets_);
   if (!made) return;
   dialog_ = made;
   connect(made, &ModalDialog::closeRequested, this, [this] { close(); });
-  shell_.setDialog(dialog);
+  shell_.setDialog(shortcuts ? std::string("settings") : dialog);
+  if (shortcuts) shortcuts->showTab("settings");
   made->open();
 }
 

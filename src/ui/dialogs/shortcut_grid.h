@@ -16,16 +16,20 @@ struct Shortcut {
 };
 
 // In the order the reference shows them. The keys themselves are handled by the shell.
-inline constexpr std::array<Shortcut, 10> shortcutGrid{{
+inline constexpr std::array<Shortcut, 14> shortcutGrid{{
     {"Space", "play"},
     {"F11", "full"},
     {"H", "hideUi"},
-    {"R", "reset"},
+    {"R", "resetCamera"},
     {"F", "focus"},
     {"Ctrl+S", "save"},
     {"Ctrl+Z", "back"},
+    {"Ctrl+Shift+Z", "redo"},
     {"Ctrl+D", "duplicate"},
     {"Del", "delete"},
+    {"Ctrl+O", "sceneFile"},
+    {"F1", "shortcuts"},
+    {"Ctrl+Q", "quit"},
     {"Esc", "close"},
 }};
 

@@ -6,7 +6,7 @@ namespace {
 
 struct Binding {
   std::string_view code;
-  enum class Needs { any, withCommand, withoutCommand } needs;
+  enum class Needs { any, withCommand, withCommandAndShift, withoutCommand } needs;
   KeyAction action;
   bool withhold;
 };
@@ -14,20 +14,27 @@ struct Binding {
 constexpr Binding kBindings[] = {
     {"Space", Binding::Needs::any, KeyAction::togglePlay, true},
     {"F11", Binding::Needs::any, KeyAction::fullscreen, true},
+    {"F1", Binding::Needs::any, KeyAction::shortcuts, true},
     {"KeyH", Binding::Needs::withoutCommand, KeyAction::toggleUi, false},
     {"KeyR", Binding::Needs::withoutCommand, KeyAction::cameraReset, false},
     {"KeyF", Binding::Needs::withoutCommand, KeyAction::focus, false},
     {"KeyS", Binding::Needs::withCommand, KeyAction::save, true},
+    // Before plain Ctrl+Z, which would take Ctrl+Shift+Z as well.
+    {"KeyZ", Binding::Needs::withCommandAndShift, KeyAction::redo, true},
     {"KeyZ", Binding::Needs::withCommand, KeyAction::undo, true},
+    {"KeyY", Binding::Needs::withCommand, KeyAction::redo, true},
+    {"KeyQ", Binding::Needs::withCommand, KeyAction::quit, true},
+    {"KeyO", Binding::Needs::withCommand, KeyAction::openFiles, true},
     {"KeyD", Binding::Needs::withCommand, KeyAction::duplicate, true},
     {"Delete", Binding::Needs::any, KeyAction::deleteSelection, false},
 };
 
-bool modifiersFit(Binding::Needs needs, bool command) {
+bool modifiersFit(Binding::Needs needs, const KeyPress& press) {
   switch (needs) {
     case Binding::Needs::any: return true;
-    case Binding::Needs::withCommand: return command;
-    case Binding::Needs::withoutCommand: return !command;
+    case Binding::Needs::withCommand: return press.command;
+    case Binding::Needs::withCommandAndShift: return press.command && press.shift;
+    case Binding::Needs::withoutCommand: return !press.command;
   }
   return false;
 }
@@ -46,7 +53,7 @@ KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
   }
   if (context.focusInInput || context.dialogOpen) return {};
   for (const Binding& binding : kBindings) {
-    if (binding.code != press.code || !modifiersFit(binding.needs, press.command)) continue;
+    if (binding.code != press.code || !modifiersFit(binding.needs, press)) continue;
     if (binding.action == KeyAction::togglePlay && context.focusOnButton) return {};
     return {binding.action, binding.withhold};
   }
@@ -64,6 +71,10 @@ void runKeyAction(KeyAction action, const KeyHandlers& handlers) {
     case KeyAction::focus: run(handlers.focus); return;
     case KeyAction::save: run(handlers.save); return;
     case KeyAction::undo: run(handlers.undo); return;
+    case KeyAction::redo: run(handlers.redo); return;
+    case KeyAction::quit: run(handlers.quit); return;
+    case KeyAction::openFiles: run(handlers.openFiles); return;
+    case KeyAction::shortcuts: run(handlers.shortcuts); return;
     case KeyAction::duplicate: run(handlers.duplicate); return;
     case KeyAction::deleteSelection: run(handlers.deleteSelection); return;
   }

@@ -18,6 +18,10 @@ enum class KeyAction {
   focus,
   save,
   undo,
+  redo,
+  quit,
+  openFiles,
+  shortcuts,
   duplicate,
   deleteSelection,
 };
@@ -26,6 +30,7 @@ struct KeyPress {
   std::string_view code;  // "Space", "KeyS", …
   bool command = false;   // Ctrl, or the platform's command key
   bool autoRepeat = false;
+  bool shift = false;
 };
 
 struct KeyContext {
@@ -55,6 +60,10 @@ struct KeyHandlers {
   std::function<void()> focus = {};
   std::function<void()> save = {};
   std::function<void()> undo = {};
+  std::function<void()> redo = {};
+  std::function<void()> quit = {};
+  std::function<void()> openFiles = {};
+  std::function<void()> shortcuts = {};
   std::function<void()> duplicate = {};
   std::function<void()> deleteSelection = {};
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "scene/storage/preferences_reading.h"
 #include "ui/panels/build_panel.h"
 #include "ui/panels/object_panel.h"
 #include "ui/panels/scene_panel.h"
@@ -34,7 +35,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
       storage_(KeyValueStore(options_.storeFolder, {options_.storeWriteHook})),
-      prefs_(storage_, [this](const Preferences& prefs) { applyPreferences(prefs); }) {
+      prefs_(storage_, [this](const Preferences& prefs) { applyPreferences(prefs); },
+             options_.systemLanguage ? options_.systemLanguage() : systemLanguage()) {
   setObjectName(QStringLiteral("appShell"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(shellStyleSheet());
@@ -241,6 +243,7 @@ ShellView AppShell::view() const {
   view.startFailed = startFailed_;
   view.activeScenario = activeScenario_;
   view.toast = toast_;
+  view.toastUndo = toast_ && toastUndo_;
   view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->placement().has_value();
   view.clipping = clipRunning();
@@ -276,6 +279,10 @@ void AppShell::render() {
   }
   viewport_->render(shown);
   replay_->render(shown);
+  if (shown.status && window() && window() != this) {
+    const QString title = fromUtf8(shown.status->name) + QStringLiteral(" \u2014 Molvar");
+    if (window()->windowTitle() != title) window()->setWindowTitle(title);
+  }
   layoutWorkbench();
   rendering_ = false;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QTranslator>
 #include <QWidget>
 
 #include "controller/sandbox_controller.h"
@@ -72,6 +73,10 @@ struct AppShellOptions {
   WriteHook storeWriteHook;
   // Asks whether to close although the latest draft could not be stored: true closes. Empty: a dialog.
   std::function<bool()> confirmCloseWithoutDraft;
+  // The language of a first start (nothing stored yet); empty: the system's (systemLanguage).
+  std::function<Language()> systemLanguage;
+  // Names the tray's quit entry in the interface's language; empty without a tray.
+  std::function<void(const QString&)> setQuitText;
 };
 
 class AppShell : public QWidget, public DialogServices {
@@ -98,6 +103,8 @@ class AppShell : public QWidget, public DialogServices {
   void takeSnapshot();
   void chooseTool(const std::string& key);
   void showToast(std::string_view key) override;
+  // With `offerUndo`, the toast carries a button that undoes what it tells of.
+  void showToast(std::string_view key, bool offerUndo);
   void setPreferences(const Preferences& prefs) override;
   void retry();
   // A ready-made structure placed through the controller's `addStructure`; the build tab shows it.
@@ -181,6 +188,7 @@ class AppShell : public QWidget, public DialogServices {
   void runKey(KeyAction action);
   void escape();
   void applyPreferences(const Preferences& prefs);
+  void applyQtTranslation(Language language);
   void restartAutosave();
   void playClick();
   void unlockAudio();
@@ -202,6 +210,8 @@ class AppShell : public QWidget, public DialogServices {
   bool uiHidden_ = false;
   bool pinned_ = false;
   std::optional<std::string> toast_;
+  bool toastUndo_ = false;
+  std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts in the interface's language
   std::vector<SceneDocument> saves_;
   bool startFailed_ = false;
   bool replayOpen_ = false;

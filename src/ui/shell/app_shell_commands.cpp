@@ -4,11 +4,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 #include "log/log_categories.h"
 #include "scene/builders/scenarios.h"
@@ -30,6 +33,14 @@ void AppShell::setupCommands() {
   on(Command::singleStep, [this] { withController([](SandboxController& c) { c.singleStep(); }); });
   on(Command::reset, [this] { withController([](SandboxController& c) { c.reset(); }); });
   on(Command::undo, [this] { withController([](SandboxController& c) { c.undo(); }); });
+  on(Command::redo, [this] { withController([](SandboxController& c) { c.redo(); }); });
+  on(Command::toastUndo, [this] {
+    withController([](SandboxController& c) { c.undo(); });
+    toastCountdown_->stop();
+    toast_.reset();
+    emit toastChanged();
+    render();
+  });
   on(Command::save, [this] { saveScene(false); });
   on(Command::capture, [this] { captureImage(1); });
   on(Command::hideUi, [this] {
@@ -103,26 +114,30 @@ void AppShell::chooseScenario(const std::string& key) {
   if (!scenario || !controller_) return;
   const SceneDocument document =
       makeScene(*scenario, lookupText(scenarioNameKey(*scenario), prefs_.current().language));
+  bool replacedWork = false;
   withController([&](SandboxController& c) {
     c.setMode(Mode::sandbox);
-    c.load(document);
+    replacedWork = c.load(document);
   });
   activeScenario_ = key;
   inspectorTab_ = InspectorTab::scene;
   uiHidden_ = false;
   setDialog(std::nullopt);
+  if (replacedWork) showToast("sceneReplaced", true);
   render();
 }
 
 void AppShell::openDocument(const SceneDocument& document) {
   if (!controller_) return;
+  bool replacedWork = false;
   withController([&](SandboxController& c) {
     c.setMode(Mode::sandbox);
-    c.load(document);
+    replacedWork = c.load(document);
   });
   activeScenario_.reset();
   inspectorTab_ = InspectorTab::scene;
   setDialog(std::nullopt);
+  if (replacedWork) showToast("sceneReplaced", true);
   render();
 }
 
@@ -245,8 +260,11 @@ void AppShell::chooseTool(const std::string& key) {
   render();
 }
 
-void AppShell::showToast(std::string_view key) {
+void AppShell::showToast(std::string_view key) { showToast(key, false); }
+
+void AppShell::showToast(std::string_view key, bool offerUndo) {
   toast_ = std::string(key);
+  toastUndo_ = offerUndo;
   toastCountdown_->start();
   emit toastChanged();
   render();
@@ -276,6 +294,11 @@ void AppShell::runKey(KeyAction action) {
                    .focus = on(&SandboxController::focus),
                    .save = [this] { saveScene(false); },
                    .undo = on(&SandboxController::undo),
+                   .redo = on(&SandboxController::redo),
+                   // Closing the window is the ordinary way out: the draft is stored and the geometry kept.
+                   .quit = [this] { window()->close(); },
+                   .openFiles = [this] { emit dialogRequested(QStringLiteral("files")); },
+                   .shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); },
                    .duplicate = on(&SandboxController::duplicate),
                    .deleteSelection = on(&SandboxController::deleteSelected),
                });
@@ -298,10 +321,33 @@ void AppShell::setPreferences(const Preferences& prefs) {
 }
 
 void AppShell::applyPreferences(const Preferences& prefs) {
-  setLocale(QLocale(prefs.language == Language::tr ? QLocale::Turkish : QLocale::English));
+  const QLocale locale(prefs.language == Language::tr ? QLocale::Turkish : QLocale::English);
+  setLocale(locale);
+  // The dialogs lie beside the shell in the window: they take the interface's language from the window.
+  if (window() && window() != this) window()->setLocale(locale);
+  applyQtTranslation(prefs.language);
+  if (options_.setQuitText) options_.setQuitText(catalogueText("quit", prefs.language));
   theme::setReducedMotion(prefs.reduced);
   withController([&prefs](SandboxController& c) { c.settings(prefs); });
   drafts_->follow(prefs.autoSave, controller_ != nullptr);
+}
+
+void AppShell::applyQtTranslation(Language language) {
+  // Qt's own texts (the file dialogs, their buttons, the standard buttons) follow the interface's
+  // language; English is their source and needs no catalogue.
+  if (qtTranslator_) {
+    QCoreApplication::removeTranslator(qtTranslator_.get());
+    qtTranslator_.reset();
+  }
+  if (language == Language::en) return;
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    qInfo("Qt's Turkish translation is not installed; Qt's own dialogs stay in English");
+    return;
+  }
+  QCoreApplication::installTranslator(translator.get());
+  qtTranslator_ = std::move(translator);
 }
 
 void AppShell::restartAutosave() { drafts_->follow(prefs_.current().autoSave, controller_ != nullptr); }

@@ -81,6 +81,8 @@ void AppShell::startUp() {
   }
   controller_ = std::move(made);
   closingHandlerArmed_ = true;
+  // The keys start on the viewport, so Space plays at once (not the first button in the tab order).
+  stage().setFocus(Qt::OtherFocusReason);
   restartAutosave();
   withController([](SandboxController& c) { c.status(); });
   render();

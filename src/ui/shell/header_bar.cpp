@@ -59,7 +59,7 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   // Capitals only: the line ends at the baseline, so the subtitle sits its gap below the letters.
   brandName_->setFixedHeight(QFontMetrics(brandName_->font()).ascent() + 1);
   brandName_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  brandSubtitle_ = new QLabel(QStringLiteral("DESTRUCTION SANDBOX"), brand_);
+  brandSubtitle_ = new QLabel(brand_);
   brandSubtitle_->setObjectName(QStringLiteral("brandSubtitle"));
   brandSubtitle_->setFont(theme::font(theme::type::kBrandSubtitle));
   words->addStretch();
@@ -138,6 +138,8 @@ void HeaderBar::setSideInset(int inset) {
 void HeaderBar::render(const ShellView& view) {
   rendering_ = true;
   setAccessibleNameIfChanged(*brand_, view.text("about"));
+  const QString subtitle = upperText(view.text("aboutSubtitle"), view.language);
+  if (brandSubtitle_->text() != subtitle) brandSubtitle_->setText(subtitle);
   setToolTipIfChanged(*brand_, view.text("about"));
   setAccessibleNameIfChanged(*navigation_, view.text("mode"));
   const std::string_view mode = view.mode();

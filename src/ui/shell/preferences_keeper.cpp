@@ -7,8 +7,11 @@
 
 namespace molvar::shell {
 
-PreferencesKeeper::PreferencesKeeper(LocalStorage& storage, Apply apply)
-    : storage_(storage), apply_(std::move(apply)), prefs_(storage.loadPreferences()) {}
+PreferencesKeeper::PreferencesKeeper(LocalStorage& storage, Apply apply, Language firstStart)
+    : storage_(storage), apply_(std::move(apply)), prefs_(storage.loadPreferences()) {
+  // A stored language wins; before there is one, the system's locale chooses.
+  if (!storage.hasPreferences()) prefs_.language = firstStart;
+}
 
 void PreferencesKeeper::change(const Preferences& next) {
   prefs_ = next;

@@ -19,8 +19,9 @@ class PreferencesKeeper {
  public:
   using Apply = std::function<void(const Preferences&)>;
 
-  // Reads the stored preferences; `apply` puts them into effect (language, motion, the controller).
-  PreferencesKeeper(LocalStorage& storage, Apply apply);
+  // Reads the stored preferences; `apply` puts them into effect (language, motion, the controller). Until
+  // preferences were first stored (a first start) the language is `firstStart`, the system's.
+  PreferencesKeeper(LocalStorage& storage, Apply apply, Language firstStart = Language::tr);
 
   const Preferences& current() const { return prefs_; }
 

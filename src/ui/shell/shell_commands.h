@@ -19,6 +19,8 @@ enum class Command {
   singleStep,
   reset,
   undo,
+  redo,
+  toastUndo,  // the toast's own undo of a scene it told was replaced
   save,
   capture,
   hideUi,

@@ -33,12 +33,20 @@ bool takesKeys(const QWidget* widget) {
 
 ShellKeyboard::ShellKeyboard(QWidget& window, Hooks hooks) : window_(window), hooks_(std::move(hooks)) {
   qApp->installEventFilter(this);
+  for (QAbstractButton* button : window_.findChildren<QAbstractButton*>()) keepFocusOffButtons(*button);
 }
 
 ShellKeyboard::~ShellKeyboard() { qApp->removeEventFilter(this); }
 
 bool ShellKeyboard::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (!watched->isWidgetType()) return false;
+  // Qt gives a pressed widget the focus before any filter sees the press, so buttons lose their click
+  // focus when they are first polished (and, for any made before the filter, when one is pressed).
+  if (event->type() == QEvent::Polish || event->type() == QEvent::MouseButtonPress) {
+    keepFocusOffButtons(*static_cast<QWidget*>(watched));
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
   auto* widget = static_cast<QWidget*>(watched);
   if (widget->window() != &window_) return false;
   // A key press that nobody took climbs to the parents; it is judged once, where it first arrives.
@@ -49,12 +57,23 @@ bool ShellKeyboard::eventFilter(QObject* watched, QEvent* event) {
   return handle(*static_cast<QKeyEvent*>(event));
 }
 
+void ShellKeyboard::keepFocusOffButtons(QWidget& pressed) {
+  // A button pressed with the pointer does not take the keyboard focus (Tab still reaches it): the
+  // window's keys, Space first, must keep working whatever button was clicked last.
+  auto* button = qobject_cast<QAbstractButton*>(&pressed);
+  if (!button || button->window() != &window_) return;
+  if (button->focusPolicy() & Qt::ClickFocus) {
+    button->setFocusPolicy(static_cast<Qt::FocusPolicy>(button->focusPolicy() & ~Qt::ClickFocus));
+  }
+}
+
 bool ShellKeyboard::handle(QKeyEvent& event) {
   const QWidget* focus = window_.focusWidget();
   KeyPress press;
   press.code = physicalKeyCode(event);
   press.command = event.modifiers().testFlag(Qt::ControlModifier);
   press.autoRepeat = event.isAutoRepeat();
+  press.shift = event.modifiers().testFlag(Qt::ShiftModifier);
   KeyContext context;
   context.hasController = hooks_.hasController && hooks_.hasController();
   context.dialogOpen = hooks_.dialogOpen && hooks_.dialogOpen();

@@ -35,6 +35,7 @@ class ShellKeyboard : public QObject {
 
  private:
   bool handle(QKeyEvent& event);
+  void keepFocusOffButtons(QWidget& pressed);
 
   QWidget& window_;
   Hooks hooks_;

@@ -56,7 +56,6 @@ QToolButton[stageAction="true"][active="true"] { color: @IconButtonActiveText; b
 #toolboxSeparator { background: @ToolboxSeparator; margin: 0 4px; }
 #startOverlay { background: @StartOverlayBackground; }
 #startLine { color: @StartOverlayText; font: 500 13px "Inter"; }
-#toast { color: @ToastText; background: @ToastBackground; border: 1px solid @ToastBorder; border-radius: 4px; }
 #transport { background: @TransportBackground; border: 1px solid @line; border-top: none;
   border-bottom-left-radius: 6px; border-bottom-right-radius: 6px; }
 #transportDivider { background: @line; }
@@ -94,10 +93,21 @@ QPushButton[tab="true"][active="true"] { color: @accent; border-bottom-color: @a
 #statusRuled { border-left: 1px solid @line; }
 )";
 
+// The toast carries its own sheet: it is also shown over a dialog, outside the shell's widgets.
+const char* const kToastTemplate = R"(
+#toast { color: @ToastText; background: @ToastBackground; border: 1px solid @ToastBorder; border-radius: 4px; }
+#toastUndo {
+  color: @accent; background: transparent; border: 1px solid @line; border-radius: 3px; padding: 3px 10px;
+}
+#toastUndo:hover { color: @ButtonHoverText; border-color: @accent; }
+)";
+
 }  // namespace
 
 QString shellStyleSheetTemplate() { return QString::fromUtf8(kTemplate); }
 
 QString shellStyleSheet() { return theme::expandColours(shellStyleSheetTemplate()); }
+
+QString toastStyleSheet() { return theme::expandColours(QString::fromUtf8(kToastTemplate)); }
 
 }  // namespace molvar::shell

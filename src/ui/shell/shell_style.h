@@ -8,6 +8,8 @@
 namespace molvar::shell {
 
 QString shellStyleSheet();
+// The toast's and its undo button's own sheet.
+QString toastStyleSheet();
 
 // The sheet's source, each colour written "@Name" or "@Name/off" as in the theme's own sheet.
 QString shellStyleSheetTemplate();

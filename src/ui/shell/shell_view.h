@@ -32,6 +32,7 @@ struct ShellView {
   bool startFailed = false;
   std::optional<std::string> activeScenario;
   std::optional<std::string> toast;  // a text-catalogue key
+  bool toastUndo = false;            // the toast offers to undo what it tells of
   double masterVolume = 0.45;
   bool placing = false;   // the controller has a shape being placed
   bool clipping = false;  // a replay clip is being written

@@ -68,6 +68,7 @@ StageHeader::StageHeader(ShellCommands& commands, QWidget* parent) : QWidget(par
   actions->setContentsMargins(0, 0, 0, 0);
   actions->setSpacing(theme::kStage.actionsGap);
   actions->addWidget(stageAction(actions_, "undoButton", commands.action(Command::undo)));
+  actions->addWidget(stageAction(actions_, "redoButton", commands.action(Command::redo)));
   actions->addWidget(stageAction(actions_, "saveButton", commands.action(Command::save)));
   actions->addWidget(stageAction(actions_, "captureButton", commands.action(Command::capture)));
   actions->addWidget(stageAction(actions_, "hideUiButton", commands.action(Command::hideUi)));

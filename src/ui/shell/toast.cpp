@@ -3,6 +3,10 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGraphicsDropShadowEffect>
+#include <QPushButton>
+
+#include "ui/shell/shell_commands.h"
+#include "ui/shell/shell_style.h"
 
 #include "ui/theme/colours.h"
 #include "ui/theme/measures.h"
@@ -39,7 +43,7 @@ void installToastAccessibility() {
   (void)installed;
 }
 
-Toast::Toast(QWidget* parent) : QLabel(parent) {
+Toast::Toast(QWidget* parent, QAction* undo) : QLabel(parent) {
   installToastAccessibility();
   setObjectName(QStringLiteral("toast"));
   setFont(theme::font(theme::type::kToast));
@@ -52,10 +56,22 @@ Toast::Toast(QWidget* parent) : QLabel(parent) {
   shadow->setBlurRadius(theme::kOverlay.toastShadowBlur);
   shadow->setColor(theme::qcolor(theme::state::kToastShadow));
   setGraphicsEffect(shadow);
+  setStyleSheet(toastStyleSheet());
   hide();
+  if (undo && parent) {
+    undo_ = new QPushButton(parent);
+    undo_->setObjectName(QStringLiteral("toastUndo"));
+    undo_->setStyleSheet(toastStyleSheet());
+    undo_->setFont(theme::font(theme::type::kToast));
+    undo_->setCursor(Qt::PointingHandCursor);
+    bindButton(*undo_, *undo, ButtonFace::textOnly);
+    undo_->hide();
+  }
 }
 
 void Toast::render(const ShellView& view) {
+  const bool offerUndo = undo_ && view.toast && view.toastUndo;
+  if (undo_) setVisibleIfChanged(*undo_, offerUndo);
   if (!view.toast) {
     shownKey_.reset();
     setVisibleIfChanged(*this, false);
@@ -69,17 +85,30 @@ void Toast::render(const ShellView& view) {
   if (isHidden()) show();
   if (parentWidget()) place(parentWidget()->size());
   raise();
+  if (offerUndo) undo_->raise();
   if (changed) announce();
 }
 
 void Toast::place(const QSize& viewport) {
   const int maxWidth = static_cast<int>(viewport.width() * theme::kOverlay.toastMaxShare);
-  const QMargins inset = theme::kOverlay.toastInset.margins();
+  QMargins inset = theme::kOverlay.toastInset.margins();
+  // The undo button sits inside the toast's box, at its right end.
+  const bool withUndo = undo_ && !undo_->isHidden();
+  const QSize button = withUndo ? undo_->sizeHint() : QSize();
+  if (withUndo) inset.setRight(inset.right() + button.width() + inset.left());
   setContentsMargins(inset);
+  setAlignment(withUndo ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
   const int natural = fontMetrics().horizontalAdvance(text()) + inset.left() + inset.right() + 2;
   const int width = std::min(maxWidth, natural);
-  const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
-  setGeometry((viewport.width() - width) / 2, theme::kOverlay.toastTop, width, height);
+  int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+  if (withUndo) height = std::max(height, button.height() + theme::kOverlay.toastInset.vertical);
+  const QRect box((viewport.width() - width) / 2, theme::kOverlay.toastTop, width, height);
+  setGeometry(box);
+  if (withUndo) {
+    const int right = theme::kOverlay.toastInset.horizontal;
+    undo_->setGeometry(box.right() - right - button.width() + 1, box.center().y() - button.height() / 2,
+                       button.width(), button.height());
+  }
 }
 
 void Toast::announce() {

@@ -59,7 +59,7 @@ ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, 
   restore_->setFont(theme::font(theme::type::kViewHint));
   bindButton(*restore_, commands.action(Command::showUi), ButtonFace::textOnly);
   overlay_ = new StartOverlay(commands, this);
-  toast_ = new Toast(this);
+  toast_ = new Toast(this, &commands.action(Command::toastUndo));
 }
 
 ViewportFrame::~ViewportFrame() {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr TextEntry kTurkish[] = {
     // Modes and the mode choice
-    {"sandbox", "Sandbox"},
+    {"sandbox", "Oyun alanı"},
     {"build", "İnşa"},
     {"cinema", "Sinema"},
     {"lab", "Fizik laboratuvarı"},
@@ -101,6 +101,11 @@ constexpr TextEntry kTurkish[] = {
     {"slow", "Ağır çekim"},
     {"speed", "Zaman hızı"},
     {"back", "Geri"},
+    {"redo", "Yinele"},
+    {"undo", "Geri al"},
+    {"sceneReplaced", "Önceki sahne değiştirildi"},
+    {"resetCamera", "Kamerayı sıfırla"},
+    {"quit", "Çık"},
     {"save", "Kaydet"},
     {"screenshot", "PNG yakala"},
     {"full", "Tam ekran"},
@@ -335,6 +340,11 @@ constexpr TextEntry kEnglish[] = {
     {"slow", "Slow motion"},
     {"speed", "Time scale"},
     {"back", "Back"},
+    {"redo", "Redo"},
+    {"undo", "Undo"},
+    {"sceneReplaced", "The previous scene was replaced"},
+    {"resetCamera", "Reset camera"},
+    {"quit", "Quit"},
     {"save", "Save"},
     {"screenshot", "Capture PNG"},
     {"full", "Fullscreen"},

@@ -41,6 +41,7 @@ inline constexpr std::string_view kSpeakerOff = "volume-off";
 inline constexpr std::string_view kSliders = "adjustments-horizontal";
 inline constexpr std::string_view kMaximize = "maximize";
 inline constexpr std::string_view kBackArrow = "arrow-back-up";
+inline constexpr std::string_view kForwardArrow = "arrow-forward-up";
 inline constexpr std::string_view kDisk = "device-floppy";
 inline constexpr std::string_view kCamera = "camera";
 inline constexpr std::string_view kEyeOff = "eye-off";

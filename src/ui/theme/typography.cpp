@@ -62,7 +62,6 @@ QFont font(const TypeStyle& style, double pixelSize) {
   if (style.letterSpacingEm != 0) {
     result.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacingEm * pixelSize);
   }
-  if (style.upperCase) result.setCapitalization(QFont::AllUppercase);
   // Hinting would snap the condensed display face's stems to whole pixels and thin it at small sizes.
   result.setHintingPreference(QFont::PreferNoHinting);
   return result;

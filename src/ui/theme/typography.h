@@ -26,7 +26,7 @@ struct TypeStyle {
   double pixelSize = 13;
   double lineHeight = 0;       // a multiple of the size; 0 leaves the face's own
   double letterSpacingEm = 0;  // extra space after each letter, in ems
-  bool upperCase = false;
+  bool upperCase = false;      // set in capitals by the interface's language (TypeLabel, upperText)
   std::optional<Colour> colour;  // absent: the surrounding text colour
 
   constexpr TypeStyle() = default;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QEvent>
+#include <QLocale>
 #include <QPainter>
 
 #include "ui/theme/colours.h"
@@ -46,11 +48,27 @@ int TypeLabel::lineBox() const {
   return fontMetrics().height();
 }
 
-QSize TypeLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(text()) + 1, lineBox()}; }
+QString TypeLabel::drawnText() const {
+  // Upper case by the interface's language, never the font's: the font's capitals know no language and
+  // turn the Turkish "i" into a dotless "I".
+  return style_.upperCase ? locale().toUpper(text()) : text();
+}
+
+bool TypeLabel::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) {
+    updateGeometry();
+    update();
+  }
+  return QLabel::event(event);
+}
+
+QSize TypeLabel::sizeHint() const { return {fontMetrics().horizontalAdvance(drawnText()) + 1, lineBox()}; }
 
 QSize TypeLabel::minimumSizeHint() const { return {0, lineBox()}; }
 
-QString TypeLabel::shownText() const { return fontMetrics().elidedText(text(), Qt::ElideRight, width()); }
+QString TypeLabel::shownText() const {
+  return fontMetrics().elidedText(drawnText(), Qt::ElideRight, width());
+}
 
 void TypeLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);

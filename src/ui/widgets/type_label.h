@@ -21,7 +21,7 @@ class TypeLabel : public QLabel {
   void setPixelSize(double pixelSize);
   const theme::TypeStyle& typeStyle() const { return style_; }
 
-  // The text as drawn, after the ellipsis (for tests and tooltips).
+  // The text as drawn, after the ellipsis (for tests and tooltips); in capitals when the style asks.
   QString shownText() const;
 
   QSize sizeHint() const override;
@@ -29,10 +29,12 @@ class TypeLabel : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void restyle();
   int lineBox() const;
+  QString drawnText() const;
 
   theme::TypeStyle style_;
 };

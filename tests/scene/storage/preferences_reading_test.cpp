@@ -53,5 +53,30 @@ TEST(PreferencesReading, ReadsBackWhatIsStored) {
   EXPECT_EQ(preferencesFromJson(json::parse(toJson(preferences).dump())), preferences);
 }
 
+TEST(PreferencesReading, AFirstStartTakesTheSystemsLanguageWhenItIsTurkishOrEnglish) {
+  struct Case {
+    const char* name;
+    LocaleVariables variables;
+    Language language;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, Language::tr},
+      {"LANG English", {nullptr, nullptr, nullptr, "en_GB.UTF-8"}, Language::en},
+      {"LANG Turkish", {nullptr, nullptr, nullptr, "tr_TR.UTF-8"}, Language::tr},
+      {"LANG German", {nullptr, nullptr, nullptr, "de_DE.UTF-8"}, Language::tr},
+      {"LANG C", {nullptr, nullptr, nullptr, "C.UTF-8"}, Language::tr},
+      {"LC_MESSAGES over LANG", {nullptr, nullptr, "en_US.UTF-8", "tr_TR.UTF-8"}, Language::en},
+      {"LC_ALL over both", {nullptr, "tr_TR", "en_US.UTF-8", "en_US.UTF-8"}, Language::tr},
+      {"an empty LC_ALL is unset", {nullptr, "", nullptr, "en_US@euro"}, Language::en},
+      {"LANGUAGE's first known entry", {"de:en:tr", nullptr, nullptr, "tr_TR.UTF-8"}, Language::en},
+      {"LANGUAGE with no known entry", {"de:fr", nullptr, nullptr, "en_US.UTF-8"}, Language::en},
+      {"LANGUAGE unheard under C", {"en", nullptr, nullptr, "C"}, Language::tr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(languageOfLocale(c.variables), c.language);
+  }
+}
+
 }  // namespace
 }  // namespace molvar

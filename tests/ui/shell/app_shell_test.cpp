@@ -10,7 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QTest>
@@ -49,6 +51,61 @@ class AppShellTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::optional<std::filesystem::path> chosenFile_;
 };
+
+// A first start speaks the system's language; once Preferences are stored, they decide.
+TEST_F(AppShellTest, AFirstStartTakesTheSystemsLanguageAndAStoredOneWins) {
+  struct Case {
+    const char* name;
+    bool stored;
+    Language expected;
+  };
+  const Case cases[] = {{"first start", false, Language::en}, {"stored Turkish", true, Language::tr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = testing::freshFolder(c.stored ? "langstored" : "langfirst");
+    if (c.stored) {
+      LocalStorage storage{KeyValueStore(folder)};
+      Preferences prefs;
+      prefs.language = Language::tr;
+      ASSERT_TRUE(storage.storePreferences(prefs));
+    }
+    AppShellOptions options;
+    options.storeFolder = folder;
+    options.systemLanguage = [] { return Language::en; };
+    ShellWindow w = openShell(std::move(options));
+    ASSERT_TRUE(waitForStart(*w.shell));
+    EXPECT_EQ(w.shell->prefs().language, c.expected);
+    w.close();
+  }
+}
+
+// The window's title names the scene; the header's subtitle and Qt's own texts follow the language.
+TEST_F(AppShellTest, TheTitleSubtitleAndQtsOwnTextsFollowTheLanguage) {
+  ShellWindow w = start("language");
+  AppShell& shell = *w.shell;
+  EXPECT_EQ(w.window->windowTitle(),
+            QString::fromStdString(shell.currentStatus()->name) + QStringLiteral(" \u2014 Molvar"));
+  shell.withController([](SandboxController& c) { c.setName("Domino"); });
+  EXPECT_EQ(w.window->windowTitle(), QStringLiteral("Domino \u2014 Molvar"));
+  auto* subtitle = named<QLabel>(shell, "brandSubtitle");
+  ASSERT_NE(subtitle, nullptr);
+  const bool qtTurkish =
+      QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_tr.qm"));
+  for (const Language language : {Language::tr, Language::en, Language::tr}) {
+    SCOPED_TRACE(language == Language::tr ? "tr" : "en");
+    Preferences prefs = shell.prefs();
+    prefs.language = language;
+    shell.setPreferences(prefs);
+    EXPECT_EQ(subtitle->text(), upperText(catalogueText("aboutSubtitle", language), language));
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (language == Language::en) {
+      EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+    } else if (qtTurkish) {
+      EXPECT_NE(cancel, QStringLiteral("Cancel"));
+    }
+  }
+  w.close();
+}
 
 TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
   ShellWindow w = start("keys");

@@ -4,12 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QWheelEvent>
 #include <glm/glm.hpp>
-#include <QTest>
 
 #include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
+#include "ui/text/text_catalogue.h"
 
 namespace molvar::shell {
 namespace {
@@ -103,6 +104,90 @@ TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
   ASSERT_EQ(second.shell->saves().size(), 1u);
   EXPECT_EQ(second.shell->saves()[0].name, "Domino");
   second.close();
+}
+
+// The keys start on the viewport: Space plays at once, and still plays after the pointer pressed buttons.
+TEST(ShellStory, SpacePlaysFromTheStartAndAfterButtonsWereClicked) {
+  AppShellOptions options;
+  options.storeFolder = testing::freshFolder("firstfocus");
+  testing::ShellWindow w = openShell(options);
+  AppShell& shell = *w.shell;
+  ASSERT_TRUE(waitForStart(shell));
+  EXPECT_EQ(w.window->focusWidget(), &shell.stage());
+  const auto space = [&] {
+    QWidget* focus = w.window->focusWidget();
+    QTest::keyClick(focus ? focus : w.window.get(), Qt::Key_Space);
+  };
+  space();
+  EXPECT_TRUE(shell.currentStatus()->playing);
+  for (const char* name : {"tool_impact", "muteButton", "undoButton"}) {
+    SCOPED_TRACE(name);
+    auto* button = shell.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr);
+    const bool playing = shell.currentStatus()->playing;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_NE(w.window->focusWidget(), button);
+    space();
+    EXPECT_NE(shell.currentStatus()->playing, playing);
+  }
+  w.close();
+}
+
+// A user builds on the first scene, opens a scenario from the library strip by mistake, and gets the built
+// scene back from the toast; redo and undo then go between the two by the keys and the header's buttons.
+TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
+  AppShellOptions options;
+  options.storeFolder = testing::freshFolder("replaced");
+  testing::ShellWindow w = openShell(options);
+  AppShell& shell = *w.shell;
+  ASSERT_TRUE(waitForStart(shell));
+  shell.withController([](SandboxController& c) {
+    c.addStructure(Structure::tower);
+    c.setName("Built");
+  });
+  const int built = shell.currentStatus()->objects;
+  auto* redo = shell.findChild<QAbstractButton*>(QStringLiteral("redoButton"));
+  ASSERT_NE(redo, nullptr);
+  EXPECT_FALSE(redo->isEnabled());
+
+  QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("tile_domino")), Qt::LeftButton);
+  ASSERT_EQ(shell.currentStatus()->name, "Domino");
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("sceneReplaced"));
+  auto* undo = shell.findChild<QAbstractButton*>(QStringLiteral("toastUndo"));
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(undo->isVisible());
+  EXPECT_EQ(undo->text().toStdString(), std::string(lookupText("undo", shell.prefs().language)));
+  QTest::mouseClick(undo, Qt::LeftButton);
+  EXPECT_EQ(shell.currentStatus()->name, "Built");
+  EXPECT_EQ(shell.currentStatus()->objects, built);
+  EXPECT_FALSE(shell.toast());
+  EXPECT_FALSE(undo->isVisible());
+  EXPECT_TRUE(redo->isEnabled());
+
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"Ctrl+Shift+Z redoes", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Domino"},
+      {"Ctrl+Z undoes", Qt::Key_Z, Qt::ControlModifier, "Built"},
+      {"Ctrl+Y redoes", Qt::Key_Y, Qt::ControlModifier, "Domino"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Where the keys go: the window's focus widget, whatever button was clicked last.
+    QWidget* focus = w.window->focusWidget();
+    QTest::keyClick(focus ? focus : w.window.get(), c.key, c.modifiers);
+    EXPECT_EQ(shell.currentStatus()->name, c.scene);
+  }
+  EXPECT_FALSE(redo->isEnabled());
+  QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("undoButton")), Qt::LeftButton);
+  EXPECT_EQ(shell.currentStatus()->name, "Built");
+  QTest::mouseClick(redo, Qt::LeftButton);
+  EXPECT_EQ(shell.currentStatus()->name, "Domino");
+  w.close();
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST(Typography, TheSceneTitleFollowsTheWindowWidth) {
   EXPECT_DOUBLE_EQ(sceneTitlePixelSize(1440), 46.08);
   EXPECT_DOUBLE_EQ(sceneTitlePixelSize(1920), 49);
   const QFont kicker = font(type::kSceneKicker);
-  EXPECT_EQ(kicker.capitalization(), QFont::AllUppercase);
+  // Capitals come from the language (the label upper-cases its text), never from the font.
+  EXPECT_EQ(kicker.capitalization(), QFont::MixedCase);
   EXPECT_NEAR(kicker.letterSpacing(), 0.105 * 9, 1.0 / 64);  // Qt keeps spacing in 1/64 px
   EXPECT_EQ(lineHeightPx(type::kSceneKicker), 11);
 }

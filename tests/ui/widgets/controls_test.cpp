@@ -12,8 +12,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "theme_app.h"
+#include "ui/text/text_catalogue.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/choice_box.h"
@@ -230,6 +232,38 @@ TEST_F(Controls, HeadingsFiguresAndEmptyStatesShowTheirTexts) {
   auto* empty = shown(new EmptyState(theme::icon::kCrosshair, QStringLiteral("Seçim yok <b>")));
   EXPECT_EQ(empty->text(), QStringLiteral("Seçim yok <b>"));
   EXPECT_TRUE(empty->findChild<QLabel*>()->text().contains(QStringLiteral("&lt;b&gt;"))) << "shown as typed";
+}
+
+// Section headings are set in capitals by the language of the interface: the Turkish "i" keeps its dot.
+TEST_F(Controls, SectionHeadingsAreInCapitalsOfTheInterfacesLanguage) {
+  struct Case {
+    const char* key;
+    Language language;
+    QLocale locale;
+  };
+  const Case cases[] = {
+      {"physics", Language::tr, QLocale(QLocale::Turkish)},
+      {"stats", Language::tr, QLocale(QLocale::Turkish)},
+      {"physics", Language::en, QLocale(QLocale::English)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.language == Language::tr ? " tr" : " en"));
+    const QString text = QString::fromUtf8(std::string(lookupText(c.key, c.language)).c_str());
+    auto* holder = shown(new QWidget);
+    holder->setLocale(c.locale);
+    auto* heading = new Heading(Heading::Kind::section, theme::icon::kMove, text, holder);
+    holder->resize(400, 40);
+    heading->resize(400, heading->sizeHint().height());
+    auto* label = heading->findChild<TypeLabel*>();
+    ASSERT_NE(label, nullptr);
+    label->resize(400, label->height());
+    EXPECT_EQ(label->shownText(), c.locale.toUpper(text));
+    EXPECT_EQ(heading->text(), text);
+    EXPECT_EQ(heading->accessibleName(), text);
+    if (c.language == Language::tr) {
+      EXPECT_FALSE(label->shownText().contains(QLatin1Char('I'))) << "a dotted capital İ, never I";
+    }
+  }
 }
 
 TEST_F(Controls, ATypeLabelIsAsTallAsItsLineAndEndsLongTextInAnEllipsis) {
