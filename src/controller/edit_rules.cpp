@@ -59,21 +59,10 @@ std::vector<Piece> droppedPieces(std::vector<Piece> pieces, double lift) {
   return pieces;
 }
 
-Vec3 scaledSize(const Vec3& size, const Vec3& scale) {
-  Vec3 result = size;
-  for (int axis = 0; axis < 3; ++axis) {
-    const double factor = scale[axis];
-    if (factor == 1 || !std::isfinite(factor) || factor <= 0) continue;
-    const double scaled = size[axis] * factor;
-    if (std::isfinite(scaled)) result[axis] = clamp(scaled, kMinExtent, kMaxExtent);
-  }
-  return result;
-}
-
 Piece committedPiece(const Piece& piece, const Vec3& position, const glm::dquat& rotation,
                      const Vec3& scale) {
   Piece result = atRest(piece);
-  result.size = scaledSize(piece.size, scale);
+  result.size = committedSize(piece.size, scale);
   result.position = position;
   result.rotation = fromGlm(glm::normalize(rotation));
   return result;

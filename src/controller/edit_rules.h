@@ -33,12 +33,6 @@ std::vector<Piece> copiedPieces(std::span<const Piece> pieces, const Vec3& offse
 // The pieces made dynamic, lifted by `lift` metres and at rest, ready to fall.
 std::vector<Piece> droppedPieces(std::vector<Piece> pieces, double lift);
 
-// A piece's size once a gizmo drag is committed. Only the axes the drag scaled change, and they stay in
-// the range a scene document holds; an axis left alone keeps its size whatever it is, so moving or
-// turning an imported piece never resizes it. A scale that is not a positive finite number changes
-// nothing on its axis.
-Vec3 scaledSize(const Vec3& size, const Vec3& scale);
-
 // A piece where the gizmo drag left its mesh: the mesh's position and rotation, the scaled size, at rest.
 Piece committedPiece(const Piece& piece, const Vec3& position, const glm::dquat& rotation, const Vec3& scale);
 

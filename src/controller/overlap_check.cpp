@@ -54,16 +54,6 @@ bool intersect(PhysicsWorld& world, Probe& a, Probe& b) {
   return test.hit;
 }
 
-// Whether the two live pieces intersect where the world holds them now.
-bool alreadyIntersecting(PhysicsWorld& world, const Piece& a, const Piece& b) {
-  const BodyEntry* first = world.find(a.id);
-  const BodyEntry* second = world.find(b.id);
-  if (!first || !second) return false;
-  Probe before(world, world.read(*first));
-  Probe other(world, world.read(*second));
-  return intersect(world, before, other);
-}
-
 }  // namespace
 
 bool blockedInWorld(const PhysicsWorld& world, const Piece& piece, const std::set<std::string>& ignored) {
@@ -76,22 +66,13 @@ bool piecesIntersect(PhysicsWorld& world, const Piece& a, const Piece& b) {
   return intersect(world, first, second);
 }
 
-bool editBlocked(PhysicsWorld& world, std::span<const Piece> pieces) {
+bool editBlocked(const PhysicsWorld& world, std::span<const Piece> pieces) {
+  // The edited pieces are judged against the rest of the scene and the floor only: pieces that are
+  // edited together may be put into each other (aligned onto one line, turned about one pivot).
   std::set<std::string> ids;
   for (const Piece& piece : pieces) ids.insert(piece.id);
   for (const Piece& piece : pieces) {
     if (blockedInWorld(world, piece, ids)) return true;
-  }
-  if (pieces.size() < 2) return false;
-  std::vector<std::unique_ptr<Probe>> probes;
-  probes.reserve(pieces.size());
-  for (const Piece& piece : pieces) probes.push_back(std::make_unique<Probe>(world, piece));
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    for (std::size_t j = i + 1; j < pieces.size(); ++j) {
-      if (intersect(world, *probes[i], *probes[j]) && !alreadyIntersecting(world, pieces[i], pieces[j])) {
-        return true;
-      }
-    }
   }
   return false;
 }

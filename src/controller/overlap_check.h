@@ -17,9 +17,9 @@ bool blockedInWorld(const PhysicsWorld& world, const Piece& piece, const std::se
 // would intersect.
 bool piecesIntersect(PhysicsWorld& world, const Piece& a, const Piece& b);
 
-// The test of an edit of several pieces at once: each piece against the world without the edited
-// bodies, and every pair of them at their new poses. A pair that already intersects where the world
-// holds it now (a structure built with its parts interlocking) is not a new overlap and does not count.
-bool editBlocked(PhysicsWorld& world, std::span<const Piece> pieces);
+// The test of an edit of one or several pieces at once: each piece at its new pose against the world
+// without the edited bodies (the other pieces and the floor), and off the stage. The edited pieces are
+// not tested against each other.
+bool editBlocked(const PhysicsWorld& world, std::span<const Piece> pieces);
 
 }  // namespace molvar

@@ -50,7 +50,10 @@ void SandboxController::placementClick(double x, double y) {
   // (or at the origin, half in the floor, when there was none), not where the user points.
   if (!ghost_ || !anchorAt(*render_, surface_, x, y)) return;
   if (collision_) {
-    alert_(physics_->entries().size() >= pieceLimit ? kLimitAlert : kOverlapAlert);
+    // Near the horizon the ground point runs off the stage: that is distance, not another object.
+    alert_(physics_->entries().size() >= pieceLimit ? kLimitAlert
+           : onStage(ghost_->position)              ? kOverlapAlert
+                                                    : kTooFarAlert);
     return;
   }
   remember();

@@ -14,6 +14,7 @@ namespace molvar {
 
 inline constexpr std::string_view kLimitAlert = "limit";
 inline constexpr std::string_view kOverlapAlert = "overlap";
+inline constexpr std::string_view kTooFarAlert = "tooFar";  // a candidate beyond the stage
 
 // Whether the placement candidate may not go where it is: the world is full, or the candidate is off the
 // stage or overlaps the floor or a piece.

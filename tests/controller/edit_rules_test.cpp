@@ -29,7 +29,8 @@ void expectAtRest(const Piece& piece) {
   EXPECT_EQ(piece.sleeping, std::optional<bool>(false));
 }
 
-TEST(ScaledSize, ChangesOnlyTheAxesTheDragScaled) {
+// A committed gizmo scale: a placed piece's sizes (0.04 to 12 m), not the fragments' smaller floor.
+TEST(CommittedPiece, ScalesOnlyTheAxesTheDragScaledWithinAPlacedPiecesSizes) {
   struct Case {
     const char* name;
     Vec3 size;
@@ -41,12 +42,15 @@ TEST(ScaledSize, ChangesOnlyTheAxesTheDragScaled) {
            // An imported 13 m slab that is only moved keeps its length.
            Case{"pure move", {13, 0.2, 4}, {1, 1, 1}, {13, 0.2, 4}},
            Case{"one axis", {13, 0.2, 4}, {1, 2, 1}, {13, 0.4, 4}},
-           Case{"past the document's largest", {10, 1, 1}, {1.5, 1, 1}, {14, 1, 1}},
-           Case{"past the document's smallest", {0.5, 1, 1}, {0.01, 1, 1}, {0.015, 1, 1}},
+           Case{"past the largest", {10, 1, 1}, {1.5, 1, 1}, {12, 1, 1}},
+           Case{"past the smallest", {0.5, 1, 1}, {0.01, 1, 1}, {0.04, 1, 1}},
+           Case{"a thin shard only moved", {0.02, 1, 1}, {1, 1, 1}, {0.02, 1, 1}},
            Case{"unusable scales", {2, 3, 4}, {inf, -1, 0}, {2, 3, 4}},
        }) {
     SCOPED_TRACE(c.name);
-    const Vec3 size = scaledSize(c.size, c.scale);
+    Piece piece = block({0, 1, 0}, "a");
+    piece.size = c.size;
+    const Vec3 size = committedPiece(piece, piece.position, glm::dquat(1, 0, 0, 0), c.scale).size;
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(size[axis], c.expected[axis], 1e-12);
   }
 }

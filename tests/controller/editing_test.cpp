@@ -35,7 +35,7 @@ TEST_F(Editing, AGizmoMoveCommitsWhereTheMeshesWent) {
   EXPECT_TRUE(rig.view().rig.navigating());
 }
 
-TEST_F(Editing, AMoveNeverResizesAndAScaleChangesOnlyItsAxesWithinTheDocumentsRange) {
+TEST_F(Editing, AMoveNeverResizesAndAScaleChangesOnlyItsAxesWithinAPlacedPiecesSizes) {
   SceneDocument slab = floorScene();
   slab.pieces[3].size = {13, 0.5, 3};  // an imported slab, longer than a user may size a piece
   rig->load(slab);
@@ -49,7 +49,7 @@ TEST_F(Editing, AMoveNeverResizesAndAScaleChangesOnlyItsAxesWithinTheDocumentsRa
   pivot = rig.view().gizmoPivot;
   pivot.scale = {1.25, 1, 1};
   drag(pivot);
-  EXPECT_NEAR(live("slab").size.x, 14, 1e-9);
+  EXPECT_NEAR(live("slab").size.x, 12, 1e-9);  // a scaled axis keeps to a placed piece's largest
   EXPECT_NEAR(live("slab").size.z, 3, 1e-9);
   EXPECT_EQ(rig.view().meshes.at("slab").placement.scale, Vec3(1));
 }
@@ -67,17 +67,12 @@ TEST_F(Editing, ACommitThatWouldOverlapChangesNothing) {
   EXPECT_NEAR(rig.view().meshes.at("a").placement.position.x, before.position.x, 1e-6);
 }
 
-TEST_F(Editing, AlignCannotPushTwoEditedPiecesIntoEachOther) {
+TEST_F(Editing, AlignMayPutTheEditedPiecesIntoEachOther) {
+  // Only the other pieces and the floor refuse an edit; the pieces edited together do not.
   rig->setSelection({"a", "b", "c"});
   rig->align(0);  // all three onto x = -3, at the same place
-  EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
-  EXPECT_NEAR(live("b").position.x, 0, 1e-6);
-  EXPECT_TRUE(rig->history().empty());
-
-  rig.alerts.clear();
-  rig->setSelection({"a", "b"});
-  rig->align(2);  // both already at z = 0: allowed, nothing moves into anything
   EXPECT_TRUE(rig.alerts.empty());
+  EXPECT_NEAR(live("b").position.x, live("a").position.x, 1e-6);
   EXPECT_EQ(rig->history().size(), 1u);
   rig->setSelection({"a"});
   rig->align(1);  // one piece: nothing at all

@@ -31,11 +31,11 @@ TEST_F(OverlapCheck, BlocksPiecesOffTheStageOrInTheWorld) {
   EXPECT_TRUE(blockedInWorld(world, testing::blockAt({0, -5, 10}, "new")));
 }
 
-TEST_F(OverlapCheck, AnEditMayNotPushTwoEditedPiecesIntoEachOther) {
-  // Aligning b and c on x with a would put all three in one place: each is clear of the world without
-  // the edited bodies, but not of the others.
+TEST_F(OverlapCheck, PiecesEditedTogetherMayMeetEachOtherButNotTheRest) {
+  // Aligning b and c on x with a puts all three in one place: each is clear of the world without the
+  // edited bodies, and the edited pieces are not judged against each other.
   const auto aligned = alignedPieces({live("a"), live("b"), live("c")}, 0);
-  EXPECT_TRUE(editBlocked(world, aligned));
+  EXPECT_FALSE(editBlocked(world, aligned));
   // Moving them apart together is fine.
   auto moved = std::vector<Piece>{live("b"), live("c")};
   for (Piece& piece : moved) piece.position.z += 4;

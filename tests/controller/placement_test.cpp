@@ -93,7 +93,7 @@ TEST_F(Placement, ABlockedCandidateShowsInWarningAndAClickRaisesOverlap) {
   EXPECT_TRUE(rig->placement());
 }
 
-TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlocked) {
+TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlockedAsTooFar) {
   rig->place(Shape::cube);
   // Just under the horizon the ground point lies hundreds of metres away; the world would have put the
   // piece at the stage's edge instead.
@@ -101,7 +101,7 @@ TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlocked) {
   const Vec3 far = eye + glm::normalize(Vec3(-10.2, 0, -15.5)) * 600.0;
   clickAt({far.x, 0, far.z});
   EXPECT_TRUE(rig->collision());
-  EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
+  EXPECT_EQ(rig.alerts, std::vector<std::string>{"tooFar"});
   EXPECT_EQ(rig->physics().entries().size(), 4u);
 }
 

@@ -302,6 +302,9 @@ PivotPose followPivot(const PivotPose& pivot, const Vec3& center, const Vec3& po
 Vec3 committedSize(const Vec3& size, const Vec3& scale) {
   Vec3 result = size;
   for (int i = 0; i < 3; ++i) {
+    // An axis the drag did not scale keeps its size, even outside the bounds (an imported 13 m slab that
+    // is only moved, a shard thinner than a placed piece may be).
+    if (scale[i] == 1 || !std::isfinite(scale[i]) || scale[i] <= 0) continue;
     const double scaled = size[i] * scale[i];
     if (std::isfinite(scaled)) result[i] = clamp(scaled, kMinScaledExtent, kMaxScaledExtent);
   }

@@ -96,8 +96,8 @@ inline constexpr double kMaxScaledExtent = 12;
 PivotPose followPivot(const PivotPose& pivot, const Vec3& center, const Vec3& position,
                       const glm::dquat& rotation);
 
-// A piece's size once a drag that scaled its mesh is committed, each axis kept within the bounds; an
-// axis whose scale is not a finite number keeps its size.
+// A piece's size once a drag that scaled its mesh is committed, each scaled axis kept within the bounds
+// of a placed piece; an axis whose scale is 1, not positive or not a finite number keeps its size.
 Vec3 committedSize(const Vec3& size, const Vec3& scale);
 
 }  // namespace molvar

@@ -22,6 +22,9 @@ DialogHost::DialogHost(shell::AppShell& shell, QWidget& window, const AssetTable
 
 void DialogHost::open(const std::string& dialog) {
   close();
+  // The keys go back where they were once the dialog closes (the viewport, or the control a keyboard
+  // user opened it from).
+  opener_ = window_.focusWidget();
   ModalDialog* made = nullptr;
   if (dialog == "library") made = new LibraryDialog(window_, shell_, assets_);
   if (dialog == "settings") made = new SettingsDialog(window_, shell_);
@@ -45,6 +48,8 @@ void DialogHost::close() {
     closing->hide();
     // Deferred: a close often comes from inside one of the dialog's own signals.
     closing->deleteLater();
+    if (opener_ && opener_->isVisible()) opener_->setFocus(Qt::OtherFocusReason);
+    opener_ = nullptr;
   }
   if (toast_) toast_->hide();
   shell_.setDialog(std::nullopt);

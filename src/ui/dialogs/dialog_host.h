@@ -46,6 +46,7 @@ class DialogHost : public QObject {
   FileChoosers choosers_;
   QPointer<ModalDialog> dialog_;
   QPointer<shell::Toast> toast_;
+  QPointer<QWidget> opener_;  // what had the window's focus when the dialog opened
 };
 
 }  // namespace molvar::dialogs

@@ -48,7 +48,8 @@ void run(const std::function<void()>& handler) {
 KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
   if (!context.hasController || press.autoRepeat) return {};
   if (press.code == "Escape") {
-    if (context.dialogOpen) return {};
+    // The open dialog closes wherever the focus went (out of its fields after Enter, onto the window).
+    if (context.dialogOpen) return {KeyAction::closeDialog, true};
     return {KeyAction::escape, false};
   }
   if (context.focusInInput || context.dialogOpen) return {};
@@ -64,6 +65,7 @@ void runKeyAction(KeyAction action, const KeyHandlers& handlers) {
   switch (action) {
     case KeyAction::none: return;
     case KeyAction::escape: run(handlers.escape); return;
+    case KeyAction::closeDialog: run(handlers.closeDialog); return;
     case KeyAction::togglePlay: run(handlers.togglePlay); return;
     case KeyAction::fullscreen: run(handlers.fullscreen); return;
     case KeyAction::toggleUi: run(handlers.toggleUi); return;

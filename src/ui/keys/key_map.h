@@ -11,6 +11,7 @@ namespace molvar {
 enum class KeyAction {
   none,
   escape,
+  closeDialog,
   togglePlay,
   fullscreen,
   toggleUi,
@@ -53,6 +54,7 @@ KeyDecision decideKey(const KeyPress& press, const KeyContext& context);
 // window to make fullscreen).
 struct KeyHandlers {
   std::function<void()> escape = {};
+  std::function<void()> closeDialog = {};
   std::function<void()> togglePlay = {};
   std::function<void()> fullscreen = {};
   std::function<void()> toggleUi = {};

@@ -282,6 +282,7 @@ void AppShell::runKey(KeyAction action) {
   runKeyAction(action,
                {
                    .escape = [this] { escape(); },
+                   .closeDialog = [this] { setDialog(std::nullopt); },
                    .togglePlay = [this] { togglePlay(); },
                    .fullscreen = [this] { toggleFullscreen(); },
                    .toggleUi =

@@ -34,6 +34,12 @@ TEST_F(ModalDialogTest, OpensModallyAndEveryWayOutClosesIt) {
          field->setFocus();
          QTest::keyClick(field, Qt::Key_Escape);
        }},
+      {"escape once the focus left the dialog's widgets",
+       [&](ModalDialog&) {
+         // As after Enter in the name field or a rename: nothing of the dialog holds the focus.
+         if (QWidget* focus = mainWindow().focusWidget()) focus->clearFocus();
+         QTest::keyClick(&mainWindow(), Qt::Key_Escape);
+       }},
       {"close button", [&](ModalDialog&) { click(part("dialogClose")); }},
       {"dimmed area",
        [&](ModalDialog& dialog) {

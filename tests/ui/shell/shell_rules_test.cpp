@@ -97,7 +97,7 @@ TEST(ShellKeys, TheTableActsByKeyModifierAndFocus) {
       {"Ctrl+Delete deletes", {"Delete", true, false}, free, KeyAction::deleteSelection, false},
       {"Delete in a field edits the text", {"Delete", false, false}, typing, KeyAction::none, false},
       {"Escape in a field still escapes", {"Escape", false, false}, typing, KeyAction::escape, false},
-      {"Escape with a dialog is the dialog's", {"Escape", false, false}, dialog, KeyAction::none, false},
+      {"Escape with a dialog closes it", {"Escape", false, false}, dialog, KeyAction::closeDialog, true},
       {"F11 with a dialog does nothing", {"F11", false, false}, dialog, KeyAction::none, false},
       {"F11 with modifiers", {"F11", true, false}, free, KeyAction::fullscreen, true},
       {"H hides", {"KeyH", false, false}, free, KeyAction::toggleUi, false},
