@@ -95,7 +95,7 @@ class ProgramInstanceTest : public ::testing::Test {
 
   // How many windows of Molvar the X server shows, once their number is `wanted` (or the wait ends).
   int mappedWindows(int wanted = 1) const {
-    const QRegularExpression title(QStringLiteral("\"Molvar \u2014 [^\"]*\""));
+    const QRegularExpression title(QStringLiteral("\"[^\"]*\u2014 Molvar\""));
     int count = 0;
     for (int waited = 0; waited < kWindowWaitMs; waited += kPollMs) {
       QProcess info;

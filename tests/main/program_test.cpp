@@ -47,7 +47,7 @@ class ProgramTest : public ::testing::Test {
   // The geometry "WxH+X+Y" of the program's window as the X server sees it, once it is mapped.
   QString waitForWindow() const {
     const QRegularExpression line(
-        QStringLiteral("\"Molvar \u2014 [^\"]*\".*\\s(\\d+x\\d+\\+-?\\d+\\+-?\\d+)\\s"));
+        QStringLiteral("\"[^\"]*\u2014 Molvar\".*\\s(\\d+x\\d+\\+-?\\d+\\+-?\\d+)\\s"));
     for (int waited = 0; waited < kWindowWaitMs; waited += kPollMs) {
       QProcess info;
       info.start("xwininfo", {"-display", display_, "-root", "-children"});
