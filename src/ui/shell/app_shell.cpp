@@ -35,8 +35,9 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     : QWidget(parent),
       options_(std::move(options)),
       storage_(KeyValueStore(options_.storeFolder, {options_.storeWriteHook})),
-      prefs_(storage_, [this](const Preferences& prefs) { applyPreferences(prefs); },
-             options_.systemLanguage ? options_.systemLanguage() : systemLanguage()) {
+      prefs_(
+          storage_, [this](const Preferences& prefs) { applyPreferences(prefs); },
+          options_.systemLanguage ? options_.systemLanguage() : systemLanguage()) {
   setObjectName(QStringLiteral("appShell"));
   setAttribute(Qt::WA_StyledBackground);
   setStyleSheet(shellStyleSheet());
@@ -165,9 +166,23 @@ bool AppShell::narrow() const {
 
 void AppShell::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  followWindowHeight(theme::layoutForWindow(window()->size()).low);
   library_->fitToWindow(window()->height());
   header_->setSideInset(theme::layoutForWindow(window()->size()).headerInset);
   render();
+}
+
+void AppShell::followWindowHeight(bool low) {
+  if (low == lowWindow_) return;
+  lowWindow_ = low;
+  // A low window gives the library strip's height to the viewport, so that the whole toolbox stays in
+  // sight; once the window is tall again the strip is as the user left it.
+  if (low) {
+    libraryBeforeLow_ = libraryCollapsed_;
+    libraryCollapsed_ = true;
+  } else {
+    libraryCollapsed_ = libraryBeforeLow_;
+  }
 }
 
 bool AppShell::eventFilter(QObject* watched, QEvent* event) {

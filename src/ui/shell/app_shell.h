@@ -173,6 +173,7 @@ class AppShell : public QWidget, public DialogServices {
   void layoutWorkbench();
   void render();
   bool narrow() const;
+  void followWindowHeight(bool low);
 
   // app_shell_start.cpp
   void startUp();
@@ -216,6 +217,8 @@ class AppShell : public QWidget, public DialogServices {
   bool startFailed_ = false;
   bool replayOpen_ = false;
   bool libraryCollapsed_ = false;
+  bool lowWindow_ = false;         // the window is at most the low-window height
+  bool libraryBeforeLow_ = false;  // the strip as the user left it before the window went low
   bool mobilePanelOpen_ = false;
   std::string lastSelectionKey_;
   std::string lastMode_;

@@ -15,6 +15,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QScrollArea>
 #include <QTest>
 
 #include "scene/builders/scenarios.h"
@@ -532,6 +533,36 @@ TEST(AppShellFiles, ARefusedFileIsLoggedUnderTheStoreCategory) {
   EXPECT_EQ(std::find(categories.begin(), categories.end(), "molvar.store"), categories.end());
   QLoggingCategory::setFilterRules(QString());
   qInstallMessageHandler(previous);
+  w.close();
+}
+
+// A low window gives the library strip's height to the viewport, so that every tool button is whole and in
+// sight without scrolling; the strip comes back once the window is tall again.
+TEST_F(AppShellTest, ALowWindowKeepsEveryToolInSightAndTheLibraryComesBack) {
+  ShellWindow w = start("shell-low-window");
+  QWidget* tiles = named(*w.shell, "libraryTiles");
+  auto* scroll = named<QScrollArea>(*w.shell, "toolboxScroll");
+  ASSERT_NE(tiles, nullptr);
+  ASSERT_NE(scroll, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return tiles->isVisible(); }));
+
+  w.window->resize(780, 560);
+  ASSERT_TRUE(waitUntil([&] { return w.window->height() == 560 && !tiles->isVisible(); }));
+  const QRect window = w.window->rect();
+  const QRect shown(scroll->viewport()->mapTo(w.window.get(), QPoint(0, 0)), scroll->viewport()->size());
+  int tools = 0;
+  for (QAbstractButton* button : scroll->findChildren<QAbstractButton*>()) {
+    if (!button->objectName().startsWith(QStringLiteral("tool_")) || button->isHidden()) continue;
+    SCOPED_TRACE(button->objectName().toStdString());
+    const QRect inWindow(button->mapTo(w.window.get(), QPoint(0, 0)), button->size());
+    EXPECT_TRUE(shown.contains(inWindow));
+    EXPECT_TRUE(window.contains(inWindow));
+    ++tools;
+  }
+  EXPECT_GE(tools, 8);
+
+  w.window->resize(1440, 900);
+  EXPECT_TRUE(waitUntil([&] { return tiles->isVisible(); }));
   w.close();
 }
 
