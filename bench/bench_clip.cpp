@@ -2,17 +2,17 @@
 // recorded span drawn at 30 frames a second and encoded, at 1280 × 720 and `balanced`.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
 
 #include "bench_gl_context.h"
 #include "controller/clip_timeline.h"
 #include "controller/sandbox_controller.h"
-#include "controller/stage/replay_clip.h"
-#include "controller/stage/stage_viewport.h"
 #include "render/video/video_encoder.h"
 #include "scene/builders/scenarios.h"
+#include "stage/replay_clip.h"
+#include "stage/stage_viewport.h"
 
 namespace molvar {
 namespace {
@@ -35,7 +35,11 @@ class ClipBenchHost : public ControllerHost {
   void capturePointer() override {}
   std::unique_ptr<Viewport> createViewport(std::string& error) override {
     auto made = StageViewport::create(
-        benchAssets(), [] { return HostSize{1280, 720, 1}; }, error);
+        benchAssets(),
+        [] {
+          return HostSize{1280, 720, 1};
+        },
+        error);
     viewport = made.get();
     return made;
   }
@@ -60,8 +64,9 @@ void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
   Preferences prefs = defaultPreferences();
   prefs.quality = Quality::balanced;
   std::string error;
-  auto controller = SandboxController::create(host, makeScene(Scenario::intro, "intro"), prefs,
-                                              [](const SandboxStatus&) {}, [](std::string_view) {}, error);
+  auto controller = SandboxController::create(
+      host, makeScene(Scenario::intro, "intro"), prefs, [](const SandboxStatus&) {}, [](std::string_view) {},
+      error);
   if (!controller) {
     state.SkipWithError(error.c_str());
     return;
@@ -76,10 +81,10 @@ void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
   for (int frame = 0; frame < 480; ++frame) host.frame();
   const auto& replay = controller->replay();
   const double span = replay.back().time - replay.front().time;
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("molvar-bench-clip-" + std::to_string(::getpid()) + "." +
-                             preferredVideoFormat().extension))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("molvar-bench-clip-" + std::to_string(::getpid()) + "." + preferredVideoFormat().extension))
+          .string();
   int frames = 0;
   double seconds = 0;
   for (auto _ : state) {

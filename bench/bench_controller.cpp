@@ -16,8 +16,8 @@
 
 #include "bench_gl_context.h"
 #include "controller/sandbox_controller.h"
-#include "controller/stage/stage_viewport.h"
 #include "scene/pieces.h"
+#include "stage/stage_viewport.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "bench_gl_context.h"
 #include "controller/sandbox_controller.h"
-#include "controller/stage/stage_viewport.h"
 #include "controller/tool_rules.h"
 #include "scene/pieces.h"
+#include "stage/stage_viewport.h"
 
 namespace molvar {
 namespace {

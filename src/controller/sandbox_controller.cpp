@@ -251,4 +251,6 @@ void SandboxController::focus() {
   render_->camera().lookAt(physics_->read(*selection.front()).position);
 }
 
+void SandboxController::navigate(const CameraInput& input) { render_->camera().input(input); }
+
 }  // namespace molvar

@@ -144,6 +144,9 @@ class SandboxController {
   void setTool(Tool tool);
   void setCamera(CameraMode mode);
   void focus();
+  // The camera's own input from the drawing surface (navigation keys, orbit and pan drags, wheel, touch)
+  // and its reset; publishes no status.
+  void navigate(const CameraInput& input);
 
   // --- Scene and transport ----------------------------------------------------------------------------
   void setName(std::string_view text);

@@ -7,7 +7,7 @@
 //   Stage      settings, setEnvironment, hasBackground, tune, camera, emitDust, clearDust
 //   Frames     draw, lost, onContextChange, dispose
 //
-// The desktop and `molvar-cli play` use StageViewport (controller/stage), which draws with the real
+// The desktop and `molvar-cli play` use StageViewport (src/stage), which draws with the real
 // RenderStage on a GL context; the controller's tests use a light fake that only keeps books, so the
 // controller's logic runs without a window or a GPU.
 #pragma once

@@ -17,8 +17,6 @@
 
 #include "asset_choice.h"
 #include "command.h"
-#include "controller/stage/replay_clip.h"
-#include "controller/stage/stage_viewport.h"
 #include "play_driver.h"
 #include "play_operations.h"
 #include "png_file.h"
@@ -29,6 +27,8 @@
 #include "scene/scene_json.h"
 #include "scene/storage/scene_file.h"
 #include "scene_arguments.h"
+#include "stage/replay_clip.h"
+#include "stage/stage_viewport.h"
 
 namespace molvar::cli {
 namespace {

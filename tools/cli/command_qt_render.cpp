@@ -30,6 +30,7 @@
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "scene_arguments.h"
+#include "stage/replay_clip.h"
 #include "webp_encode.h"
 
 namespace molvar::cli {

@@ -10,10 +10,10 @@
 #include <string>
 #include <utility>
 
-#include "controller/stage/stage_viewport.h"
 #include "play_host.h"
 #include "render/gl_objects.h"
 #include "render/scene_renderer.h"
+#include "stage/stage_viewport.h"
 
 namespace molvar::cli {
 

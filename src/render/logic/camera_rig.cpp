@@ -47,6 +47,32 @@ Vec3 clampToWorld(const Vec3& point) {
 
 }  // namespace
 
+void CameraRig::input(const CameraInput& event) {
+  struct Dispatch {
+    CameraRig& rig;
+    void operator()(const camera_input::Key& key) const {
+      if (key.down) {
+        rig.keyDown(key.code, key.fromEditableField);
+      } else {
+        rig.keyUp(key.code);
+      }
+    }
+    void operator()(const camera_input::FocusLost&) const { rig.focusLost(); }
+    void operator()(const camera_input::Press& press) const {
+      rig.pointerPress(press.button, press.modifierHeld);
+    }
+    void operator()(const camera_input::Release&) const { rig.pointerRelease(); }
+    void operator()(const camera_input::Move& move) const { rig.pointerMove(move.dx, move.dy); }
+    void operator()(const camera_input::Wheel& wheel) const { rig.wheel(wheel.delta); }
+    void operator()(const camera_input::TouchRotate& touch) const { rig.touchRotate(touch.dx, touch.dy); }
+    void operator()(const camera_input::TouchPinch& pinch) const {
+      rig.touchPinch(pinch.spreadRatio, pinch.dx, pinch.dy);
+    }
+    void operator()(const camera_input::Reset&) const { rig.reset(); }
+  };
+  std::visit(Dispatch{*this}, event);
+}
+
 void OrbitControl::clearPending() {
   pendingAzimuth_ = 0;
   pendingPolar_ = 0;

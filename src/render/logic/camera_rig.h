@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "render/logic/camera.h"
 #include "scene/document.h"
@@ -16,6 +17,42 @@
 namespace molvar {
 
 enum class PointerButton { left, middle, right };
+
+// The camera's own input from the drawing surface, one record per event, so that the interface hands it
+// to the controller instead of holding the rig.
+namespace camera_input {
+struct Key {
+  std::string code;  // physical key code, such as "KeyW"
+  bool down = true;
+  bool fromEditableField = false;
+};
+struct FocusLost {};
+struct Press {
+  PointerButton button = PointerButton::left;
+  bool modifierHeld = false;
+};
+struct Release {};
+struct Move {  // interface pixels since the previous move
+  double dx = 0;
+  double dy = 0;
+};
+struct Wheel {
+  double delta = 0;
+};
+struct TouchRotate {
+  double dx = 0;
+  double dy = 0;
+};
+struct TouchPinch {
+  double spreadRatio = 1;
+  double dx = 0;
+  double dy = 0;
+};
+struct Reset {};
+}  // namespace camera_input
+using CameraInput = std::variant<camera_input::Key, camera_input::FocusLost, camera_input::Press,
+                                 camera_input::Release, camera_input::Move, camera_input::Wheel,
+                                 camera_input::TouchRotate, camera_input::TouchPinch, camera_input::Reset>;
 
 // Damped orbiting about a target, with the limits of Molvar's viewport.
 class OrbitControl {
@@ -52,7 +89,8 @@ class CameraRig {
 
   CameraRig();
 
-  // Input forwarded by the host.
+  // Input forwarded by the host: one record, or the calls it stands for.
+  void input(const CameraInput& event);
   void keyDown(std::string_view code, bool fromEditableField = false);
   void keyUp(std::string_view code);
   void focusLost();

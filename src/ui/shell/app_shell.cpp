@@ -49,12 +49,13 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
     emit toastChanged();
     render();
   });
-  exports_ = new FileExports(
-      *this, options_.chooseSaveFile,
-      {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
-       [this](std::string_view key) { showToast(key); },
-       [this](std::optional<double> share) { replay_->showClipProgress(share); }, [this] { render(); }},
-      this);
+  exports_ =
+      new FileExports(*this, options_.chooseSaveFile,
+                      {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
+                       [this](std::string_view key) { showToast(key); },
+                       [this](std::optional<double> share) { replay_->showClipProgress(share); },
+                       [this] { render(); }, [this] { return stage().attachedStage(); }},
+                      this);
   drafts_ = new DraftKeeper(
       storage_, options_.storeFolder, clock,
       [this]() -> std::optional<SceneDocument> {
@@ -72,7 +73,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   mountStageIfDrawable();
   // The camera's own input on the drawing surface; it lives with the stage view.
   new ViewportNavigation(
-      stage(), [this]() -> CameraRig* { return controller_ ? &controller_->render().camera() : nullptr; });
+      stage(), [this] { return controller_ != nullptr; },
+      [this](const CameraInput& input) { controller_->navigate(input); });
   setupCommands();
   connectRegions();
   // Preferences are applied and stored once at start, so the stored record is the cleaned one from now on.

@@ -1,6 +1,6 @@
 // The command table of the shell, the keyboard's actions, toasts and the Preferences.
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
-#include "controller/stage/stage_viewport.h"
+#include "render/render_stage.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -291,7 +291,7 @@ void AppShell::runKey(KeyAction action) {
                          render();
                        },
                    .cameraReset =
-                       [this] { withController([](SandboxController& c) { c.render().camera().reset(); }); },
+                       [this] { withController([](SandboxController& c) { c.navigate(camera_input::Reset{}); }); },
                    .focus = on(&SandboxController::focus),
                    .save = [this] { saveScene(false); },
                    .undo = on(&SandboxController::undo),

@@ -1,6 +1,6 @@
 // Start-up with its retry, teardown and the window-closing handler.
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
-#include "controller/stage/stage_viewport.h"
+#include "stage/stage_viewport.h"
 
 #include <QDebug>
 #include <QMessageBox>

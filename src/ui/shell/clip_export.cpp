@@ -2,23 +2,22 @@
 
 #include <QDebug>
 
-#include "controller/stage/stage_viewport.h"
 #include "log/log_categories.h"
 
 namespace molvar::shell {
 
-bool ClipExport::start(WithController withController, const std::filesystem::path& path, std::string& error) {
+bool ClipExport::start(WithController withController, RenderStage* stage, const std::filesystem::path& path,
+                       std::string& error) {
   if (clip_) {
     error = "a clip is already being written";
     return false;
   }
   withController_ = std::move(withController);
   error = "no render stage";
+  if (!stage) return false;
   withController_([&](SandboxController& controller) {
-    auto* viewport = dynamic_cast<StageViewport*>(&controller.render());
-    if (!viewport) return;
     error.clear();
-    clip_ = ReplayClip::start(controller, viewport->stage(), path.string(), error);
+    clip_ = ReplayClip::start(controller, *stage, path.string(), error);
   });
   if (!clip_) return false;
   connect(&timer_, &QTimer::timeout, this, &ClipExport::turn, Qt::UniqueConnection);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "controller/stage/replay_clip.h"
+#include "stage/replay_clip.h"
 
 namespace molvar::shell {
 
@@ -24,8 +24,10 @@ class ClipExport : public QObject {
   // Runs `work` with the viewport's context current and the controller, while there is one.
   using WithController = std::function<void(const std::function<void(SandboxController&)>&)>;
 
-  // Starts the clip into `path`; false, with `error` set, when it cannot start.
-  bool start(WithController withController, const std::filesystem::path& path, std::string& error);
+  // Starts the clip into `path`, drawn on `stage`; false, with `error` set, when it cannot start (also
+  // without a stage).
+  bool start(WithController withController, RenderStage* stage, const std::filesystem::path& path,
+             std::string& error);
   bool running() const { return clip_ != nullptr; }
   double progress() const { return clip_ ? clip_->progress() : 0; }
   void cancel();

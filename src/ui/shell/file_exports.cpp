@@ -1,5 +1,5 @@
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
-#include "controller/stage/stage_viewport.h"
+#include "render/render_stage.h"
 
 #include "ui/shell/file_exports.h"
 
@@ -65,15 +65,15 @@ void FileExports::captureImage(int scale) {
   CaptureResult capture;
   std::string name;
   bool reached = false;
+  RenderStage* drawn = hooks_.stage ? hooks_.stage() : nullptr;
   hooks_.withController([&](SandboxController& c) {
     reached = true;
     name = c.live().name;
-    auto* viewport = dynamic_cast<StageViewport*>(&c.render());
-    if (!viewport) {
+    if (!drawn) {
       capture.failure = "no render stage";
       return;
     }
-    capture = viewport->stage().capture(scale);
+    capture = drawn->capture(scale);
   });
   if (!reached) return;
   if (!capture.ok()) {
@@ -110,7 +110,7 @@ void FileExports::saveClip() {
     });
   }
   std::string error;
-  if (!clip_->start(hooks_.withController, *path, error)) {
+  if (!clip_->start(hooks_.withController, hooks_.stage ? hooks_.stage() : nullptr, *path, error)) {
     qCInfo(logCapture, "clip not started: %s", error.c_str());
     hooks_.toast(kClipFailedText);
   }

@@ -20,6 +20,10 @@ namespace molvar {
 class SandboxController;
 }  // namespace molvar
 
+namespace molvar {
+class RenderStage;
+}
+
 namespace molvar::shell {
 
 class ClipExport;
@@ -45,6 +49,8 @@ class FileExports : public QObject {
     std::function<void(std::string_view key)> toast;
     std::function<void(std::optional<double> share)> clipProgress;  // nothing: the clip has ended
     std::function<void()> changed;                                  // the shell re-renders
+    // The render stage the controller draws with, for the capture and clips; nothing without one.
+    std::function<RenderStage*()> stage;
   };
 
   FileExports(QWidget& window, SaveFileChooser chooser, Hooks hooks, QObject* parent);

@@ -1,5 +1,5 @@
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
-#include "controller/stage/stage_viewport.h"
+#include "stage/stage_viewport.h"
 
 #include "ui/shell/stage_view.h"
 
@@ -68,6 +68,8 @@ FrameHandle StageView::requestFrame(std::function<void(double)> tick) {
 }
 
 void StageView::cancelFrame(FrameHandle frame) { pendingFrames_.erase(frame); }
+
+RenderStage* StageView::attachedStage() const { return stage_ ? &stage_->stage() : nullptr; }
 
 bool StageView::hidden() const {
   const QWidget* top = window();

@@ -21,6 +21,7 @@
 namespace molvar {
 class AssetTable;
 class AssetSource;
+class RenderStage;
 class StageViewport;
 }  // namespace molvar
 
@@ -53,6 +54,9 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   // into, and the loss and return of the context.
   void attachStage(StageViewport& viewport) { stage_ = &viewport; }
   void detachStage() { stage_ = nullptr; }
+  // The render stage the running controller draws with, for what the controller does not do itself
+  // (capture, clips); nothing while the viewport is not a render stage's.
+  RenderStage* attachedStage() const;
   // Tells the controller whether the window is shown (minimizing hides it without hiding the widget).
   void refreshVisibility();
 

@@ -31,8 +31,9 @@ double spread(const QPointF& a, const QPointF& b) { return std::hypot(a.x() - b.
 
 }  // namespace
 
-ViewportNavigation::ViewportNavigation(QWidget& view, std::function<CameraRig*()> rig)
-    : QObject(&view), view_(view), rig_(std::move(rig)) {
+ViewportNavigation::ViewportNavigation(QWidget& view, std::function<bool()> live,
+                                       std::function<void(const CameraInput&)> send)
+    : QObject(&view), view_(view), live_(std::move(live)), send_(std::move(send)) {
   view_.setAttribute(Qt::WA_AcceptTouchEvents);
   // Keys go to whichever widget has the focus, and the camera flies while they are held anywhere in the
   // window; one application-wide filter sees them all, and the drawing surface's own events too.
@@ -42,8 +43,8 @@ ViewportNavigation::ViewportNavigation(QWidget& view, std::function<CameraRig*()
 ViewportNavigation::~ViewportNavigation() { qApp->removeEventFilter(this); }
 
 bool ViewportNavigation::eventFilter(QObject* watched, QEvent* event) {
-  CameraRig* rig = rig_ ? rig_() : nullptr;
-  if (!rig || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != view_.window())
+  if (!live_ || !live_() || !send_ || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != view_.window())
     return false;
   switch (event->type()) {
     case QEvent::KeyPress:
@@ -51,70 +52,67 @@ bool ViewportNavigation::eventFilter(QObject* watched, QEvent* event) {
       // A key nobody takes climbs to the parents as the same event: the camera hears it once.
       const auto& key = *static_cast<const QKeyEvent*>(event);
       const KeySeen seen{event, event->type(), key.timestamp(), key.key()};
-      if (seen != lastKey_) keyEvent(key, *rig);
+      if (seen != lastKey_) keyEvent(key);
       lastKey_ = seen;
       break;
     }
     case QEvent::WindowDeactivate:
-      if (watched == view_.window()) rig->focusLost();
+      if (watched == view_.window()) send_(camera_input::FocusLost{});
       break;
     default:
-      if (watched == &view_) return viewEvent(*event, *rig);
+      if (watched == &view_) return viewEvent(*event);
       break;
   }
   return false;  // the shortcuts and the tools still see every key
 }
 
-bool ViewportNavigation::viewEvent(QEvent& event, CameraRig& rig) {
+bool ViewportNavigation::viewEvent(QEvent& event) {
   switch (event.type()) {
     case QEvent::MouseButtonPress: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
       if (const auto button = pointerButtonOf(mouse.button()))
-        rig.pointerPress(*button, swapHeld(mouse.modifiers()));
+        send_(camera_input::Press{*button, swapHeld(mouse.modifiers())});
       last_ = mouse.position();
       return false;
     }
     case QEvent::MouseMove: {
       const auto& mouse = static_cast<const QMouseEvent&>(event);
       if (last_ && mouse.buttons() != Qt::NoButton) {
-        rig.pointerMove(mouse.position().x() - last_->x(), mouse.position().y() - last_->y());
+        send_(camera_input::Move{mouse.position().x() - last_->x(), mouse.position().y() - last_->y()});
       }
       last_ = mouse.position();
       return false;
     }
     case QEvent::MouseButtonRelease:
       if (static_cast<const QMouseEvent&>(event).buttons() == Qt::NoButton) {
-        rig.pointerRelease();
+        send_(camera_input::Release{});
         last_.reset();
       }
       return false;
     case QEvent::Wheel: {
       auto& wheel = static_cast<QWheelEvent&>(event);
-      rig.wheel(rigWheelDelta(wheel.angleDelta().y()));
+      send_(camera_input::Wheel{rigWheelDelta(wheel.angleDelta().y())});
       wheel.accept();
       return true;
     }
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel: touch(static_cast<QTouchEvent&>(event), rig); return true;
+    case QEvent::TouchCancel: touch(static_cast<QTouchEvent&>(event)); return true;
     case QEvent::FocusOut:
-    case QEvent::Hide: rig.pointerRelease(); return false;
+    case QEvent::Hide: send_(camera_input::Release{}); return false;
     default: return false;
   }
 }
 
-void ViewportNavigation::keyEvent(const QKeyEvent& event, CameraRig& rig) {
+void ViewportNavigation::keyEvent(const QKeyEvent& event) {
   const std::string_view code = physicalKeyCode(event);
   if (code.empty() || event.isAutoRepeat()) return;
-  if (event.type() == QEvent::KeyPress) {
-    rig.keyDown(code, takesKeys(view_.window()->focusWidget()));
-  } else {
-    rig.keyUp(code);
-  }
+  const bool down = event.type() == QEvent::KeyPress;
+  send_(camera_input::Key{std::string(code), down, down && takesKeys(view_.window()->focusWidget())});
 }
 
-void ViewportNavigation::touch(QTouchEvent& event, CameraRig& rig) {
+void ViewportNavigation::touch(QTouchEvent& event) {
   event.accept();
   if (event.type() == QEvent::TouchCancel) {
     fingers_.clear();
@@ -133,7 +131,7 @@ void ViewportNavigation::touch(QTouchEvent& event, CameraRig& rig) {
   if (now.size() > 1) tapping_ = false;
   if (now.size() == 1 && fingers_.size() == 1 && now.begin()->first == fingers_.begin()->first) {
     const QPointF moved = now.begin()->second - fingers_.begin()->second;
-    rig.touchRotate(moved.x(), moved.y());
+    send_(camera_input::TouchRotate{moved.x(), moved.y()});
     if (spread(now.begin()->second, tapStart_) > kTapTravel) tapping_ = false;
   } else if (now.size() >= 2 && fingers_.size() >= 2) {
     const auto a = now.begin();
@@ -143,8 +141,8 @@ void ViewportNavigation::touch(QTouchEvent& event, CameraRig& rig) {
     if (oldA != fingers_.end() && oldB != fingers_.end() && spread(oldA->second, oldB->second) > 0) {
       const QPointF middle = (a->second + b->second) / 2;
       const QPointF oldMiddle = (oldA->second + oldB->second) / 2;
-      rig.touchPinch(spread(a->second, b->second) / spread(oldA->second, oldB->second),
-                     middle.x() - oldMiddle.x(), middle.y() - oldMiddle.y());
+      send_(camera_input::TouchPinch{spread(a->second, b->second) / spread(oldA->second, oldB->second),
+                                     middle.x() - oldMiddle.x(), middle.y() - oldMiddle.y()});
     }
   }
   const bool ended = event.type() == QEvent::TouchEnd;

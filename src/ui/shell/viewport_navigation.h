@@ -1,7 +1,7 @@
 // The camera's own input on the drawing surface: right-button orbit and middle-button pan (or free look),
 // the wheel's zoom, the free camera's keys by their place on the keyboard, and touch (one finger orbits,
 // two pinch and pan, a tap clicks). The controller's tools take their input from the stage view itself;
-// this only feeds the camera rig of whichever controller is running.
+// this only feeds the camera input of whichever controller is running.
 #pragma once
 
 #include <functional>
@@ -15,30 +15,29 @@ class QKeyEvent;
 class QTouchEvent;
 class QWidget;
 
-namespace molvar {
-class CameraRig;
-}
+#include "render/logic/camera_rig.h"
 
 namespace molvar::shell {
 
 class ViewportNavigation : public QObject {
  public:
-  // `rig` gives the running controller's camera rig, or nothing while there is no controller. The
-  // navigation lives as a child of `view`.
-  ViewportNavigation(QWidget& view, std::function<CameraRig*()> rig);
+  // `send` hands one camera input to the running controller; `live` says whether one runs (without one,
+  // every event passes untouched). The navigation lives as a child of `view`.
+  ViewportNavigation(QWidget& view, std::function<bool()> live, std::function<void(const CameraInput&)> send);
   ~ViewportNavigation() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool viewEvent(QEvent& event, CameraRig& rig);
-  void keyEvent(const QKeyEvent& event, CameraRig& rig);
-  void touch(QTouchEvent& event, CameraRig& rig);
+  bool viewEvent(QEvent& event);
+  void keyEvent(const QKeyEvent& event);
+  void touch(QTouchEvent& event);
   void tap(const QPointF& at);
 
   QWidget& view_;
-  std::function<CameraRig*()> rig_;
+  std::function<bool()> live_;
+  std::function<void(const CameraInput&)> send_;
   std::optional<QPointF> last_;  // the pointer's previous place while a button is held
   // Touch: the fingers' previous places, and whether the touch is still a tap.
   std::map<int, QPointF> fingers_;

@@ -1,4 +1,4 @@
-#include "controller/stage/stage_viewport.h"
+#include "stage/stage_viewport.h"
 
 namespace molvar {
 

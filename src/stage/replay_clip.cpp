@@ -1,4 +1,4 @@
-#include "controller/stage/replay_clip.h"
+#include "stage/replay_clip.h"
 
 #include <QImage>
 
@@ -72,9 +72,7 @@ double ReplayClip::progress() const {
   return 0.5 * static_cast<double>(next_ + worker_->encoded()) / static_cast<double>(count_);
 }
 
-bool ReplayClip::encoding() const {
-  return worker_ && !worker_->failed() && worker_->encoded() < next_;
-}
+bool ReplayClip::encoding() const { return worker_ && !worker_->failed() && worker_->encoded() < next_; }
 
 void ReplayClip::abandon() {
   restored_ = true;
