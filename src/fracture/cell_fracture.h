@@ -52,4 +52,13 @@ std::vector<FacePolygon> fractureCell(const std::vector<FacePolygon>& body, std:
 // always give the same shards.
 std::vector<Shard> fractureShards(std::string_view seed, Shape shape, Vec3 size, Material material);
 
+// The cell a fragment's index names in its source's cut (the cut's shards, or anything kept per shard);
+// nothing for an index outside the cut, a negative one included, so that a bad index never borrows
+// another shard's geometry.
+template <class Cell>
+const Cell* cutCell(const std::vector<Cell>& cut, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= cut.size()) return nullptr;
+  return &cut[static_cast<std::size_t>(index)];
+}
+
 }  // namespace molvar

@@ -190,9 +190,9 @@ std::optional<Shard> PhysicsWorld::shardFor(const Piece& piece) {
                        fractureShards(fragment.source, fragment.shape, fragment.size, piece.material))
               .first;
   }
-  if (fragment.index < 0 || static_cast<std::size_t>(fragment.index) >= cut->second.size())
-    return std::nullopt;
-  return cut->second[static_cast<std::size_t>(fragment.index)];
+  const Shard* cell = cutCell(cut->second, fragment.index);
+  if (!cell) return std::nullopt;
+  return *cell;
 }
 
 ColliderShape PhysicsWorld::colliderFor(const Piece& piece, double scale, const Shard* shard) const {
@@ -240,8 +240,7 @@ bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& exc
                                          ? cut->second
                                          : fractureShards(placed.fragment->source, placed.fragment->shape,
                                                           placed.fragment->size, placed.material);
-    const auto index = static_cast<std::size_t>(std::max(0, placed.fragment->index));
-    if (index < cells.size()) shard = cells[index];
+    if (const Shard* cell = cutCell(cells, placed.fragment->index)) shard = *cell;
   }
   const std::unique_ptr<btCollisionShape> shape =
       makeCollisionShape(colliderFor(placed, kOverlapScale, shard ? &*shard : nullptr));

@@ -85,8 +85,8 @@ std::shared_ptr<const Mesh> PieceMeshes::shardGeometry(const Piece& piece) {
     }
     it = shardCuts_.emplace(fragment.source, std::move(cut)).first;
   }
-  const auto index = static_cast<std::size_t>(fragment.index);
-  return index < it->second.size() ? it->second[index] : nullptr;
+  const std::shared_ptr<const Mesh>* cell = cutCell(it->second, fragment.index);
+  return cell ? *cell : nullptr;
 }
 
 void PieceMeshes::add(const Piece& piece) {

@@ -226,3 +226,24 @@ TEST(FractureShards, OuterFacesAreGroupZeroAndCutFacesGroupOne) {
 
 }  // namespace
 }  // namespace molvar
+
+TEST(CutCell, NamesOnlyTheCellsInsideTheCut) {
+  const std::vector<int> cut{10, 11, 12};
+  struct Case {
+    const char* name;
+    int index;
+    const int* cell;
+  };
+  const Case cases[] = {
+      {"the first cell", 0, &cut[0]},
+      {"the last cell", 2, &cut[2]},
+      {"just past the cut", 3, nullptr},
+      {"a negative index borrows no cell", -1, nullptr},
+      {"the most negative index", std::numeric_limits<int>::min(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(molvar::cutCell(cut, c.index), c.cell);
+  }
+  EXPECT_EQ(molvar::cutCell(std::vector<int>{}, 0), nullptr);
+}

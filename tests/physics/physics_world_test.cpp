@@ -285,6 +285,9 @@ TEST(PhysicsWorldShards, ShardPiecesShareOneCachedCutAndClearDebrisTakesOnlyThem
   Piece beyond = pieceAt(Shape::cube, {0, 6, 0}, "beyond the cut");
   beyond.fragment = Fragment{"source", static_cast<int>(cut.size()), Shape::cube, {0.9, 0.9, 0.9}};
   EXPECT_FALSE(world.shardFor(beyond));
+  Piece before = beyond;
+  before.fragment->index = -1;
+  EXPECT_FALSE(world.shardFor(before));
   EXPECT_FALSE(world.shardFor(pieceAt(Shape::cube, {0, 6, 0})));
 
   world.clearDebris();
