@@ -7,16 +7,9 @@
 #include "scene/pieces.h"
 #include "scene/storage/unicode_text.h"
 #include "scene/storage/validate_scene.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
-namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
-
-glm::dquat toGlm(const Quat& q) { return {q.w, q.x, q.y, q.z}; }
-Quat fromGlm(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
 
 Piece atRest(Piece piece) {
   piece.linear = Vec3(0);

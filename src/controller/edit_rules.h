@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "scene/document.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
-
-glm::dquat toGlm(const Quat& q);
-Quat fromGlm(const glm::dquat& q);
 
 // Velocities cleared and awake: an edited piece starts from rest wherever the edit put it.
 Piece atRest(Piece piece);

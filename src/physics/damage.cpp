@@ -8,11 +8,10 @@
 #include "physics/bullet_convert.h"
 #include "physics/physics_world.h"
 #include "scene/pieces.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Vec3 unitOrZero(const Vec3& v) {
   const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

@@ -9,6 +9,7 @@
 #include "physics/physics_world.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
@@ -25,8 +26,6 @@ constexpr double kGreatestWindResponse = 1.5;
 constexpr double kGreatestVelocityChange = kLinearLimit;
 // Wind components beyond this would change the lightest body's velocity by more than that in one step.
 constexpr double kGreatestWind = kGreatestVelocityChange / (kGreatestWindResponse * kStepLength);
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Each component held within ±limit; a component that is not a number stays one, for the pose guard to
 // judge.

@@ -15,6 +15,7 @@
 #include "render/logic/stage_layout.h"
 #include "render/piece_meshes.h"
 #include "render/procedural_images.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
@@ -34,7 +35,6 @@ constexpr double kGridHeight = 0.018;
 constexpr std::string_view kGridCentreColor = "#a76e46";
 constexpr std::string_view kGridLineColor = "#79766c";
 
-glm::dquat toDquat(const Quat& q) { return glm::normalize(glm::dquat(q.w, q.x, q.y, q.z)); }
 Quat toQuat(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
 
 void pushVertex(std::vector<float>& out, const glm::vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
@@ -133,7 +133,7 @@ void RenderStage::matrix(const BodyEntry& entry, double alpha) {
   StageMesh* mesh = getMesh(entry.data.id);
   if (!mesh) return;
   const Vec3 position = entry.last.pos + alpha * (entry.pose.pos - entry.last.pos);
-  const glm::dquat rotation = glm::slerp(toDquat(entry.last.rot), toDquat(entry.pose.rot), alpha);
+  const glm::dquat rotation = glm::slerp(unitRotation(entry.last.rot), unitRotation(entry.pose.rot), alpha);
   place(*mesh, position, toQuat(rotation), mesh->scale);
 }
 
@@ -350,7 +350,7 @@ std::optional<HitResult> RenderStage::pick(const Ray& ray) const {
     PickTarget target;
     target.mesh = mesh->geometry.get();
     target.position = mesh->position;
-    target.rotation = toDquat(mesh->rotation);
+    target.rotation = unitRotation(mesh->rotation);
     target.scale = mesh->scale;
     target.id = mesh->piece.id;
     target.bounds = mesh->bounds;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fracture/shape_geometry.h"
+#include "scene/vector_math.h"
 
 namespace molvar::cli {
 namespace {
 
-glm::dquat toDquat(const Quat& q) { return glm::normalize(glm::dquat(q.w, q.x, q.y, q.z)); }
 Quat toQuat(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
 
 }  // namespace
@@ -32,7 +32,7 @@ void HeadlessViewport::matrix(const BodyEntry& entry, double alpha) {
   if (it == meshes_.end()) return;
   MeshPlacement& placement = it->second.placement;
   placement.position = entry.last.pos + alpha * (entry.pose.pos - entry.last.pos);
-  placement.rotation = toQuat(glm::slerp(toDquat(entry.last.rot), toDquat(entry.pose.rot), alpha));
+  placement.rotation = toQuat(glm::slerp(unitRotation(entry.last.rot), unitRotation(entry.pose.rot), alpha));
 }
 
 const Piece* HeadlessViewport::meshPiece(const std::string& id) const {
@@ -65,7 +65,7 @@ std::optional<HitResult> HeadlessViewport::pick(double x, double y) {
     PickTarget target;
     target.mesh = mesh.geometry.get();
     target.position = mesh.placement.position;
-    target.rotation = toDquat(mesh.placement.rotation);
+    target.rotation = unitRotation(mesh.placement.rotation);
     target.scale = mesh.placement.scale;
     target.id = id;
     target.bounds = mesh.bounds;

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "audio/core/impact_sound.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
@@ -15,8 +16,6 @@ using audio::Bus;
 const std::string kClickSound = "click";
 
 std::string soundPath(const std::string& name) { return "/assets/audio/" + name + ".wav"; }
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Levels come from validated Preferences; this only keeps a stray value from reaching the mixer.
 double volume(double value) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0; }

@@ -6,6 +6,7 @@
 
 #include "render/dust/dust_shaders.h"
 #include "scene/catalogue.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
@@ -82,8 +83,6 @@ std::size_t roundedCount(double wanted) {
   if (!(wanted > 0)) return 0;
   return static_cast<std::size_t>(std::floor(wanted + 0.5));
 }
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 

@@ -1,0 +1,25 @@
+// Small checks and conversions on the scene's vectors and rotations, shared by every subsystem that reads
+// a pose from outside (a document, the user, the physics engine) before it trusts it.
+#pragma once
+
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "scene/types.h"
+
+namespace molvar {
+
+inline bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool finite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// glm keeps w first; the scene writes it last.
+inline glm::dquat toGlm(const Quat& q) { return {q.w, q.x, q.y, q.z}; }
+inline Quat fromGlm(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
+// The rotation brought back to unit length, for drawing and for matrices: a stored rotation may have
+// drifted a little off it.
+inline glm::dquat unitRotation(const Quat& q) { return glm::normalize(toGlm(q)); }
+
+}  // namespace molvar
