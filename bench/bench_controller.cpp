@@ -40,10 +40,10 @@ class BookkeepingViewport : public Viewport {
     meshes.try_emplace(piece.id, Mesh{piece, {pose.pos, pose.rot, Vec3(1, 1, 1)}});
   }
   void remove(const std::string& id) override { meshes.erase(id); }
-  void matrix(const BodyEntry& entry, double alpha) override {
-    const auto it = meshes.find(entry.data.id);
+  void matrix(const PiecePose& piece, double alpha) override {
+    const auto it = meshes.find(piece.id);
     if (it != meshes.end())
-      it->second.placement.position = entry.last.pos + (entry.pose.pos - entry.last.pos) * alpha;
+      it->second.placement.position = piece.previous.pos + (piece.pose.pos - piece.previous.pos) * alpha;
   }
   const Piece* meshPiece(const std::string& id) const override {
     const auto it = meshes.find(id);
@@ -80,6 +80,7 @@ class BookkeepingViewport : public Viewport {
   bool hasBackground() const override { return built_; }
   void tune(const SceneLight&) override {}
   CameraRig& camera() override { return rig; }
+  const CameraRig& camera() const override { return rig; }
   void emitDust(const ImpactEvent&) override {}
   void clearDust() override {}
   void draw(double frameDt, double, double, const Vec3&, const std::optional<Vec3>& follow) override {

@@ -53,7 +53,7 @@ struct IntroStage {
     stage->tune(intro.light);
     stage->camera().restore(intro.camera);
     stage->camera().setMode(mode);
-    world.added = [this](const molvar::BodyEntry& entry) { stage->add(entry); };
+    world.added = [this](const molvar::BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
     world.replaceWorld(intro.pieces, intro.bonds, intro.gravity);
   }
 };

@@ -59,7 +59,7 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   stage->tune(rubble.light);
   stage->camera().restore(rubble.camera);
   molvar::PhysicsWorld world;
-  world.added = [&](const molvar::BodyEntry& entry) { stage->add(entry); };
+  world.added = [&](const molvar::BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
   world.removed = [&](const std::string& id) { stage->remove(id); };
   world.impact = [&](const molvar::ImpactEvent& event) {
     if (!event.movement) stage->emitDust(event);
@@ -86,7 +86,8 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   }
   FrameTarget target;
   stage->target = target.framebuffer.get();
-  stage->sync(world.entries(), 0.5);
+  const std::vector<molvar::PiecePose> poses = world.poses();
+  stage->sync(poses, 0.5);
   stage->draw(1.0 / 60, 0, world.gravity(), world.wind);
   glFinish();
   // With argument 1 every frame finds the shards moved (as while they fly), so their batches are rebuilt.
@@ -96,7 +97,7 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (moving) alpha = alpha == 0.25 ? 0.75 : 0.25;
-    stage->sync(world.entries(), alpha);
+    stage->sync(poses, alpha);
     // Dust frozen (no simulated time) so that the pools stay full; its arrays are rewritten all the same.
     stage->advance(1.0 / 60, 0, world.gravity(), world.wind);
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

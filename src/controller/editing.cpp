@@ -20,7 +20,7 @@ bool SandboxController::replace(const std::vector<Piece>& pieces) {
   replayExit();
   if (editBlocked(*physics_, pieces)) {
     for (const Piece& piece : pieces) {
-      if (const BodyEntry* entry = physics_->find(piece.id)) render_->matrix(*entry, 1);
+      if (const auto pose = physics_->poseOf(piece.id)) render_->matrix(*pose, 1);
     }
     alert_(kOverlapAlert);
     return false;
@@ -213,7 +213,8 @@ void SandboxController::deleteSelected() {
 void SandboxController::drop() {
   if (selected_.empty()) return;
   replayExit();
-  const std::vector<Piece> pieces = droppedPieces(wholePieces(*physics_, getSelected()), dropLift(intensity));
+  const std::vector<Piece> pieces =
+      droppedPieces(wholePieces(*physics_, getSelected()), dropLift(intensity_));
   if (replace(pieces)) play(true);
 }
 

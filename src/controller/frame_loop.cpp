@@ -1,6 +1,4 @@
 // The frame loop: one turn per display frame, and the impact feedback with automatic slow motion.
-#include <btBulletDynamicsCommon.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -8,28 +6,6 @@
 
 namespace molvar {
 namespace {
-
-// Collects the physics engine's debug lines for the lab view: x, y, z and r, g, b, a per vertex.
-class DebugLines : public btIDebugDraw {
- public:
-  std::vector<float> vertices;
-  std::vector<float> colors;
-
-  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
-    for (const btVector3* point : {&from, &to}) {
-      vertices.insert(vertices.end(), {point->x(), point->y(), point->z()});
-      colors.insert(colors.end(), {color.x(), color.y(), color.z(), 1.0f});
-    }
-  }
-  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
-  void reportErrorWarning(const char*) override {}
-  void draw3dText(const btVector3&, const char*) override {}
-  void setDebugMode(int mode) override { mode_ = mode; }
-  int getDebugMode() const override { return mode_; }
-
- private:
-  int mode_ = DBG_DrawWireframe;
-};
 
 // The force arrow of the lab view shows a piece's velocity once it moves faster than this (squared m/s).
 constexpr double kArrowSpeedFloor = 0.06;
@@ -131,19 +107,15 @@ void SandboxController::drawFrame(double now, double t0, double alpha) {
 }
 
 void SandboxController::interpolate(double alpha) {
-  for (const BodyEntry& entry : physics_->entries()) render_->matrix(entry, alpha);
+  for (const PiecePose& piece : physics_->poses()) render_->matrix(piece, alpha);
 }
 
 void SandboxController::refreshDebug(double now) {
   if (now - lastDebug_ <= kDebugInterval) return;
   lastDebug_ = now;
-  DebugLines lines;
-  btDiscreteDynamicsWorld& dynamics = physics_->world().dynamics();
-  dynamics.setDebugDrawer(&lines);
-  dynamics.debugDrawWorld();
-  dynamics.setDebugDrawer(nullptr);
+  const DebugLines lines = physics_->debugLines();
   render_->showDebug(std::span<const float>(lines.vertices), std::span<const float>(lines.colors),
-                     physics_->contacts());
+                     lines.contacts);
   const std::vector<BodyEntry*> selection = getSelected();
   if (selection.empty()) return;
   const BodyEntry& primary = *selection.front();

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "fracture/cell_fracture.h"
-#include "physics/body_entry.h"
 #include "render/logic/camera_rig.h"
 #include "render/logic/gizmo_logic.h"
 #include "render/logic/picking.h"
 #include "scene/document.h"
+#include "scene/pose.h"
 
 namespace molvar {
 
@@ -41,10 +41,9 @@ class Viewport {
   // A mesh for the piece at the pose, with the shard's geometry for a fragment. One mesh per id: a
   // second add for a live id is ignored.
   virtual void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) = 0;
-  void add(const BodyEntry& entry) { add(entry.data, entry.pose, entry.shard); }
   virtual void remove(const std::string& id) = 0;
-  // Places the entry's mesh at its pose interpolated from `last` to `pose` by alpha.
-  virtual void matrix(const BodyEntry& entry, double alpha) = 0;
+  // Places the piece's mesh at its pose interpolated from `previous` to `pose` by alpha.
+  virtual void matrix(const PiecePose& piece, double alpha) = 0;
   // The piece a mesh was made for (its geometry follows shape, size, material and style); nothing when
   // the id has no mesh.
   virtual const Piece* meshPiece(const std::string& id) const = 0;
@@ -91,6 +90,7 @@ class Viewport {
   virtual bool hasBackground() const = 0;  // an environment has been built
   virtual void tune(const SceneLight& light) = 0;
   virtual CameraRig& camera() = 0;
+  virtual const CameraRig& camera() const = 0;
   // Dust and chips of an impact (never a movement event), with the Preferences last given to `settings`.
   virtual void emitDust(const ImpactEvent& event) = 0;
   virtual void clearDust() = 0;

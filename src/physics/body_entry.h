@@ -13,14 +13,9 @@
 #include "fracture/cell_fracture.h"
 #include "physics/engine_world.h"
 #include "scene/document.h"
+#include "scene/pose.h"
 
 namespace molvar {
-
-struct Pose {
-  Vec3 pos{0, 0, 0};
-  Quat rot;
-  friend bool operator==(const Pose&, const Pose&) = default;
-};
 
 struct RigidGroup;
 

@@ -3,6 +3,7 @@
 //
 //   Building        makeWorld, replaceWorld, dispose
 //   Bodies          add, remove, clearDebris, overlaps, read, snapshot, shardFor, colliderFor
+//   Records         poses, poseOf, mass, debugLines (world_records.cpp)
 //   Stepping        advance (real time → whole steps), step (one step: pose guard, contact reports)
 //   Settings        setGravity, gravity, dynamicCount; the public fields playing, rate, wind
 //   Callbacks       added, removed, impact, fault (plain fields, assigned once by the owner)
@@ -16,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "physics/body_entry.h"
@@ -28,6 +31,13 @@
 #include "scene/document.h"
 
 namespace molvar {
+
+// The lab view's physics lines: x, y, z and r, g, b, a per vertex, two vertices a line; and the contacts.
+struct DebugLines {
+  std::vector<float> vertices;
+  std::vector<float> colors;
+  std::vector<Vec3> contacts;
+};
 
 // A live bond: the record it was made from and, when one of its pieces is fixed or kinematic, the joint
 // that holds it. A bond between two dynamic pieces has no joint: their bonded group holds them.
@@ -100,10 +110,20 @@ class PhysicsWorld {
   // Whether the piece, placed where it says and shrunk slightly so that touching does not count, would
   // intersect the ground or a live body other than the excluded ones.
   bool overlaps(const Piece& piece, const std::set<std::string>& excluded = {}) const;
+  // The pairs (i < j) of these pieces that would intersect, each where its record says and shrunk as
+  // `overlaps` shrinks them, so that pieces that only touch do not count (piece_overlap.cpp).
+  std::vector<std::pair<std::size_t, std::size_t>> intersectingPairs(std::span<const Piece> pieces);
   void remove(const std::string& id);
   void clearDebris();    // removes every shard piece, then empties the shard cache
   void disposeShards();  // empties the shard cache
 
+  // Records by piece id, for the drawing and the interface: where each live piece is now and was before
+  // the latest step, one piece's, and a piece's mass in kg (0 for a fixed or unknown piece).
+  std::vector<PiecePose> poses() const;
+  std::optional<PiecePose> poseOf(const std::string& id) const;
+  double mass(const std::string& id) const;
+  // The engine's wireframe of every collider and the latest contact points, for the lab view.
+  DebugLines debugLines();
   Piece read(const BodyEntry& entry) const;  // the piece with the body's current pose, velocities and sleep
   std::vector<Piece> snapshot() const;       // `read` of every entry, in insertion order
 

@@ -129,16 +129,17 @@ void RenderStage::place(StageMesh& mesh, const Vec3& position, const Quat& rotat
   }
 }
 
-void RenderStage::matrix(const BodyEntry& entry, double alpha) {
-  StageMesh* mesh = getMesh(entry.data.id);
+void RenderStage::matrix(const PiecePose& piece, double alpha) {
+  StageMesh* mesh = getMesh(piece.id);
   if (!mesh) return;
-  const Vec3 position = entry.last.pos + alpha * (entry.pose.pos - entry.last.pos);
-  const glm::dquat rotation = glm::slerp(unitRotation(entry.last.rot), unitRotation(entry.pose.rot), alpha);
+  const Vec3 position = piece.previous.pos + alpha * (piece.pose.pos - piece.previous.pos);
+  const glm::dquat rotation =
+      glm::slerp(unitRotation(piece.previous.rot), unitRotation(piece.pose.rot), alpha);
   place(*mesh, position, toQuat(rotation), mesh->scale);
 }
 
-void RenderStage::sync(const EntryMap& entries, double alpha) {
-  for (const BodyEntry& entry : entries) matrix(entry, alpha);
+void RenderStage::sync(std::span<const PiecePose> pieces, double alpha) {
+  for (const PiecePose& piece : pieces) matrix(piece, alpha);
 }
 
 StageMesh* RenderStage::getMesh(const std::string& id) {

@@ -28,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "physics/body_entry.h"
+#include "fracture/cell_fracture.h"
 #include "render/asset_source.h"
 #include "render/dust_drawing.h"
 #include "render/gpu_mesh.h"
@@ -43,6 +43,7 @@
 #include "render/stage_lines.h"
 #include "render/transform_gizmo.h"
 #include "scene/document.h"
+#include "scene/pose.h"
 
 // Qt defines `emit` as an empty word, which would turn DustParticles::emit into a nameless declaration
 // wherever a Qt header came first.
@@ -62,7 +63,7 @@ struct HostSize {
   double devicePixelRatio = 1;
 };
 
-// What `add` needs of a body: its piece, its pose and, for a fragment, its shard.
+// What `add` needs of a live piece: its record, its pose and, for a fragment, its shard.
 struct StageRecord {
   const Piece& data;
   Pose pose;
@@ -129,14 +130,13 @@ class RenderStage {
   // --- Pieces -----------------------------------------------------------------------------------------
   // A mesh must not exist for the id yet: callers remove the old one first (a second add is ignored).
   void add(const StageRecord& record);
-  void add(const BodyEntry& entry) { add(StageRecord{entry.data, entry.pose, entry.shard}); }
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) {
     add(StageRecord{piece, pose, shard});
   }
   void remove(const std::string& id);
-  // Places the mesh at the pose interpolated from the entry's `last` to its `pose` by alpha.
-  void matrix(const BodyEntry& entry, double alpha);
-  void sync(const EntryMap& entries, double alpha);
+  // Places the piece's mesh at its pose interpolated from `previous` to `pose` by alpha.
+  void matrix(const PiecePose& piece, double alpha);
+  void sync(std::span<const PiecePose> pieces, double alpha);
   StageMesh* getMesh(const std::string& id);
   // Moves a mesh directly (gizmo drags, replay frames).
   void place(StageMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale = {1, 1, 1});
@@ -228,6 +228,7 @@ class RenderStage {
   PivotPose& pivot() { return transform_.pivot; }
 
   CameraRig& camera() { return camera_; }
+  const CameraRig& camera() const { return camera_; }
   DustParticles& particles() { return particles_; }
   MaterialLibrary& materials() { return *materials_; }
   StageEnvironment& lighting() { return *lighting_; }

@@ -17,7 +17,7 @@ void StageViewport::add(const Piece& piece, const Pose& pose, const std::optiona
 
 void StageViewport::remove(const std::string& id) { stage_->remove(id); }
 
-void StageViewport::matrix(const BodyEntry& entry, double alpha) { stage_->matrix(entry, alpha); }
+void StageViewport::matrix(const PiecePose& piece, double alpha) { stage_->matrix(piece, alpha); }
 
 const Piece* StageViewport::meshPiece(const std::string& id) const {
   const StageMesh* mesh = stage_->getMesh(id);
@@ -102,6 +102,7 @@ bool StageViewport::hasBackground() const { return stage_->lighting().built(); }
 void StageViewport::tune(const SceneLight& light) { stage_->tune(light); }
 
 CameraRig& StageViewport::camera() { return stage_->camera(); }
+const CameraRig& StageViewport::camera() const { return stage_->camera(); }
 
 void StageViewport::emitDust(const ImpactEvent& event) { stage_->emitDust(event); }
 

@@ -24,7 +24,7 @@ class StageViewport : public Viewport {
 
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override;
   void remove(const std::string& id) override;
-  void matrix(const BodyEntry& entry, double alpha) override;
+  void matrix(const PiecePose& piece, double alpha) override;
   const Piece* meshPiece(const std::string& id) const override;
   std::optional<MeshPlacement> meshPlacement(const std::string& id) const override;
   void placeMesh(const std::string& id, const MeshPlacement& placement) override;
@@ -54,6 +54,7 @@ class StageViewport : public Viewport {
   bool hasBackground() const override;
   void tune(const SceneLight& light) override;
   CameraRig& camera() override;
+  const CameraRig& camera() const override;
   void emitDust(const ImpactEvent& event) override;
   void clearDust() override;
 

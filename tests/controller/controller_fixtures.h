@@ -72,11 +72,11 @@ class FakeViewport : public Viewport {
     ++removes;
     meshes.erase(id);
   }
-  void matrix(const BodyEntry& entry, double alpha) override {
-    const auto it = meshes.find(entry.data.id);
+  void matrix(const PiecePose& piece, double alpha) override {
+    const auto it = meshes.find(piece.id);
     if (it == meshes.end()) return;
-    it->second.placement.position = entry.last.pos + (entry.pose.pos - entry.last.pos) * alpha;
-    it->second.placement.rotation = entry.pose.rot;
+    it->second.placement.position = piece.previous.pos + (piece.pose.pos - piece.previous.pos) * alpha;
+    it->second.placement.rotation = piece.pose.rot;
   }
   const Piece* meshPiece(const std::string& id) const override {
     const auto it = meshes.find(id);
@@ -146,6 +146,7 @@ class FakeViewport : public Viewport {
   bool hasBackground() const override { return environment.has_value(); }
   void tune(const SceneLight& given) override { light = given; }
   CameraRig& camera() override { return rig; }
+  const CameraRig& camera() const override { return rig; }
   void emitDust(const ImpactEvent& event) override { dust.push_back(event); }
   void clearDust() override { ++dustClears; }
 

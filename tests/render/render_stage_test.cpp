@@ -179,22 +179,20 @@ TEST_F(RenderStageTest, ASecondAddForALiveIdKeepsTheFirstMesh) {
 }
 
 TEST_F(RenderStageTest, MatrixInterpolatesFromTheLastPoseToTheCurrentOne) {
-  BodyEntry entry;
-  entry.data = block("a", {0, 0.5, 0});
-  entry.last = {{0, 0.5, 0}, Quat{}};
+  PiecePose piece;
+  piece.id = "a";
+  piece.previous = {{0, 0.5, 0}, Quat{}};
   const glm::dquat quarter = glm::angleAxis(std::numbers::pi / 2, glm::dvec3(0, 1, 0));
-  entry.pose = {{2, 1.5, 0}, Quat{quarter.x, quarter.y, quarter.z, quarter.w}};
-  add(entry.data);
-  stage->matrix(entry, 0.25);
+  piece.pose = {{2, 1.5, 0}, Quat{quarter.x, quarter.y, quarter.z, quarter.w}};
+  add(block("a", {0, 0.5, 0}));
+  stage->matrix(piece, 0.25);
   const StageMesh* mesh = stage->getMesh("a");
   EXPECT_NEAR(mesh->position.x, 0.5, 1e-12);
   EXPECT_NEAR(mesh->position.y, 0.75, 1e-12);
   const glm::dquat eighth = glm::angleAxis(std::numbers::pi / 8, glm::dvec3(0, 1, 0));
   EXPECT_NEAR(mesh->rotation.y, eighth.y, 1e-9);
   EXPECT_NEAR(mesh->rotation.w, eighth.w, 1e-9);
-  BodyEntry stranger;
-  stranger.data = block("nobody", {0, 0, 0});
-  stage->matrix(stranger, 1);  // no mesh: nothing
+  stage->matrix(PiecePose{"nobody", {}, {}}, 1);  // no mesh: nothing
 }
 
 TEST_F(RenderStageTest, SelectOutlinesExactlyTheGivenPiecesThatHaveMeshes) {

@@ -181,7 +181,7 @@ int renderScene(const CommandLine& line, std::ostream& out) {
   stage->camera().setMode(args.camera);
 
   PhysicsWorld world;
-  world.added = [&](const BodyEntry& entry) { stage->add(entry); };
+  world.added = [&](const BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
   world.removed = [&](const std::string& id) { stage->remove(id); };
   world.impact = [&](const ImpactEvent& event) {
     if (event.movement) return;
@@ -223,7 +223,7 @@ int renderScene(const CommandLine& line, std::ostream& out) {
       actDue();
       world.step();
       stage->advance(kStepLength, kStepLength, world.gravity(), world.wind);
-      stage->sync(world.entries(), 1);
+      stage->sync(world.poses(), 1);
       recordStep();
     }
     if (world.playing) actDue();

@@ -27,12 +27,13 @@ void HeadlessViewport::add(const Piece& piece, const Pose& pose, const std::opti
   meshes_.emplace(piece.id, std::move(mesh));
 }
 
-void HeadlessViewport::matrix(const BodyEntry& entry, double alpha) {
-  const auto it = meshes_.find(entry.data.id);
+void HeadlessViewport::matrix(const PiecePose& piece, double alpha) {
+  const auto it = meshes_.find(piece.id);
   if (it == meshes_.end()) return;
   MeshPlacement& placement = it->second.placement;
-  placement.position = entry.last.pos + alpha * (entry.pose.pos - entry.last.pos);
-  placement.rotation = toQuat(glm::slerp(unitRotation(entry.last.rot), unitRotation(entry.pose.rot), alpha));
+  placement.position = piece.previous.pos + alpha * (piece.pose.pos - piece.previous.pos);
+  placement.rotation =
+      toQuat(glm::slerp(unitRotation(piece.previous.rot), unitRotation(piece.pose.rot), alpha));
 }
 
 const Piece* HeadlessViewport::meshPiece(const std::string& id) const {

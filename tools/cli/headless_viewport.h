@@ -19,7 +19,7 @@ class HeadlessViewport : public Viewport {
 
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override;
   void remove(const std::string& id) override { meshes_.erase(id); }
-  void matrix(const BodyEntry& entry, double alpha) override;
+  void matrix(const PiecePose& piece, double alpha) override;
   const Piece* meshPiece(const std::string& id) const override;
   std::optional<MeshPlacement> meshPlacement(const std::string& id) const override;
   void placeMesh(const std::string& id, const MeshPlacement& placement) override;
@@ -49,6 +49,7 @@ class HeadlessViewport : public Viewport {
   bool hasBackground() const override { return background_; }
   void tune(const SceneLight&) override {}
   CameraRig& camera() override { return rig_; }
+  const CameraRig& camera() const override { return rig_; }
   void emitDust(const ImpactEvent&) override {}
   void clearDust() override {}
 

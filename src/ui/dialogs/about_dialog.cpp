@@ -8,10 +8,9 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
-#include <LinearMath/btScalar.h>
-
 #include "assets/asset_image.h"
 #include "base/version.h"
+#include "physics/engine_version.h"
 #include "ui/shell/dialog_services.h"
 #include "ui/shell/shell_icons.h"
 #include "ui/shell/shell_view.h"
@@ -25,7 +24,6 @@ namespace molvar::dialogs {
 
 namespace {
 
-constexpr int kBulletMajorDivisor = 100;  // Bullet writes 3.24 as 324
 const theme::TypeStyle kAboutName = theme::type::kAboutName.in(theme::state::kDialogTitle);
 const theme::TypeStyle kSubtitle = theme::type::kBody.in(theme::state::kAboutSubtitle);
 constexpr int kInfoIcon = 13;
@@ -52,9 +50,7 @@ QPixmap roundedIcon(const QImage& image, int size, qreal ratio) {
 }  // namespace
 
 QString aboutCredits() {
-  const QString bullet = QStringLiteral("%1.%2")
-                             .arg(BT_BULLET_VERSION / kBulletMajorDivisor)
-                             .arg(BT_BULLET_VERSION % kBulletMajorDivisor);
+  const QString bullet = shell::fromUtf8(physicsEngineVersion());
   return shell::fromUtf8(kVersion) + QStringLiteral(" · OpenGL 3.3 · Bullet ") + bullet +
          QStringLiteral(" · Qt ") + QString::fromLatin1(qVersion());
 }

@@ -1,0 +1,67 @@
+// The records the physics world hands the rest of the program by piece id: poses for drawing, a piece's
+// mass for the inspector and the engine's wireframe for the lab view.
+#include <btBulletDynamicsCommon.h>
+
+#include "physics/physics_world.h"
+
+namespace molvar {
+namespace {
+
+// Collects the engine's wireframe: x, y, z and r, g, b, a per vertex.
+class WireframeCollector : public btIDebugDraw {
+ public:
+  explicit WireframeCollector(DebugLines& out) : out_(out) {}
+
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override {
+    for (const btVector3* point : {&from, &to}) {
+      out_.vertices.insert(out_.vertices.end(), {point->x(), point->y(), point->z()});
+      out_.colors.insert(out_.colors.end(), {color.x(), color.y(), color.z(), 1.0f});
+    }
+  }
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char*) override {}
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  DebugLines& out_;
+  int mode_ = DBG_DrawWireframe;
+};
+
+PiecePose poseRecord(const BodyEntry& entry) { return {entry.data.id, entry.pose, entry.last}; }
+
+}  // namespace
+
+std::vector<PiecePose> PhysicsWorld::poses() const {
+  std::vector<PiecePose> result;
+  result.reserve(entries().size());
+  for (const BodyEntry& entry : entries()) result.push_back(poseRecord(entry));
+  return result;
+}
+
+std::optional<PiecePose> PhysicsWorld::poseOf(const std::string& id) const {
+  const BodyEntry* entry = find(id);
+  if (!entry) return std::nullopt;
+  return poseRecord(*entry);
+}
+
+double PhysicsWorld::mass(const std::string& id) const {
+  const BodyEntry* entry = find(id);
+  if (!entry || !entry->body) return 0;
+  const btScalar inverse = entry->body->getInvMass();
+  return inverse > 0 ? 1 / static_cast<double>(inverse) : 0.0;
+}
+
+DebugLines PhysicsWorld::debugLines() {
+  DebugLines lines;
+  WireframeCollector collector(lines);
+  btDiscreteDynamicsWorld& dynamics = world().dynamics();
+  dynamics.setDebugDrawer(&collector);
+  dynamics.debugDrawWorld();
+  dynamics.setDebugDrawer(nullptr);
+  lines.contacts = contacts();
+  return lines;
+}
+
+}  // namespace molvar
