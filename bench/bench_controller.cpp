@@ -42,8 +42,10 @@ class BookkeepingViewport : public Viewport {
   void remove(const std::string& id) override { meshes.erase(id); }
   void matrix(const PiecePose& piece, double alpha) override {
     const auto it = meshes.find(piece.id);
-    if (it != meshes.end())
-      it->second.placement.position = piece.previous.pos + (piece.pose.pos - piece.previous.pos) * alpha;
+    if (it == meshes.end()) return;
+    const Pose drawn = interpolate(piece, alpha);
+    it->second.placement.position = drawn.pos;
+    it->second.placement.rotation = drawn.rot;
   }
   const Piece* meshPiece(const std::string& id) const override {
     const auto it = meshes.find(id);

@@ -46,6 +46,7 @@ struct SandboxStatus {
   double gravity = 9.81;  // downward, m/s²
   Mode mode = Mode::sandbox;
   Tool tool = Tool::select;
+  double intensity = 0.74;  // the force tools' strength, 0 to 1
   CameraMode camera = CameraMode::orbit;
   Environment environment = Environment::industrial;
   std::string name;

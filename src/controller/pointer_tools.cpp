@@ -48,8 +48,8 @@ void SandboxController::primaryPress(const PointerPress& press) {
 void SandboxController::windPress(const std::optional<HitResult>& hit, const Vec3& dir) {
   // Looking straight down there is no direction along the ground: the wind calms.
   const std::optional<Vec3> heading = horizontalDirection(dir);
-  physics_->wind = heading ? *heading * (kWindPerIntensity * intensity) : Vec3(0);
-  if (heading) render_->showArrow(hit ? hit->point : kWindAnchor, *heading, intensity);
+  physics_->wind = heading ? *heading * (kWindPerIntensity * intensity_) : Vec3(0);
+  if (heading) render_->showArrow(hit ? hit->point : kWindAnchor, *heading, intensity_);
   play(true);
 }
 
@@ -76,16 +76,16 @@ void SandboxController::toolOnPiece(const HitResult& hit, BodyEntry& entry, cons
   switch (tool_) {
     case Tool::erase: deleteSelected(); break;
     case Tool::push:
-      physics_->impulse(entry, dir, pushFactor(intensity), hit.point);
-      render_->showArrow(hit.point, dir, intensity);
+      physics_->impulse(entry, dir, pushFactor(intensity_), hit.point);
+      render_->showArrow(hit.point, dir, intensity_);
       play(true);
       break;
     case Tool::impact: {
       const std::string id = entry.data.id;
       remember();
-      render_->showArrow(hit.point, dir, intensity);
+      render_->showArrow(hit.point, dir, intensity_);
       // Recording the undo point may not move the piece, but look it up again rather than trust that.
-      if (BodyEntry* live = physics_->find(id)) physics_->hit(*live, dir, intensity, hit.point);
+      if (BodyEntry* live = physics_->find(id)) physics_->hit(*live, dir, intensity_, hit.point);
       play(true);
       break;
     }

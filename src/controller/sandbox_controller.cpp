@@ -2,6 +2,9 @@
 #include "controller/sandbox_controller.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <algorithm>
 
 namespace molvar {
 
@@ -108,7 +111,7 @@ void SandboxController::releaseAll() {
 
 void SandboxController::added(const BodyEntry& entry) {
   liveVisuals_.insert(entry.data.id);
-  render_->add(entry);
+  render_->add(entry.data, entry.pose, entry.shard);
   if (entry.data.fragment) lastDebris_ = entry.data.id;
 }
 
@@ -138,8 +141,7 @@ SandboxStatus SandboxController::makeStatus() const {
   if (!selection.empty()) {
     const BodyEntry& primary = *selection.front();
     s.piece = world.read(primary);
-    const btScalar inverse = primary.body->getInvMass();
-    s.mass = inverse > 0 ? 1 / static_cast<double>(inverse) : 0.0;
+    s.mass = world.mass(primary.data.id);
     s.asleep = s.piece->sleeping.value_or(false);
   }
   s.rate = world.rate;
@@ -148,6 +150,7 @@ SandboxStatus SandboxController::makeStatus() const {
   s.gravity = world.gravity();
   s.mode = mode_;
   s.tool = tool_;
+  s.intensity = intensity_;
   s.camera = render_->camera().mode();
   s.environment = environment_;
   s.name = name_;
@@ -237,6 +240,15 @@ void SandboxController::setTool(Tool tool) {
   }
   if (mode_ == Mode::build && tool != Tool::select && tool != Tool::erase) setMode(Mode::sandbox);
   tool_ = tool;
+  status();
+}
+
+void SandboxController::unlockAudio() { audio_->unlock(); }
+
+void SandboxController::click() { audio_->click(); }
+
+void SandboxController::setIntensity(double strength) {
+  if (std::isfinite(strength)) intensity_ = std::clamp(strength, 0.0, 1.0);
   status();
 }
 

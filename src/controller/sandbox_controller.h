@@ -142,11 +142,18 @@ class SandboxController {
   std::vector<BodyEntry*> getSelected() const;  // the selected pieces that still exist, in order
   void setMode(Mode mode);
   void setTool(Tool tool);
+  // The strength of the force tools, held from 0 to 1; anything but a number changes nothing.
+  void setIntensity(double strength);
   void setCamera(CameraMode mode);
   void focus();
   // The camera's own input from the drawing surface (navigation keys, orbit and pan drags, wheel, touch)
   // and its reset; publishes no status.
   void navigate(const CameraInput& input);
+
+  // --- Sound ------------------------------------------------------------------------------------------
+  // The first user gesture lets the sound start; the interface's own click for a pressed control.
+  void unlockAudio();
+  void click();
 
   // --- Scene and transport ----------------------------------------------------------------------------
   void setName(std::string_view text);
@@ -166,6 +173,8 @@ class SandboxController {
   void clearDebris();
 
   // --- Pointer tools ----------------------------------------------------------------------------------
+  // The piece under a viewport point, in window pixels, where the last drawn frame put the meshes.
+  std::optional<HitResult> pick(double x, double y) { return render_->pick(x, y); }
   // Subscribes the input handlers to the host and the gizmo notifications to the viewport.
   void listen();
 
@@ -206,10 +215,12 @@ class SandboxController {
   // --- What the interface reads -----------------------------------------------------------------------
   PhysicsWorld& physics() { return *physics_; }
   const PhysicsWorld& physics() const { return *physics_; }
-  Viewport& render() { return *render_; }
-  AudioEngine& audio() { return *audio_; }
+  // The viewport as it stands (camera, meshes, gizmo); its changes go through the operations above.
+  const Viewport& render() const { return *render_; }
+  const AudioEngine& audio() const { return *audio_; }
   Mode mode() const { return mode_; }
   Tool tool() const { return tool_; }
+  double intensity() const { return intensity_; }
   const Preferences& prefs() const { return prefs_; }
   Environment environment() const { return environment_; }
   const SceneLight& light() const { return light_; }
@@ -241,9 +252,6 @@ class SandboxController {
   bool disposed() const { return disposed_; }
   // Display frames that were drawn, not only ticked.
   long long drawnFrames() const { return drawnFrames_; }
-
-  // Strength of the force tools, 0 to 1; the scene panel's slider writes it directly.
-  double intensity = 0.74;
 
  private:
   SandboxController(ControllerHost& host, const SceneDocument& initial, const Preferences& prefs,
@@ -317,7 +325,7 @@ class SandboxController {
   Preferences prefs_;
   Environment environment_ = Environment::industrial;
   SceneLight light_ = defaultLight();
-  // `intensity` is public above.
+  double intensity_ = 0.74;
   bool snap_ = true;
   bool surface_ = true;
   GizmoMode transformMode_ = GizmoMode::translate;

@@ -35,8 +35,6 @@ constexpr double kGridHeight = 0.018;
 constexpr std::string_view kGridCentreColor = "#a76e46";
 constexpr std::string_view kGridLineColor = "#79766c";
 
-Quat toQuat(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
-
 void pushVertex(std::vector<float>& out, const glm::vec3& v) { out.insert(out.end(), {v.x, v.y, v.z}); }
 
 }  // namespace
@@ -132,10 +130,8 @@ void RenderStage::place(StageMesh& mesh, const Vec3& position, const Quat& rotat
 void RenderStage::matrix(const PiecePose& piece, double alpha) {
   StageMesh* mesh = getMesh(piece.id);
   if (!mesh) return;
-  const Vec3 position = piece.previous.pos + alpha * (piece.pose.pos - piece.previous.pos);
-  const glm::dquat rotation =
-      glm::slerp(unitRotation(piece.previous.rot), unitRotation(piece.pose.rot), alpha);
-  place(*mesh, position, toQuat(rotation), mesh->scale);
+  const Pose drawn = interpolate(piece, alpha);
+  place(*mesh, drawn.pos, drawn.rot, mesh->scale);
 }
 
 void RenderStage::sync(std::span<const PiecePose> pieces, double alpha) {

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "scene/types.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 
@@ -20,5 +23,13 @@ struct PiecePose {
   Pose pose;
   Pose previous;
 };
+
+// Where a piece is drawn a share `alpha` of the way through the latest step: its position lerped and its
+// rotation slerped from `previous` to `pose`. Every viewport draws, picks and reports by this one rule.
+inline Pose interpolate(const PiecePose& piece, double alpha) {
+  const Vec3 position = piece.previous.pos + alpha * (piece.pose.pos - piece.previous.pos);
+  return {position,
+          fromGlm(glm::slerp(unitRotation(piece.previous.rot), unitRotation(piece.pose.rot), alpha))};
+}
 
 }  // namespace molvar

@@ -75,8 +75,9 @@ class FakeViewport : public Viewport {
   void matrix(const PiecePose& piece, double alpha) override {
     const auto it = meshes.find(piece.id);
     if (it == meshes.end()) return;
-    it->second.placement.position = piece.previous.pos + (piece.pose.pos - piece.previous.pos) * alpha;
-    it->second.placement.rotation = piece.pose.rot;
+    const Pose drawn = interpolate(piece, alpha);
+    it->second.placement.position = drawn.pos;
+    it->second.placement.rotation = drawn.rot;
   }
   const Piece* meshPiece(const std::string& id) const override {
     const auto it = meshes.find(id);

@@ -116,7 +116,7 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
   rig->setTool(Tool::impact);
   rig->setMode(Mode::sandbox);
   rig->setTool(Tool::impact);
-  rig->intensity = 1;
+  rig->setIntensity(1);
   pressOn(rig, "c");
   std::string shard;
   for (const BodyEntry& entry : rig->physics().entries()) {
@@ -202,7 +202,7 @@ TEST_F(Editing, DeleteRemovesTheSelectionWithAnUndoPoint) {
 
 TEST_F(Editing, DropLiftsWholePiecesMakesThemDynamicAndPlays) {
   rig->setSelection({"slab"});
-  rig->intensity = 0.5;
+  rig->setIntensity(0.5);
   rig->drop();
   EXPECT_EQ(live("slab").kind, BodyKind::dynamic);
   EXPECT_NEAR(live("slab").position.y, 0.26 + 3, 1e-5);

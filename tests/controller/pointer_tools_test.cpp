@@ -75,14 +75,14 @@ TEST_F(PointerTools, WindBlowsAlongTheGroundWhereverTheClickLands) {
   pressEmpty(rig);  // the sky
   const Vec3 wind = rig->physics().wind;
   EXPECT_NEAR(wind.y, 0, 1e-12);
-  EXPECT_NEAR(glm::length(wind), kWindPerIntensity * rig->intensity, 1e-9);
+  EXPECT_NEAR(glm::length(wind), kWindPerIntensity * rig->intensity(), 1e-9);
   const Vec3 view = rig.view().rig.camera().viewDirection();
   EXPECT_GT(glm::dot(wind, view), 0);
   EXPECT_EQ(rig.view().arrows, arrows + 1);
   EXPECT_TRUE(rig->physics().playing);
   EXPECT_TRUE(rig->history().empty());
 
-  rig->intensity = 0;
+  rig->setIntensity(0);
   pressOn(rig, "a");
   EXPECT_EQ(rig->physics().wind, Vec3(0));
 }
@@ -102,7 +102,7 @@ TEST_F(PointerTools, PushMovesDynamicPiecesOnlyAndLeavesNoUndoPoint) {
 
 TEST_F(PointerTools, ImpactRecordsAnUndoPointBeforeItHits) {
   rig->setTool(Tool::impact);
-  rig->intensity = 1;
+  rig->setIntensity(1);
   pressOn(rig, "a");
   ASSERT_EQ(rig->history().size(), 1u);
   EXPECT_EQ(rig->history()[0].pieces.size(), 4u);

@@ -7,11 +7,6 @@
 #include "scene/vector_math.h"
 
 namespace molvar::cli {
-namespace {
-
-Quat toQuat(const glm::dquat& q) { return {q.x, q.y, q.z, q.w}; }
-
-}  // namespace
 
 HeadlessViewport::HeadlessViewport(double width, double height) : width_(width), height_(height) {
   rig_.setViewport(width_, height_);
@@ -31,9 +26,9 @@ void HeadlessViewport::matrix(const PiecePose& piece, double alpha) {
   const auto it = meshes_.find(piece.id);
   if (it == meshes_.end()) return;
   MeshPlacement& placement = it->second.placement;
-  placement.position = piece.previous.pos + alpha * (piece.pose.pos - piece.previous.pos);
-  placement.rotation =
-      toQuat(glm::slerp(unitRotation(piece.previous.rot), unitRotation(piece.pose.rot), alpha));
+  const Pose drawn = interpolate(piece, alpha);
+  placement.position = drawn.pos;
+  placement.rotation = drawn.rot;
 }
 
 const Piece* HeadlessViewport::meshPiece(const std::string& id) const {

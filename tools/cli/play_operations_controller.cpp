@@ -91,7 +91,7 @@ PlayOperation intensityOperation() {
   return {"intensity", "0..1", 1, 1, [](Arguments words) -> PlayRun {
             const double value = parseNumber(words[0], "intensity");
             if (value < 0 || value > 1) throw UsageError("intensity must be from 0 to 1");
-            return [value](PlayContext& context) { context.controller.intensity = value; };
+            return [value](PlayContext& context) { context.controller.setIntensity(value); };
           }};
 }
 

@@ -130,7 +130,7 @@ PlayOperation wheelOperation() {
             return [read, notches](PlayContext& context) {
               const glm::dvec2 at = read.point.resolve(context);
               if (context.input.move) context.input.move(at.x, at.y);
-              context.controller.render().camera().wheel(rigWheelDelta(notches * kQtWheelNotch));
+              context.controller.navigate(camera_input::Wheel{rigWheelDelta(notches * kQtWheelNotch)});
             };
           }};
 }
@@ -140,9 +140,8 @@ PlayOperation wheelOperation() {
 // Headless there is no window to make fullscreen, no interface to hide and no store to save into.
 void tapKey(PlayContext& context, std::string_view code, bool command) {
   SandboxController& controller = context.controller;
-  CameraRig& rig = controller.render().camera();
-  rig.keyDown(code);
-  rig.keyUp(code);
+  controller.navigate(camera_input::Key{std::string(code), true});
+  controller.navigate(camera_input::Key{std::string(code), false});
   const KeyDecision decision = decideKey({code, command, false}, {.hasController = true});
   runKeyAction(decision.action, {
                                     .escape =
@@ -152,10 +151,10 @@ void tapKey(PlayContext& context, std::string_view code, bool command) {
                                         },
                                     .togglePlay =
                                         [&] {
-                                          controller.audio().unlock();
+                                          controller.unlockAudio();
                                           controller.play();
                                         },
-                                    .cameraReset = [&] { rig.reset(); },
+                                    .cameraReset = [&] { controller.navigate(camera_input::Reset{}); },
                                     .focus = [&] { controller.focus(); },
                                     .undo = [&] { controller.undo(); },
                                     .duplicate = [&] { controller.duplicate(); },

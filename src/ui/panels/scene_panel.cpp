@@ -143,12 +143,8 @@ void ScenePanel::buildPhysics() {
 
   intensity_ = slider(kStrengthRange, widgets::readouts::percent(), physicsSection_);
   intensity_->setObjectName(QStringLiteral("intensitySlider"));
-  // The strength is the tools' own setting: it is written straight into the controller, and no status
-  // follows because nothing the status holds has changed.
-  connect(intensity_, &RangeSlider::valueChanged, this, [this](double value) {
-    strength_ = value;
-    if (SandboxController* c = controller()) c->intensity = value;
-  });
+  connect(intensity_, &RangeSlider::valueChanged, this,
+          [this](double value) { run([value](SandboxController& c) { c.setIntensity(value); }); });
   physicsSection_->add(intensity_);
   column()->addWidget(physicsSection_);
 }
@@ -218,7 +214,6 @@ void ScenePanel::restart() {
   lightingToggle_->setOpen(false);
   lighting_->hide();
   preset_->showIndex(kPresetPlaceholder);
-  if (SandboxController* c = controller()) strength_ = c->intensity;
 }
 
 void ScenePanel::show(const SandboxStatus& status, SandboxController& controller) {
@@ -232,7 +227,7 @@ void ScenePanel::show(const SandboxStatus& status, SandboxController& controller
   }
   showSlider(*gravity_, status.gravity);
   gravityPresets_->setActive(activeGravityPreset(status.gravity));
-  showSlider(*intensity_, strength_);
+  showSlider(*intensity_, status.intensity);
   figures_[0]->setValue(status.objects);
   figures_[1]->setValue(status.dynamic);
   figures_[2]->setValue(status.debris);

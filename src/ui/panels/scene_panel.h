@@ -57,7 +57,6 @@ class ScenePanel : public InspectorPanel {
   QPushButton* clear_ = nullptr;
 
   // The panel's own state: the strength the slider shows, taken from the controller when shown afresh.
-  double strength_ = 0.74;
 };
 
 }  // namespace molvar::panels

@@ -354,11 +354,11 @@ void AppShell::applyQtTranslation(Language language) {
 void AppShell::restartAutosave() { drafts_->follow(prefs_.current().autoSave, controller_ != nullptr); }
 
 void AppShell::unlockAudio() {
-  if (controller_) controller_->audio().unlock();
+  if (controller_) controller_->unlockAudio();
 }
 
 void AppShell::playClick() {
-  if (controller_) controller_->audio().click();
+  if (controller_) controller_->click();
 }
 
 void AppShell::clickOnKeyActivation(QWidget& watched, const QKeyEvent& key) {

@@ -202,17 +202,18 @@ TEST_F(PanelsTest, ToolboxGravityButtonFocusesTheGravitySlider) {
   EXPECT_EQ(shell().view().inspectorTab, InspectorTab::scene);
 }
 
-TEST_F(PanelsTest, StrengthSliderWritesIntensityWithoutAStatus) {
+TEST_F(PanelsTest, StrengthSliderSetsTheIntensityAndEachStepIsPublished) {
   auto& strength = in<widgets::RangeSlider>(InspectorTab::scene, "intensitySlider");
   EXPECT_DOUBLE_EQ(strength.value(), 0.74);
   EXPECT_EQ(strength.readoutText(), QStringLiteral("74%"));
   strength.setFocus(Qt::TabFocusReason);
-  // Key presses reach the slider at once, before the frame loop can publish anything of its own.
+  // Key presses reach the slider at once, before the frame loop can publish anything of its own: each
+  // step is one operation and one status.
   const int before = published_;
   QTest::keyClick(&strength, Qt::Key_Right);
   QTest::keyClick(&strength, Qt::Key_Right);
-  EXPECT_EQ(published_, before);
-  EXPECT_NEAR(controller().intensity, 0.76, 1e-9);
+  EXPECT_EQ(published_, before + 2);
+  EXPECT_NEAR(status().intensity, 0.76, 1e-9);
   EXPECT_EQ(strength.readoutText(), QStringLiteral("76%"));
 }
 

@@ -26,7 +26,7 @@ std::optional<QPoint> pointOnAPiece(AppShell& shell) {
   shell.withController([&](SandboxController& c) {
     for (int y = size.height() / 4; y < size.height() * 3 / 4 && !found; y += 12) {
       for (int x = size.width() / 4; x < size.width() * 3 / 4 && !found; x += 12) {
-        if (c.render().pick(x, y)) found = QPoint(x, y);
+        if (c.pick(x, y)) found = QPoint(x, y);
       }
     }
   });

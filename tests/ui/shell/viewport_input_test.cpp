@@ -69,7 +69,7 @@ class ViewportInput : public ::testing::Test {
     shell().withController([&](SandboxController& c) {
       for (int y = size.height() / 5; y < size.height() * 4 / 5 && !found; y += 10) {
         for (int x = size.width() / 5; x < size.width() * 4 / 5 && !found; x += 10) {
-          const auto hit = c.render().pick(x, y);
+          const auto hit = c.pick(x, y);
           const BodyEntry* entry = hit ? c.physics().find(hit->id) : nullptr;
           if (!entry || (wanted && !wanted(*entry))) continue;
           found = QPoint(x, y);
