@@ -83,9 +83,7 @@ Piece editedPiece(const Piece& piece, const PieceEdit& edit) {
     }
   }
   if (edit.rotation) {
-    const glm::dquat q = toGlm(*edit.rotation);
-    const double length = glm::length(q);
-    if (std::isfinite(length) && length > 1e-9) result.rotation = fromGlm(q / length);
+    if (const auto unit = normalized(*edit.rotation)) result.rotation = *unit;
   }
   return result;
 }

@@ -7,6 +7,7 @@
 #include "controller/sandbox_controller.h"
 #include "scene/storage/unicode_text.h"
 #include "scene/storage/validate_scene.h"
+#include "scene/vector_math.h"
 
 namespace molvar {
 namespace {
@@ -19,12 +20,6 @@ Vec3 bounded(const Vec3& v, double min, double max) {
   return {bounded(v.x, min, max), bounded(v.y, min, max), bounded(v.z, min, max)};
 }
 
-Quat unitRotation(const Quat& q) {
-  const double length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-  if (!std::isfinite(length) || length < 1e-9) return Quat{};
-  return Quat{q.x / length, q.y / length, q.z / length, q.w / length};
-}
-
 std::string boundedText(const std::string& text) {
   if (!utf16Length(text)) return {};
   return std::string(leadingUtf16Units(text, kMaxTextUnits));
@@ -34,7 +29,7 @@ void boundPiece(Piece& piece) {
   piece.name = boundedText(piece.name);
   piece.size = bounded(piece.size, kMinExtent, kMaxExtent);
   piece.position = bounded(piece.position, -kPositionLimit, kPositionLimit);
-  piece.rotation = unitRotation(piece.rotation);
+  piece.rotation = normalized(piece.rotation).value_or(Quat{});
   piece.linear = bounded(piece.linear, -kLinearLimit, kLinearLimit);
   piece.angular = bounded(piece.angular, -kAngularLimit, kAngularLimit);
   if (piece.fragment) piece.fragment->size = bounded(piece.fragment->size, kMinExtent, kMaxExtent);
