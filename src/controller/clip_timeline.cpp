@@ -37,8 +37,9 @@ std::vector<Piece> clipPoses(const std::vector<ReplayFrame>& replay, double time
   if (replay.empty()) return {};
   if (time <= replay.front().time) return replay.front().pieces;
   if (time >= replay.back().time) return replay.back().pieces;
-  const auto after = std::upper_bound(replay.begin(), replay.end(), time,
-                                      [](double clock, const ReplayFrame& frame) { return clock < frame.time; });
+  const auto after =
+      std::upper_bound(replay.begin(), replay.end(), time,
+                       [](double clock, const ReplayFrame& frame) { return clock < frame.time; });
   const ReplayFrame& b = *after;
   const ReplayFrame& a = *(after - 1);
   const double span = b.time - a.time;

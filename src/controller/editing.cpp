@@ -100,7 +100,7 @@ void SandboxController::syncTransform() {
   for (const BodyEntry* entry : getSelected()) {
     if (!entry->data.fragment) candidates.push_back(entry);
   }
-  if (mode_ != Mode::build || candidates.empty() || physics_->playing || placement_ || replayIndex_ >= 0) {
+  if (mode_ != Mode::build || candidates.empty() || physics_->playing || placement_ || recorder_.showing()) {
     render_->detachGizmo();
     return;
   }

@@ -27,16 +27,16 @@ void SandboxController::tick(double now) {
   const double dt = last_ != 0 ? std::max(0.0, now - last_) / 1000 : 0;
   last_ = now;
   // An empty buffer or a clock behind the last frame means the world was rebuilt and restarted.
-  if (replay_.empty() || recordingTime_ > physics_->time()) recordingTime_ = 0;
+  recorder_.followClock(physics_->time());
   if (slowUntil_ != 0 && now >= slowUntil_) {
     slowUntil_ = 0;
     physics_->rate = lastSpeed_;
   }
-  if (replayPlaying_) advancePlayback(dt);
+  if (recorder_.playing()) advancePlayback(dt);
   const double t0 = physics_->time();
   const double rate = physics_->rate;
-  const double alpha = replayIndex_ < 0 ? physics_->advance(dt) : 1;
-  if (replayIndex_ < 0 && physics_->playing) {
+  const double alpha = !recorder_.showing() ? physics_->advance(dt) : 1;
+  if (!recorder_.showing() && physics_->playing) {
     keepPace(dt, physics_->time() - t0, rate);
   } else {
     paceReal_ = paceSimulated_ = paceWanted_ = 0;
@@ -87,10 +87,10 @@ void SandboxController::drawFrame(double now, double t0, double alpha) {
   }
 
   PhysicsWorld& world = *physics_;
-  if (replayIndex_ < 0) {
+  if (!recorder_.showing()) {
     // During a gizmo drag the meshes follow the gizmo instead.
     if (!isTransforming_) interpolate(alpha);
-    if (world.playing && world.time() - recordingTime_ >= kReplaySpacing) recordFrame();
+    if (world.playing && recorder_.due(world.time())) recordFrame();
     if (mode_ == Mode::lab) refreshDebug(now);
   }
   const BodyEntry* target = followTarget();

@@ -44,7 +44,7 @@ void SandboxController::applyEntry(const HistoryEntry& entry) {
   }
   setSelection({});
   render_->clearDust();
-  replay_.clear();
+  recorder_.dropFrames();
   status();
 }
 

@@ -23,7 +23,7 @@ void SandboxController::listen() {
 
 void SandboxController::primaryPress(const PointerPress& press) {
   if (press.button != PointerButton::left || isTransforming_ || now() < suppressClickUntil_ ||
-      replayIndex_ >= 0) {
+      recorder_.showing()) {
     return;
   }
   // The gizmo's handles lie over the pieces: a press on one starts a drag and is the gizmo's alone.

@@ -19,37 +19,26 @@ bool sameLook(const Piece& mesh, const Piece& piece) {
 }  // namespace
 
 void SandboxController::recordFrame() {
-  recordingTime_ = physics_->time();
-  std::vector<Bond> bonds = physics_->bonds();
-  std::shared_ptr<const std::vector<Bond>> shared;
-  if (!replay_.empty() && replay_.back().bonds && *replay_.back().bonds == bonds) {
-    shared = replay_.back().bonds;
-  } else {
-    shared = std::make_shared<const std::vector<Bond>>(std::move(bonds));
-  }
-  replay_.push_back({recordingTime_, physics_->snapshot(), physics_->steps(), std::move(shared)});
-  if (replay_.size() > kReplayCapacity) replay_.erase(replay_.begin());
+  recorder_.record(physics_->time(), physics_->snapshot(), physics_->steps(), physics_->bonds());
 }
 
 void SandboxController::showFrame(double index) {
   play(false);
-  const double count = static_cast<double>(replay_.size());
-  const double rounded = std::isnan(index) ? -1 : std::floor(index + 0.5);
-  const int i = static_cast<int>(std::clamp(rounded, -1.0, count - 1));
+  const int i = recorder_.frameAt(index);
   if (i < 0) {
     replayExit();
     status();
     return;
   }
-  replayIndex_ = i;
+  recorder_.show(i);
   render_->detachGizmo();
   render_->clearDust();
-  drawPieces(replay_[static_cast<std::size_t>(i)].pieces);
+  drawPieces(recorder_.shownFrame()->pieces);
   status();
 }
 
 void SandboxController::showPoses(const std::vector<Piece>& pieces) {
-  if (replayIndex_ >= 0) drawPieces(pieces);
+  if (recorder_.showing()) drawPieces(pieces);
 }
 
 // Meshes for the given pieces: live ones moved where they match, their own for the others, and none
@@ -81,14 +70,14 @@ void SandboxController::drawPieces(const std::vector<Piece>& pieces) {
 }
 
 void SandboxController::seek(double index) {
-  replayPlaying_ = false;
+  recorder_.stop();
   showFrame(index);
 }
 
 void SandboxController::replayExit() {
-  if (replayIndex_ < 0) return;
-  replayPlaying_ = false;
-  replayIndex_ = -1;
+  if (!recorder_.showing()) return;
+  recorder_.stop();
+  recorder_.hide();
   for (const std::string& id : liveVisuals_) render_->remove(id);
   liveVisuals_.clear();
   for (const BodyEntry& entry : physics_->entries()) added(entry);
@@ -97,34 +86,24 @@ void SandboxController::replayExit() {
 }
 
 void SandboxController::toggleReplay() {
-  if (replayPlaying_) {
-    replayPlaying_ = false;
+  if (recorder_.playing()) {
+    recorder_.stop();
     status();
     return;
   }
-  if (replay_.size() < 2) return;
-  const int lastFrame = static_cast<int>(replay_.size()) - 1;
-  if (replayIndex_ < 0 || replayIndex_ == lastFrame) showFrame(0);
-  replayClock_ = replay_[static_cast<std::size_t>(replayIndex_)].time;
-  replayPlaying_ = true;
+  if (recorder_.frames().size() < 2) return;
+  if (!recorder_.showing() || recorder_.shown() == recorder_.lastFrame()) showFrame(0);
+  recorder_.start();
   status();
 }
 
 // Playback runs on real time whatever the simulation rate, skipping frames the display is too slow for.
 void SandboxController::advancePlayback(double dt) {
-  if (replay_.empty()) {
-    replayPlaying_ = false;
-    return;
-  }
-  replayClock_ += std::min(kReplayStepLimit, dt);
-  const auto next =
-      std::upper_bound(replay_.begin(), replay_.end(), replayClock_,
-                       [](double clock, const ReplayFrame& frame) { return clock < frame.time; });
-  const int lastFrame = static_cast<int>(replay_.size()) - 1;
-  const int target = next == replay_.end() ? lastFrame : static_cast<int>(next - replay_.begin()) - 1;
-  if (target >= 0 && target != replayIndex_) showFrame(target);
-  if (replayIndex_ == lastFrame) {
-    replayPlaying_ = false;
+  const int target = recorder_.advance(dt);
+  if (recorder_.frames().empty()) return;
+  if (target >= 0 && target != recorder_.shown()) showFrame(target);
+  if (recorder_.shown() == recorder_.lastFrame()) {
+    recorder_.stop();
     status();
   }
 }

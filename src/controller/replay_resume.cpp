@@ -5,17 +5,14 @@
 namespace molvar {
 
 void SandboxController::resumeFromFrame() {
-  if (replayIndex_ < 0 || replay_.empty()) return;
-  const std::size_t index = static_cast<std::size_t>(replayIndex_);
-  // A copy: the frames after it are dropped below and the list may move.
-  const ReplayFrame frame = replay_[index];
+  if (!recorder_.shownFrame()) return;
   remember();
+  // The frames after the shown one go; what stays is the newest, and recording goes on from its time.
+  const std::optional<ReplayFrame> frame = recorder_.resumeShown();
   replayExit();
   static const std::vector<Bond> kNoBonds;
-  physics_->replaceWorld(frame.pieces, frame.bonds ? *frame.bonds : kNoBonds, physics_->gravity());
-  physics_->resumeClock(frame.time, frame.steps);
-  replay_.resize(index + 1);
-  recordingTime_ = frame.time;
+  physics_->replaceWorld(frame->pieces, frame->bonds ? *frame->bonds : kNoBonds, physics_->gravity());
+  physics_->resumeClock(frame->time, frame->steps);
   setSelection({});
   render_->clearDust();
   play(true);

@@ -127,8 +127,8 @@ SandboxStatus SandboxController::makeStatus() const {
   SandboxStatus s;
   const PhysicsWorld& world = *physics_;
   s.playing = world.playing;
-  s.time = replayIndex_ >= 0 && replayIndex_ < static_cast<int>(replay_.size()) ? replay_[replayIndex_].time
-                                                                                : world.time();
+  const ReplayFrame* shown = recorder_.shownFrame();
+  s.time = shown ? shown->time : world.time();
   s.fps = static_cast<int>(std::lround(smoothFps_));
   s.objects = static_cast<int>(world.entries().size());
   s.dynamic = static_cast<int>(world.dynamicCount());
@@ -154,11 +154,11 @@ SandboxStatus SandboxController::makeStatus() const {
   s.camera = render_->camera().mode();
   s.environment = environment_;
   s.name = name_;
-  s.replay = replayIndex_;
-  s.rewindable = static_cast<int>(replay_.size());
+  s.replay = recorder_.shown();
+  s.rewindable = static_cast<int>(recorder_.frames().size());
   s.undoable = static_cast<int>(history_.size());
   s.redoable = static_cast<int>(redo_.size());
-  s.replayPlaying = replayPlaying_;
+  s.replayPlaying = recorder_.playing();
   s.snapshot = checkpoint_.has_value();
   s.lost = render_->lost();
   return s;

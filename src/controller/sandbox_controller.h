@@ -13,6 +13,7 @@
 //   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
 //   History and snapshots      remember, undo, redo, takeSnapshot, restoreSnapshot  history.cpp
 //   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
+//                              (the frames, the shown one and playback are the ReplayRecorder's)
 //                              resumeFromFrame                                   replay_resume.cpp
 //
 // Plain C++: the host (controller_host.h) supplies the clock, the frame callbacks, input and the
@@ -30,6 +31,7 @@
 #include "audio/core/audio_engine.h"
 #include "controller/controller_host.h"
 #include "controller/controller_records.h"
+#include "controller/replay_recorder.h"
 #include "controller/viewport.h"
 #include "physics/physics_world.h"
 #include "scene/builders/scenarios.h"
@@ -233,12 +235,10 @@ class SandboxController {
   const std::optional<SceneDocument>& checkpoint() const { return checkpoint_; }
   const std::vector<HistoryEntry>& history() const { return history_; }
   const std::vector<HistoryEntry>& redoable() const { return redo_; }
-  const std::vector<ReplayFrame>& replay() const { return replay_; }
-  double recordingTime() const { return recordingTime_; }
+  const std::vector<ReplayFrame>& replay() const { return recorder_.frames(); }
+  const ReplayRecorder& recorder() const { return recorder_; }
   const std::set<std::string>& liveVisuals() const { return liveVisuals_; }
-  int replayIndex() const { return replayIndex_; }
-  double replayClock() const { return replayClock_; }
-  bool replayPlaying() const { return replayPlaying_; }
+  int replayIndex() const { return recorder_.shown(); }
   double smoothFps() const { return smoothFps_; }
   double slowUntil() const { return slowUntil_; }
   const SceneDocument& start() const { return start_; }
@@ -336,12 +336,8 @@ class SandboxController {
   std::vector<HistoryEntry> history_;
   std::vector<HistoryEntry> redo_;  // newest last
   bool loaded_ = false;             // the first load replaces nothing of the user's
-  std::vector<ReplayFrame> replay_;
-  double recordingTime_ = 0;
+  ReplayRecorder recorder_{kReplayCapacity, kReplaySpacing, kReplayStepLimit};
   std::set<std::string> liveVisuals_;
-  int replayIndex_ = -1;
-  double replayClock_ = 0;
-  bool replayPlaying_ = false;
   FrameHandle frame_ = 0;
   double last_ = 0;
   double lastTick_ = 0;

@@ -60,8 +60,7 @@ void SandboxController::clearTransient() {
   selected_.clear();
   render_->select({});
   render_->detachGizmo();
-  replay_.clear();
-  recordingTime_ = 0;
+  recorder_.clear();
   slowUntil_ = 0;
   lastDebris_.reset();
 }

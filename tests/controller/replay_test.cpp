@@ -139,31 +139,31 @@ TEST(Replay, PlaybackRunsInRealTimeStopsAtTheEndAndResumesWherePaused) {
   PlayedRig rig(61);
   const int last = static_cast<int>(rig->replay().size()) - 1;
   rig->toggleReplay();
-  EXPECT_TRUE(rig->replayPlaying());
+  EXPECT_TRUE(rig->recorder().playing());
   EXPECT_EQ(rig->replayIndex(), 0);
   rig.frames(12);  // 0.2 s
   const int reached = rig->replayIndex();
   EXPECT_GE(reached, 1);
   EXPECT_LT(reached, last);
   rig->toggleReplay();
-  EXPECT_FALSE(rig->replayPlaying());
+  EXPECT_FALSE(rig->recorder().playing());
   rig.frames(10);
   EXPECT_EQ(rig->replayIndex(), reached);
   rig->toggleReplay();
   EXPECT_EQ(rig->replayIndex(), reached);
   rig.frames(120);
   EXPECT_EQ(rig->replayIndex(), last);
-  EXPECT_FALSE(rig->replayPlaying());
+  EXPECT_FALSE(rig->recorder().playing());
   rig->toggleReplay();  // from the last frame it starts over
   EXPECT_EQ(rig->replayIndex(), 0);
-  EXPECT_TRUE(rig->replayPlaying());
+  EXPECT_TRUE(rig->recorder().playing());
 }
 
 TEST(Replay, OneFrameIsNotEnoughToPlay) {
   PlayedRig rig(7);
   ASSERT_EQ(rig->replay().size(), 1u);
   rig->toggleReplay();
-  EXPECT_FALSE(rig->replayPlaying());
+  EXPECT_FALSE(rig->recorder().playing());
   EXPECT_EQ(rig->replayIndex(), -1);
 }
 
