@@ -19,7 +19,6 @@
 #include "asset_choice.h"
 #include "command.h"
 #include "command_actions.h"
-#include "controller/stage/replay_clip.h"
 #include "physics/physics_world.h"
 #include "png_file.h"
 #include "render/asset_source.h"
