@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QTranslator>
@@ -279,30 +279,31 @@ void AppShell::runKey(KeyAction action) {
   const auto on = [this](void (SandboxController::*operation)()) {
     return [this, operation] { withController([operation](SandboxController& c) { (c.*operation)(); }); };
   };
-  runKeyAction(action,
-               {
-                   .escape = [this] { escape(); },
-                   .closeDialog = [this] { setDialog(std::nullopt); },
-                   .togglePlay = [this] { togglePlay(); },
-                   .fullscreen = [this] { toggleFullscreen(); },
-                   .toggleUi =
-                       [this] {
-                         uiHidden_ = !uiHidden_;
-                         render();
-                       },
-                   .cameraReset =
-                       [this] { withController([](SandboxController& c) { c.navigate(camera_input::Reset{}); }); },
-                   .focus = on(&SandboxController::focus),
-                   .save = [this] { saveScene(false); },
-                   .undo = on(&SandboxController::undo),
-                   .redo = on(&SandboxController::redo),
-                   // Closing the window is the ordinary way out: the draft is stored and the geometry kept.
-                   .quit = [this] { window()->close(); },
-                   .openFiles = [this] { emit dialogRequested(QStringLiteral("files")); },
-                   .shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); },
-                   .duplicate = on(&SandboxController::duplicate),
-                   .deleteSelection = on(&SandboxController::deleteSelected),
-               });
+  runKeyAction(
+      action,
+      {
+          .escape = [this] { escape(); },
+          .closeDialog = [this] { setDialog(std::nullopt); },
+          .togglePlay = [this] { togglePlay(); },
+          .fullscreen = [this] { toggleFullscreen(); },
+          .toggleUi =
+              [this] {
+                uiHidden_ = !uiHidden_;
+                render();
+              },
+          .cameraReset =
+              [this] { withController([](SandboxController& c) { c.navigate(camera_input::Reset{}); }); },
+          .focus = on(&SandboxController::focus),
+          .save = [this] { saveScene(false); },
+          .undo = on(&SandboxController::undo),
+          .redo = on(&SandboxController::redo),
+          // Closing the window is the ordinary way out: the draft is stored and the geometry kept.
+          .quit = [this] { window()->close(); },
+          .openFiles = [this] { emit dialogRequested(QStringLiteral("files")); },
+          .shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); },
+          .duplicate = on(&SandboxController::duplicate),
+          .deleteSelection = on(&SandboxController::deleteSelected),
+      });
 }
 
 void AppShell::escape() {
