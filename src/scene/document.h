@@ -12,8 +12,8 @@
 namespace molvar {
 
 inline constexpr int kSceneVersion = 1;
-inline constexpr std::size_t pieceLimit = 320;    // live pieces in the world and in a stored document
-inline constexpr std::size_t bondLimit = 640;     // bonds in a stored document
+inline constexpr std::size_t pieceLimit = 320;  // live pieces in the world and in a stored document
+inline constexpr std::size_t bondLimit = 640;   // bonds in a stored document
 // The fastest a piece may move along any axis, m/s and rad/s: what a document can hold, and so also the
 // most that any tool, script or file may give a body.
 inline constexpr double kLinearLimit = 300;

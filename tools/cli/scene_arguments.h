@@ -13,6 +13,7 @@ namespace molvar::cli {
 SceneDocument importSceneArgument(const std::string& file);
 
 // Exactly one of the two is given (the commands check that while reading their options).
-SceneDocument startingScene(const std::optional<std::string>& scenario, const std::optional<std::string>& file);
+SceneDocument startingScene(const std::optional<std::string>& scenario,
+                            const std::optional<std::string>& file);
 
 }  // namespace molvar::cli

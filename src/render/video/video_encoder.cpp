@@ -3,8 +3,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
-#include <libavutil/log.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -231,7 +231,8 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const std::string& path, int wi
   state->aside = asidePath(path);
   state->width = width;
   state->height = height;
-  if (!state->openFile(*candidate, error) || !state->openCodec(*candidate, fps, error) || !state->start(error)) {
+  if (!state->openFile(*candidate, error) || !state->openCodec(*candidate, fps, error) ||
+      !state->start(error)) {
     return nullptr;
   }
   return std::unique_ptr<VideoEncoder>(new VideoEncoder(std::move(state)));
@@ -256,7 +257,8 @@ bool VideoEncoder::add(std::span<const std::uint8_t> rgba, int stride, bool bott
     error = "out of memory";
     return false;
   }
-  const std::uint8_t* first = bottomUp ? rgba.data() + static_cast<std::size_t>(stride) * (s.height - 1) : rgba.data();
+  const std::uint8_t* first =
+      bottomUp ? rgba.data() + static_cast<std::size_t>(stride) * (s.height - 1) : rgba.data();
   const std::uint8_t* planes[1] = {first};
   const int strides[1] = {bottomUp ? -stride : stride};
   sws_scale(s.scaler, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);

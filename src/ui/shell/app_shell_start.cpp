@@ -153,7 +153,8 @@ bool AppShell::askCloseWithoutDraft() {
   QMessageBox box(QMessageBox::Warning, title, fromUtf8(lookupText("unsavedBody", language)),
                   QMessageBox::NoButton, window());
   box.setAccessibleName(title);
-  QPushButton* close = box.addButton(fromUtf8(lookupText("closeAnyway", language)), QMessageBox::DestructiveRole);
+  QPushButton* close =
+      box.addButton(fromUtf8(lookupText("closeAnyway", language)), QMessageBox::DestructiveRole);
   close->setAccessibleName(close->text());
   QPushButton* keep = box.addButton(fromUtf8(lookupText("keepOpen", language)), QMessageBox::RejectRole);
   keep->setAccessibleName(keep->text());

@@ -53,9 +53,9 @@ bool FileExports::writeChosenFile(const QString& suggested, const QString& filte
                                   std::optional<Status>& written) {
   const std::optional<std::filesystem::path> path = choose(suggested, filter);
   if (!path) return false;
-  Status status = writeFileAtomically(
-      *path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), {},
-      NewFileAccess::standard);
+  Status status =
+      writeFileAtomically(*path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                          {}, NewFileAccess::standard);
   if (!status) qCWarning(logStore, "could not write %s: %s", path->string().c_str(), status.reason().c_str());
   written = std::move(status);
   return true;

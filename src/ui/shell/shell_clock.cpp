@@ -27,7 +27,8 @@ class TimerCountdown final : public Countdown {
 
 class SystemClock final : public ShellClock {
  public:
-  std::unique_ptr<Countdown> countdown(int intervalMs, bool repeating, std::function<void()> expired) override {
+  std::unique_ptr<Countdown> countdown(int intervalMs, bool repeating,
+                                       std::function<void()> expired) override {
     return std::make_unique<TimerCountdown>(intervalMs, repeating, std::move(expired));
   }
 

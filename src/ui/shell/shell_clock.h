@@ -25,7 +25,8 @@ class ShellClock {
   virtual ~ShellClock() = default;
   // A countdown over `intervalMs` that calls `expired` when it runs out: once, or on every interval
   // until stopped when `repeating`. It is made stopped.
-  virtual std::unique_ptr<Countdown> countdown(int intervalMs, bool repeating, std::function<void()> expired) = 0;
+  virtual std::unique_ptr<Countdown> countdown(int intervalMs, bool repeating,
+                                               std::function<void()> expired) = 0;
 
   // The time in ms the controller reads between frames (click windows, slow motion); it never goes back.
   virtual double nowMs() const = 0;

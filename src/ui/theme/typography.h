@@ -24,9 +24,9 @@ struct TypeStyle {
   Family family = Family::body;
   int weight = 400;
   double pixelSize = 13;
-  double lineHeight = 0;       // a multiple of the size; 0 leaves the face's own
-  double letterSpacingEm = 0;  // extra space after each letter, in ems
-  bool upperCase = false;      // set in capitals by the interface's language (TypeLabel, upperText)
+  double lineHeight = 0;         // a multiple of the size; 0 leaves the face's own
+  double letterSpacingEm = 0;    // extra space after each letter, in ems
+  bool upperCase = false;        // set in capitals by the interface's language (TypeLabel, upperText)
   std::optional<Colour> colour;  // absent: the surrounding text colour
 
   constexpr TypeStyle() = default;

@@ -45,14 +45,15 @@ SceneDocument numbered(long long k, const std::vector<std::string>& ids) {
 }
 
 bool store(LocalStorage& storage, long long k, const std::vector<std::string>& ids) {
-  return isSave(k) ? storage.storeSavedScene(numbered(k, ids)).ok() : storage.storeDraft(numbered(k, ids)).ok();
+  return isSave(k) ? storage.storeSavedScene(numbered(k, ids)).ok()
+                   : storage.storeDraft(numbered(k, ids)).ok();
 }
 
 // Writes from `first` on, telling the parent of every write that has completed, until it kills itself at
 // its `killAt`-th moment: each step of a write the store's hook is asked about is one, and so is the end of
 // each write before it is reported. Never returns.
-[[noreturn]] void writeUntilKilled(const fs::path& folder, long long first, const std::vector<std::string>& ids,
-                                   int progress, long long killAt) {
+[[noreturn]] void writeUntilKilled(const fs::path& folder, long long first,
+                                   const std::vector<std::string>& ids, int progress, long long killAt) {
   long long moment = 0;
   const auto tick = [&] {
     if (moment++ == killAt) ::raise(SIGKILL);

@@ -28,9 +28,9 @@ TEST(ShellWithoutOpenGl, ShowsUnavailableWithoutTheSurfaceAndRetryStartsOnceItIs
     ++probes;
     return drawable;
   };
-  options.controllerFactory = [&made](ControllerHost& host, const SceneDocument& doc, const Preferences& prefs,
-                                      SandboxController::UpdateUI update, SandboxController::Alert alert,
-                                      std::string& error) {
+  options.controllerFactory = [&made](ControllerHost& host, const SceneDocument& doc,
+                                      const Preferences& prefs, SandboxController::UpdateUI update,
+                                      SandboxController::Alert alert, std::string& error) {
     ++made;
     return SandboxController::create(host, doc, prefs, std::move(update), std::move(alert), error);
   };
