@@ -107,7 +107,7 @@ QString fromView(std::string_view text) {
 
 QString defaultWindowStatePath() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-  // The base-directory specification: a relative path in the variable is invalid and ignored.
+  // A relative path in the variable is invalid under the freedesktop base-directory rules: ignored.
   QString stateHome = qEnvironmentVariable("XDG_STATE_HOME");
   if (stateHome.isEmpty() || QDir::isRelativePath(stateHome)) {
     stateHome = QDir::homePath() + QStringLiteral("/.local/state");
