@@ -17,6 +17,7 @@
 
 #include "asset_choice.h"
 #include "command.h"
+#include "drawing_options.h"
 #include "play_driver.h"
 #include "play_operations.h"
 #include "png_file.h"
@@ -37,7 +38,6 @@ constexpr std::string_view kUsage =
     "(--scenario KEY | FILE) [--frames N] [--hz HZ] [--size W H] [--quality KEY] [--assets DIR] "
     "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]] [--clip OUT.mp4]";
 constexpr long long kMostFrames = 100000;
-constexpr long long kMaxSide = 4096;
 
 // --- Arguments --------------------------------------------------------------------------------------------
 
@@ -107,16 +107,8 @@ PlayArguments parseArguments(const CommandLine& line) {
     parsed.hz = parseNumber(*hz, "hz");
     if (!(parsed.hz >= 1 && parsed.hz <= 1000)) throw UsageError("hz must be from 1 to 1000");
   }
-  if (line.has("--size")) {
-    const Arguments size = line.values("--size");
-    parsed.size.width = static_cast<int>(parseInteger(size[0], "width", 1, kMaxSide));
-    parsed.size.height = static_cast<int>(parseInteger(size[1], "height", 1, kMaxSide));
-  }
-  if (const auto text = line.value("--quality")) {
-    const auto quality = parseQuality(*text);
-    if (!quality) throw UsageError("unknown quality '" + *text + "' (economy, balanced, high, ultra)");
-    parsed.quality = *quality;
-  }
+  readSizeOption(line, parsed.size);
+  readQualityOption(line, parsed.quality);
   if (const auto assets = line.value("--assets")) parsed.assets = *assets;
   parsed.live = line.value("--live");
   parsed.out = line.value("--out");

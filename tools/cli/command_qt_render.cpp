@@ -19,6 +19,7 @@
 #include "asset_choice.h"
 #include "command.h"
 #include "command_actions.h"
+#include "drawing_options.h"
 #include "physics/physics_world.h"
 #include "png_file.h"
 #include "render/asset_source.h"
@@ -41,7 +42,6 @@ constexpr std::string_view kUsage =
     "[--clip OUT.mp4]";
 constexpr double kMostSeconds = 600;
 constexpr long long kMostFrames = 1000;
-constexpr long long kMaxSide = 4096;
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
@@ -84,16 +84,8 @@ RenderArguments parseArguments(const CommandLine& line) {
   parsed.scenario = line.value("--scenario");
   if (!line.words().empty()) parsed.file = line.words()[0];
   parsed.out = line.value("--out").value_or("");
-  if (line.has("--size")) {
-    const Arguments size = line.values("--size");
-    parsed.size.width = static_cast<int>(parseInteger(size[0], "width", 1, kMaxSide));
-    parsed.size.height = static_cast<int>(parseInteger(size[1], "height", 1, kMaxSide));
-  }
-  if (const auto text = line.value("--quality")) {
-    const auto quality = parseQuality(*text);
-    if (!quality) throw UsageError("unknown quality '" + *text + "' (economy, balanced, high, ultra)");
-    parsed.quality = *quality;
-  }
+  readSizeOption(line, parsed.size);
+  readQualityOption(line, parsed.quality);
   if (const auto text = line.value("--camera")) {
     const auto mode = parseCameraMode(*text);
     if (!mode) throw UsageError("unknown camera mode '" + *text + "' (orbit, free, fixed, cinema, debris)");
