@@ -12,6 +12,7 @@
 
 #include "bench_gl_context.h"
 #include "physics/physics_world.h"
+#include "render/gl_targets.h"
 #include "render/render_stage.h"
 #include "scene/builders/scenarios.h"
 
@@ -21,15 +22,9 @@ using molvar::bench::benchAssets;
 using molvar::bench::benchContext;
 
 // An offscreen colour buffer for the stage to draw into, as the window's would be.
-struct ScreenTarget {
-  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
-  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
-  ScreenTarget(int width, int height) {
-    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  }
+struct ScreenTarget : molvar::gl::RenderbufferTarget {
+  ScreenTarget(int width, int height)
+      : molvar::gl::RenderbufferTarget(molvar::gl::makeRenderbufferTarget({width, height})) {}
 };
 
 // The intro scenario on its stage, from its camera, at one quality.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_gl_context.h"
+#include "render/gl_targets.h"
 #include "render/scene_renderer.h"
 #include "scene/builders/scenarios.h"
 
@@ -43,16 +44,12 @@ void BM_RenderIntroFrameBalanced(benchmark::State& state) {
   auto scene = molvar::SceneRenderer::create(benchAssets(), error);
   scene->setQuality(molvar::Quality::balanced, molvar::defaultPreferences().shadows);
   scene->load(molvar::makeScene(molvar::Scenario::intro, "Intro"));
-  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
-  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kFrame.width, kFrame.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  molvar::FrameStats stats = scene->draw(framebuffer.get(), kFrame);
+  const molvar::gl::RenderbufferTarget offscreen = molvar::gl::makeRenderbufferTarget(kFrame);
+  const GLuint framebuffer = offscreen.framebuffer.get();
+  molvar::FrameStats stats = scene->draw(framebuffer, kFrame);
   glFinish();
   for (auto _ : state) {
-    stats = scene->draw(framebuffer.get(), kFrame);
+    stats = scene->draw(framebuffer, kFrame);
     // The rasteriser's work (threads of their own under software GL) is not the frame's CPU cost.
     state.PauseTiming();
     glFinish();

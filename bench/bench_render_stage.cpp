@@ -12,6 +12,7 @@
 
 #include "bench_gl_context.h"
 #include "physics/physics_world.h"
+#include "render/gl_targets.h"
 #include "render/render_stage.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -37,15 +38,8 @@ std::unique_ptr<molvar::RenderStage> makeStage() {
 }
 
 // An offscreen colour buffer of the frame's size for the stage to draw into.
-struct FrameTarget {
-  molvar::gl::Framebuffer framebuffer = molvar::gl::makeFramebuffer();
-  molvar::gl::Renderbuffer color = molvar::gl::makeRenderbuffer();
-  FrameTarget() {
-    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  }
+struct FrameTarget : molvar::gl::RenderbufferTarget {
+  FrameTarget() : molvar::gl::RenderbufferTarget(molvar::gl::makeRenderbufferTarget({kWidth, kHeight})) {}
 };
 
 void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {

@@ -62,9 +62,7 @@ void ColorBuffer::ensure(TargetSize wanted, GLenum format, GLenum filter) {
   glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), size.width, size.height, 0,
                pixelFormatOf(format), type, nullptr);
   setTextureFilter(filter);
-  framebuffer = gl::makeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+  framebuffer = gl::makeTextureTarget(texture.get());
 }
 
 void drawFullscreen(const PostFrame& frame, FrameStats& stats) {
@@ -99,11 +97,8 @@ void ScaledAoPass::setSize(TargetSize frame) {
   // Normal and distance in one texel: each sample of the search and the denoise is one fetch. Half
   // floats would leave a centimetre of doubt at ten metres, enough to shade flat faces.
   geometry_.ensure(wanted, GL_RGBA32F, GL_NEAREST);
-  depth_ = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, wanted.width, wanted.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, geometry_.framebuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.get());
+  depth_.reset();
+  depth_ = gl::attachDepth(geometry_.framebuffer.get(), wanted);
   occlusion_.ensure(wanted, GL_R8, GL_NEAREST);
   denoised_.ensure(wanted, GL_RG16F, GL_NEAREST);
 }

@@ -278,6 +278,15 @@ class RenderStage {
   };
   OverlayVisibility hideOverlays();
   void showOverlays(const OverlayVisibility& saved);
+  // What a frame at a capture's size puts aside: the screen's sizes and the overlays a capture hides.
+  struct ScreenState {
+    double pixelRatio;
+    TargetSize buffer;
+    TargetSize output;
+    OverlayVisibility overlays;
+  };
+  ScreenState enterCaptureSize(const CaptureSize& size);
+  void restoreScreen(const ScreenState& screen);
   // The capture-sized frame, read back bottom row first; a null image and the reason on failure.
   QImage drawCapture(std::string& reason);
 

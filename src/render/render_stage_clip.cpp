@@ -20,16 +20,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
     reason = "the drawing context is lost";
     return {};
   }
-  const double screenRatio = pixelRatio_;
-  const TargetSize screenBuffer = buffer_;
-  const TargetSize screenOutput = output_;
-  const OverlayVisibility saved = hideOverlays();
-  pixelRatio_ = size.ratio;
-  buffer_ = {size.buffer.width, size.buffer.height};
-  output_ = buffer_;
-  sizeComposer();
-  particles_.update(0, 0, {0, 0, 0}, buffer_.height);
-  dust_.upload(particles_);
+  const ScreenState screen = enterCaptureSize(size);
   QImage frame;
   try {
     frame = drawCapture(reason);
@@ -37,13 +28,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
     reason = std::string("the clip ran out of resources: ") + error.what();
     frame = {};
   }
-  showOverlays(saved);
-  pixelRatio_ = screenRatio;
-  buffer_ = screenBuffer;
-  output_ = screenOutput;
-  sizeComposer();
-  particles_.update(0, 0, {0, 0, 0}, buffer_.height);
-  dust_.upload(particles_);
+  restoreScreen(screen);
   return frame;
 }
 

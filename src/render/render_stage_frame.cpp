@@ -254,13 +254,8 @@ FrameStats RenderStage::render() {
 
 QImage RenderStage::image() {
   if (lost_ || buffer_.width <= 0) return {};
-  gl::Framebuffer framebuffer = gl::makeFramebuffer();
-  gl::Renderbuffer color = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, buffer_.width, buffer_.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  const GLuint previous = std::exchange(target, framebuffer.get());
+  const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(buffer_);
+  const GLuint previous = std::exchange(target, offscreen.framebuffer.get());
   const TargetSize screen = std::exchange(output_, buffer_);
   {
     const ShakeScope shake(camera_);
@@ -268,7 +263,7 @@ QImage RenderStage::image() {
   }
   output_ = screen;
   target = previous;
-  return readFramebufferImage(framebuffer.get(), buffer_);
+  return readFramebufferImage(offscreen.framebuffer.get(), buffer_);
 }
 
 void RenderStage::contextLost() {

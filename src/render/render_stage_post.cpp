@@ -144,37 +144,43 @@ void RenderStage::showOverlays(const OverlayVisibility& saved) {
   outlinesVisible_ = saved.outlines;
 }
 
+RenderStage::ScreenState RenderStage::enterCaptureSize(const CaptureSize& size) {
+  const ScreenState screen{pixelRatio_, buffer_, output_, hideOverlays()};
+  pixelRatio_ = size.ratio;
+  buffer_ = {size.buffer.width, size.buffer.height};
+  output_ = buffer_;
+  sizeComposer();
+  // A zero step only rescales the sprites to the larger frame; the particles keep their state.
+  particles_.update(0, 0, {0, 0, 0}, buffer_.height);
+  dust_.upload(particles_);
+  return screen;
+}
+
+void RenderStage::restoreScreen(const ScreenState& screen) {
+  showOverlays(screen.overlays);
+  pixelRatio_ = screen.pixelRatio;
+  buffer_ = screen.buffer;
+  output_ = screen.output;
+  sizeComposer();
+  particles_.update(0, 0, {0, 0, 0}, buffer_.height);
+  dust_.upload(particles_);
+}
+
 CaptureResult RenderStage::capture(int scale) {
   if (lost_ || disposed_ || !lighting_) return failed("the drawing context is lost");
   if (scale != 1 && scale != 2) return failed("a capture scale is 1 or 2");
   if (width_ <= 0 || height_ <= 0) return failed("the viewport has no size yet");
-  const double screenRatio = pixelRatio_;
-  const TargetSize screenBuffer = buffer_;
-  const TargetSize screenOutput = output_;
-  const CaptureSize size = captureSize(width_, height_, screenRatio, scale, Renderer::maxTextureSize());
-  const OverlayVisibility saved = hideOverlays();
+  const CaptureSize size = captureSize(width_, height_, pixelRatio_, scale, Renderer::maxTextureSize());
   CaptureResult result;
   std::future<CaptureResult> encoding;
   {
     // The screen comes back on every way out, an exception included; its frame is drawn while the
     // capture is encoded on another thread.
+    const ScreenState screen = enterCaptureSize(size);
     const Finally restore([&] {
-      showOverlays(saved);
-      pixelRatio_ = screenRatio;
-      buffer_ = screenBuffer;
-      output_ = screenOutput;
-      sizeComposer();
-      particles_.update(0, 0, {0, 0, 0}, buffer_.height);
-      dust_.upload(particles_);
+      restoreScreen(screen);
       render();
     });
-    pixelRatio_ = size.ratio;
-    buffer_ = {size.buffer.width, size.buffer.height};
-    output_ = buffer_;
-    sizeComposer();
-    // A zero step only rescales the sprites to the larger frame; the particles keep their state.
-    particles_.update(0, 0, {0, 0, 0}, buffer_.height);
-    dust_.upload(particles_);
     try {
       std::string reason;
       QImage frame = drawCapture(reason);
@@ -200,19 +206,14 @@ CaptureResult RenderStage::capture(int scale) {
 QImage RenderStage::drawCapture(std::string& reason) {
   const TargetSize size = buffer_;
   glErrorsInclude(GL_NO_ERROR);  // forget earlier errors
-  gl::Framebuffer framebuffer = gl::makeFramebuffer();
-  gl::Renderbuffer color = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+  const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(size);
   if (glGetError() == GL_OUT_OF_MEMORY ||
       glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     reason = "no drawing buffer of that size could be made";
     return {};
   }
   // Drawn without the camera shake: the image shows the camera where it stands.
-  const GLuint screen = std::exchange(target, framebuffer.get());
+  const GLuint screen = std::exchange(target, offscreen.framebuffer.get());
   render();
   target = screen;
   const TargetSize drawn = renderer_.drawingSize();
@@ -225,10 +226,7 @@ QImage RenderStage::drawCapture(std::string& reason) {
     reason = "no image of that size could be made";
     return {};
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.get());
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::readRgba(offscreen.framebuffer.get(), size, image.bits());
   if (glGetError() != GL_NO_ERROR) {
     reason = "the frame could not be read back";
     return {};

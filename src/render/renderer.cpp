@@ -97,18 +97,14 @@ void Renderer::releaseGpu() {
   sky_ = {};
   ibl_ = {};
   emptyVertexArray_.reset();
-  msaaFramebuffer_.reset();
-  msaaColor_.reset();
-  msaaDepth_.reset();
+  msaa_ = {};
   resolveFramebuffer_.reset();
   resolveColor_.reset();
   depthFramebuffer_.reset();
   resolveDepth_.reset();
   sceneFramebuffer_.reset();
   sceneColor_.reset();
-  displayFramebuffer_.reset();
-  displayColor_.reset();
-  displayDepth_.reset();
+  display_ = {};
   shadowFramebuffer_.reset();
   shadowMap_.reset();
   size_ = {};
@@ -130,27 +126,17 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int wanted = std::clamp(std::min<int>(maxSamples, samples), 1, kMaxSamples);
-  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && msaaFramebuffer_) {
+  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && msaa_.framebuffer) {
     return;
   }
   size_ = size;
   samples_ = wanted;
-  displayFramebuffer_.reset();
-  displayColor_.reset();
-  displayDepth_.reset();
+  display_ = {};
   depthFramebuffer_.reset();
   resolveDepth_.reset();
 
-  msaaColor_ = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_.get());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA16F, size.width, size.height);
-  msaaDepth_ = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_.get());
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, size.width, size.height);
-  msaaFramebuffer_ = gl::makeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_.get());
+  msaa_ = {};  // the old buffers go before the new ones take their room
+  msaa_ = gl::makeRenderbufferTarget(size, GL_RGBA16F, GL_DEPTH_COMPONENT24, samples_);
 
   auto colorTarget = [&](gl::Texture& texture, gl::Framebuffer& framebuffer, int mips) {
     texture = gl::makeTexture();
@@ -164,9 +150,7 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    framebuffer = gl::makeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+    framebuffer = gl::makeTextureTarget(texture.get());
   };
   colorTarget(resolveColor_, resolveFramebuffer_, 1);
   sceneMips_ = static_cast<int>(std::floor(std::log2(std::max(size.width, size.height)))) + 1;
@@ -185,11 +169,7 @@ void Renderer::ensureShadowMap() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  shadowFramebuffer_ = gl::makeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  shadowFramebuffer_ = gl::makeTextureTarget(shadowMap_.get(), GL_DEPTH_ATTACHMENT);
   builtShadowSize_ = shadowMapSize_;
 }
 
@@ -383,13 +363,13 @@ void Renderer::drawSky(const PerspectiveCamera& camera, const SkySpec& sky, Fram
 }
 
 void Renderer::copySceneColor() {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer.get());
 }
 
 void Renderer::runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
@@ -442,7 +422,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glCullFace(GL_BACK);
   if (shadowsOn_) shadowPass(items, lightViewProjection, stats);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer.get());
   glViewport(0, 0, size_.width, size_.height);
   const LinearColor& back = lighting.background;
   glClearColor(static_cast<float>(back.r), static_cast<float>(back.g), static_cast<float>(back.b), 0);
@@ -480,9 +460,9 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);
   }
 
-  runPasses(passes, true, camera, msaaFramebuffer_.get(), stats);
+  runPasses(passes, true, camera, msaa_.framebuffer.get(), stats);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
@@ -499,14 +479,14 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   }
   // Exact-colour passes need the tone-mapped frame and the scene's depth together.
   ensureDisplayTarget();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, displayFramebuffer_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_.framebuffer.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
                     GL_NEAREST);
-  toneMap(lighting, source, gradeBackground, displayFramebuffer_.get(), size_, stats);
+  toneMap(lighting, source, gradeBackground, display_.framebuffer.get(), size_, stats);
   glEnable(GL_DEPTH_TEST);
-  runPasses(passes, false, camera, displayFramebuffer_.get(), stats);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, displayFramebuffer_.get());
+  runPasses(passes, false, camera, display_.framebuffer.get(), stats);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, display_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, output.width, output.height, GL_COLOR_BUFFER_BIT,
                     GL_LINEAR);
@@ -533,17 +513,13 @@ void Renderer::ensureResolvedDepth() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  depthFramebuffer_ = gl::makeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, depthFramebuffer_.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolveDepth_.get(), 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
+  depthFramebuffer_ = gl::makeTextureTarget(resolveDepth_.get(), GL_DEPTH_ATTACHMENT);
 }
 
 GLuint Renderer::postProcess(PostProcess& post, std::span<const DrawItem> items,
                              const PerspectiveCamera& camera, FrameStats& stats) {
   ensureResolvedDepth();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
                     GL_NEAREST);
@@ -565,17 +541,8 @@ GLuint Renderer::postProcess(PostProcess& post, std::span<const DrawItem> items,
 }
 
 void Renderer::ensureDisplayTarget() {
-  if (displayFramebuffer_) return;
-  displayColor_ = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, displayColor_.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size_.width, size_.height);
-  displayDepth_ = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, displayDepth_.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size_.width, size_.height);
-  displayFramebuffer_ = gl::makeFramebuffer();
-  glBindFramebuffer(GL_FRAMEBUFFER, displayFramebuffer_.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, displayColor_.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, displayDepth_.get());
+  if (display_.framebuffer) return;
+  display_ = gl::makeRenderbufferTarget(size_, GL_RGBA8, GL_DEPTH_COMPONENT24);
 }
 
 void Renderer::toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground, GLuint framebuffer,

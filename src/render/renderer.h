@@ -18,7 +18,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "render/environment_lighting.h"
-#include "render/gl_objects.h"
+#include "render/gl_targets.h"
 #include "render/gpu_mesh.h"
 #include "render/logic/camera.h"
 #include "render/logic/lighting.h"
@@ -49,11 +49,6 @@ struct FrameLighting {
   double fogDensity = 0;
   std::optional<SkySpec> sky;
   double exposure = kExposure;
-};
-
-struct TargetSize {
-  int width = 0;
-  int height = 0;
 };
 
 // The drawing buffer for a requested size, within the context's limits and a pixel budget: the
@@ -170,16 +165,12 @@ class Renderer {
 
   TargetSize size_;
   int samples_ = 0;
-  gl::Framebuffer msaaFramebuffer_;
-  gl::Renderbuffer msaaColor_;
-  gl::Renderbuffer msaaDepth_;
+  gl::RenderbufferTarget msaa_;
   gl::Framebuffer resolveFramebuffer_;
   gl::Texture resolveColor_;
   gl::Framebuffer depthFramebuffer_;  // the resolved depth, for the chain
   gl::Texture resolveDepth_;
-  gl::Framebuffer displayFramebuffer_;  // tone-mapped frame with the scene's depth, for exact-colour passes
-  gl::Renderbuffer displayColor_;
-  gl::Renderbuffer displayDepth_;
+  gl::RenderbufferTarget display_;  // tone-mapped frame with the scene's depth, for exact-colour passes
   gl::Framebuffer sceneFramebuffer_;
   gl::Texture sceneColor_;  // the opaque scene, mipmapped, for transmission
   int sceneMips_ = 1;

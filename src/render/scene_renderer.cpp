@@ -73,22 +73,14 @@ FrameStats SceneRenderer::draw(GLuint framebuffer, TargetSize size, std::span<co
 }
 
 QImage SceneRenderer::renderImage(TargetSize size, std::span<const FramePass> passes) {
-  gl::Framebuffer framebuffer = gl::makeFramebuffer();
-  gl::Renderbuffer color = gl::makeRenderbuffer();
-  glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-  draw(framebuffer.get(), size, passes);
-  return readFramebufferImage(framebuffer.get(), size);
+  const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(size);
+  draw(offscreen.framebuffer.get(), size, passes);
+  return readFramebufferImage(offscreen.framebuffer.get(), size);
 }
 
 QImage readFramebufferImage(GLuint framebuffer, TargetSize size) {
   QImage image(size.width, size.height, QImage::Format_RGBA8888);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::readRgba(framebuffer, size, image.bits());
   image = image.mirrored();  // GL rows run bottom-up
   image.setColorSpace(QColorSpace::SRgb);
   return image.convertToFormat(QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "gl_test_support.h"
+#include "render/gl_targets.h"
 #include "render/render_stage.h"
 #include "render/scene_renderer.h"
 #include "scene/pieces.h"
@@ -269,14 +270,9 @@ TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain)
   stage->pivot().position = {0, 0.6, 0};
   stage->transform().attach();
 
-  gl::Framebuffer screenBuffer = gl::makeFramebuffer();
-  gl::Renderbuffer screenColor = gl::makeRenderbuffer();
   const TargetSize size = stage->drawingSize();
-  glBindRenderbuffer(GL_RENDERBUFFER, screenColor.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
-  glBindFramebuffer(GL_FRAMEBUFFER, screenBuffer.get());
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor.get());
-  stage->target = screenBuffer.get();
+  const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(size);
+  stage->target = offscreen.framebuffer.get();
 
   const CaptureResult shot = stage->capture(1);
   ASSERT_TRUE(shot.ok()) << shot.failure;
@@ -294,7 +290,7 @@ TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain)
   EXPECT_TRUE(stage->outlinesVisible());
   EXPECT_TRUE(stage->gizmoVisible());
   // The screen was drawn once more, with its overlays.
-  const QImage screen = readFramebufferImage(screenBuffer.get(), size);
+  const QImage screen = readFramebufferImage(offscreen.framebuffer.get(), size);
   keep(screen, "screen");
   EXPECT_EQ(screen, picture("overlays").convertToFormat(screen.format()));
   int differing = 0;

@@ -7,6 +7,7 @@
 //   Frames      drawing-buffer size; dust over its lifetime
 //   Context     loss and restoration; dispose
 #include "render/render_stage.h"
+#include "render/gl_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -306,18 +307,13 @@ TEST_F(RenderStageTest, EveryPresetFillsTheWholeFramebufferAtEveryRatio) {
         const TargetSize output = stage->outputSize();
         EXPECT_EQ(output.width, static_cast<int>(std::lround(c.width * c.deviceRatio)));
         EXPECT_EQ(output.height, static_cast<int>(std::lround(c.height * c.deviceRatio)));
-        gl::Framebuffer framebuffer = gl::makeFramebuffer();
-        gl::Renderbuffer color = gl::makeRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, output.width, output.height);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
+        const gl::RenderbufferTarget screen = gl::makeRenderbufferTarget(output);
         glClearColor(1, 0, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        stage->target = framebuffer.get();
+        stage->target = screen.framebuffer.get();
         stage->render();
         stage->target = 0;
-        const QImage frame = readFramebufferImage(framebuffer.get(), output);
+        const QImage frame = readFramebufferImage(screen.framebuffer.get(), output);
         int unreached = 0;
         for (int y = 0; y < frame.height(); ++y) {
           for (int x = 0; x < frame.width(); ++x) unreached += frame.pixel(x, y) == qRgb(255, 0, 255);

@@ -21,7 +21,7 @@
 #include "play_driver.h"
 #include "play_operations.h"
 #include "png_file.h"
-#include "render/gl_objects.h"
+#include "render/gl_targets.h"
 #include "render/offscreen_context.h"
 #include "render/scene_renderer.h"
 #include "scene/builders/scenarios.h"

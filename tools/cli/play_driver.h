@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "play_host.h"
-#include "render/gl_objects.h"
+#include "render/gl_targets.h"
 #include "render/scene_renderer.h"
 #include "stage/stage_viewport.h"
 
@@ -42,21 +42,12 @@ class PlayHost : public ScriptedHost {
 };
 
 // An offscreen colour buffer that the stage draws every frame into.
-struct FrameTarget {
-  gl::Framebuffer framebuffer = gl::makeFramebuffer();
-  gl::Renderbuffer color = gl::makeRenderbuffer();
-  gl::Renderbuffer depth = gl::makeRenderbuffer();
+struct FrameTarget : gl::RenderbufferTarget {
   TargetSize size;
 
-  explicit FrameTarget(TargetSize drawing) : size(drawing) {
-    glBindRenderbuffer(GL_RENDERBUFFER, color.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.width, size.height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.width, size.height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth.get());
-  }
+  explicit FrameTarget(TargetSize drawing)
+      : gl::RenderbufferTarget(gl::makeRenderbufferTarget(drawing, GL_RGBA8, GL_DEPTH24_STENCIL8)),
+        size(drawing) {}
 };
 
 inline std::unique_ptr<QGuiApplication> guiApplication() {
