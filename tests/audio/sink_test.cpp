@@ -1,6 +1,8 @@
 // End to end through a real sound server: the test starts its own PulseAudio with a null output
 // device, lets the engine open it through QAudioSink and checks that the graph is pulled on the
-// output's thread. Skipped where PulseAudio is not installed.
+// output's thread. Skipped where PulseAudio is not installed. Every wait below ends when what it waits
+// for has happened; its bound is only there so a broken sound path fails instead of hanging, and is
+// generous because a loaded machine starts a sound server and its first pulls slowly.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,6 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPulseAudio = "/usr/bin/pulseaudio";
+constexpr double kServerStartSeconds = 60;
+constexpr double kPullSeconds = 120;
 
 // A private PulseAudio daemon with one null sink, stopped (by its pid) when this goes out of scope.
 class NullSoundServer {
@@ -87,10 +91,10 @@ class NullSoundServer {
   pid_t pid_ = 0;
 };
 
-// Runs the event loop, as the program's interface thread would, until `done` or `seconds` pass.
+// Runs the event loop, as the program's interface thread would, until `done` (or the bound passes).
 template <typename Done>
-bool runUntil(Done done, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+bool runUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPullSeconds);
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -99,10 +103,27 @@ bool runUntil(Done done, double seconds) {
   return done();
 }
 
+// Keeps the interface thread busy, never running its event loop, until `done` (or the bound passes).
+template <typename Done>
+bool blockUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPullSeconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+// Everything already posted to the interface thread, handled.
+void drainEvents() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 TEST(QtAudioOutput, PlaysThroughANullSinkOnItsOwnThread) {
   if (!fs::exists(kPulseAudio)) GTEST_SKIP() << "PulseAudio is not installed";
   std::optional<NullSoundServer> server(std::in_place);
-  if (!server->ready(5.0)) GTEST_SKIP() << "PulseAudio is installed but did not start here";
+  if (!server->ready(kServerStartSeconds)) GTEST_SKIP() << "PulseAudio is installed but did not start here";
 
   int argc = 1;
   char name[] = "molvar_audio_sink_tests";
@@ -121,32 +142,30 @@ TEST(QtAudioOutput, PlaysThroughANullSinkOnItsOwnThread) {
   EXPECT_TRUE(engine.loopPlaying());
 
   // The null sink takes a moment to start consuming; then the device pulls the graph steadily.
-  EXPECT_TRUE(runUntil([&] { return engine.clock() > 0.2; }, 8.0));
-  // With the interface thread asleep, not running its event loop, the device keeps pulling.
-  const double beforeSleep = engine.clock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  EXPECT_GT(engine.clock(), beforeSleep + 0.1);
+  EXPECT_TRUE(runUntil([&] { return engine.clock() > 0.2; }));
+  // With the interface thread kept from its event loop, the device keeps pulling.
+  const double beforeBlock = engine.clock();
+  EXPECT_TRUE(blockUntil([&] { return engine.clock() > beforeBlock + 0.1; }));
 
   const double clock = engine.clock();
   ImpactEvent event;
   event.power = 6;
   engine.impact(event, 1);
   EXPECT_EQ(engine.active(), 1);
-  EXPECT_TRUE(runUntil(
-      [&] {
-        engine.poll();
-        return engine.active() == 0;  // the 0.1 s sound has played out and given back its place
-      },
-      5.0));
+  EXPECT_TRUE(runUntil([&] {
+    engine.poll();
+    return engine.active() == 0;  // the 0.1 s sound has played out and given back its place
+  }));
   EXPECT_GT(engine.clock(), clock);
 
   // The sound server goes away mid-run: nothing hangs or crashes, later unlocks try again quietly.
+  // Whether the output has noticed yet or not when the calls come, each must be safe.
   server.reset();
-  runUntil([] { return false; }, 0.3);
+  drainEvents();
   engine.impact(event, 1);
   engine.unlock();
   engine.click();
-  runUntil([] { return false; }, 0.1);
+  drainEvents();
   engine.dispose();
   EXPECT_FALSE(engine.unlock());
 }

@@ -215,7 +215,8 @@ TEST_F(DesktopHostTest, QuitEndsTheProgramWhileADialogIsOpen) {
   const int status = runUntilExit([&] {
     QDialog dialog(host->window());
     dialog.setModal(true);
-    QTimer::singleShot(100, [&] { host->chooseMenuEntry(kQuitEntry); });
+    // Runs once the dialog's own loop does.
+    QTimer::singleShot(0, [&] { host->chooseMenuEntry(kQuitEntry); });
     dialog.exec();
     dialogReturned = true;
   });
@@ -229,8 +230,7 @@ TEST_F(DesktopHostTest, ShowBringsAMinimizedWindowBackWithTheFocus) {
   const auto host = startHost();
   MainWindow* window = host->window();
   window->showMinimized();
-  QTest::qWait(50);
-  ASSERT_TRUE(window->isMinimized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, kLoopTimeoutMs));
   host->chooseMenuEntry(kShowEntry);
   EXPECT_FALSE(window->isMinimized());
   EXPECT_TRUE(window->isVisible());
@@ -244,7 +244,9 @@ TEST_F(DesktopHostTest, ShowOnAnOpenFocusedWindowChangesNothing) {
   const QRect before = window->geometry();
   host->chooseMenuEntry(kShowEntry);
   host->chooseMenuEntry("unknown");
-  QTest::qWait(50);
+  // Whatever the entries asked of the window has been handled.
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_EQ(window->geometry(), before);
   EXPECT_TRUE(window->isActiveWindow());
   EXPECT_EQ(window->windowState(), Qt::WindowNoState);
@@ -298,10 +300,7 @@ class TrayTest : public DesktopHostTest {
 
   bool notificationAreaAppears() {
     if (!testing::windowTestDisplay()->startTrayPanel()) return false;
-    for (int waited = 0; waited < kTrayWaitMs && !QSystemTrayIcon::isSystemTrayAvailable(); waited += 20) {
-      QTest::qWait(20);
-    }
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, kTrayWaitMs);
   }
 };
 
@@ -354,7 +353,7 @@ TEST_F(TrayTest, TrayIconShowsTheMenuInTheNotificationArea) {
   icon->contextMenu()->hide();
 
   host->window()->showMinimized();
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return host->window()->isMinimized(); }, kLoopTimeoutMs));
   entries[0]->trigger();
   EXPECT_FALSE(host->window()->isMinimized());
   EXPECT_EQ(runUntilExit([&] { entries[1]->trigger(); }), 0);

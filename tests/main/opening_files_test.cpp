@@ -86,8 +86,7 @@ TEST_F(OpeningFilesTest, TheCommandLinesFileGoesToTheInterface) {
 TEST_F(OpeningFilesTest, ALaterStartBringsAMinimizedWindowBackAndHandsOnItsFile) {
   MainWindow* window = host_->window();
   window->showMinimized();
-  QTest::qWait(50);
-  ASSERT_TRUE(window->isMinimized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMinimized(); }, kExposeWaitMs));
 
   host_->serveLaterStart("/home/user/tower.molvar.json");
   EXPECT_FALSE(window->isMinimized());

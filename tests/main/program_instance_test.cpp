@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
+#include <map>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,13 +21,16 @@
 namespace molvar {
 namespace {
 
+// Generous bounds: each wait ends as soon as what it waits for has happened.
 constexpr int kWindowWaitMs = 120000;
 constexpr int kPollMs = 50;
 constexpr int kExitWaitMs = 120000;
-constexpr int kSettleMs = 1000;
-// A later start gives up when the running program's event loop stays busy longer than its answer wait,
-// which the running program's start-up can on a loaded machine; the tests then start again, up to this.
-constexpr int kServeWaitMs = 180000;
+constexpr int kStartWaitMs = 120000;
+// What a running program says on standard error once the debug lines below are asked for: its studio
+// is made (its event loop then answers later starts at once), and a scene file is open.
+constexpr const char* kDebugLines = "molvar.shell.debug=true;molvar.store.debug=true";
+constexpr const char* kStudioRunning = "the 3D studio is running";
+constexpr const char* kFileOpened = "scene file opened: ";
 
 class ProgramInstanceTest : public ::testing::Test {
  protected:
@@ -50,20 +54,36 @@ class ProgramInstanceTest : public ::testing::Test {
     env.insert("XDG_DATA_HOME", data_.path());
     env.insert("XDG_STATE_HOME", data_.path());
     env.insert("XDG_RUNTIME_DIR", runtime_.path());
+    env.insert("QT_LOGGING_RULES", kDebugLines);
     env.remove("WAYLAND_DISPLAY");
     return env;
   }
 
   QString socketPath() const { return QDir(runtime_.path()).filePath("app.molvar.Molvar.instance"); }
 
-  // A program that runs until the test ends.
+  // A program that runs until the test ends; what it says on standard error is kept in `said_`.
   QProcess& startProgram(const QStringList& arguments = {}) {
     auto* program = new QProcess;
     running_.push_back(program);
     program->setProcessEnvironment(environment());
+    QObject::connect(program, &QProcess::readyReadStandardError, program,
+                     [this, program] { said_[program] += program->readAllStandardError(); });
     program->start(MOLVAR_PROGRAM_PATH, arguments);
     EXPECT_TRUE(program->waitForStarted());
     return *program;
+  }
+
+  // Waits until a running program has said `line` on standard error.
+  bool waitForLine(QProcess& program, const QString& line) {
+    const bool said = QTest::qWaitFor(
+        [&] { return said_[&program].contains(line.toUtf8()) || program.state() == QProcess::NotRunning; },
+        kStartWaitMs);
+    return said && said_[&program].contains(line.toUtf8());
+  }
+
+  // Waits until a running program's studio is made: from then on its event loop answers later starts.
+  void waitForStudio(QProcess& program) {
+    EXPECT_TRUE(waitForLine(program, kStudioRunning)) << said_[&program].toStdString();
   }
 
   // Runs a program to its end while this process's event loop keeps serving; its exit status, or -1.
@@ -73,9 +93,7 @@ class ProgramInstanceTest : public ::testing::Test {
     if (!workingFolder.isEmpty()) program.setWorkingDirectory(workingFolder);
     program.start(MOLVAR_PROGRAM_PATH, arguments);
     if (!program.waitForStarted()) return -1;
-    QDeadlineTimer deadline(kExitWaitMs);
-    while (program.state() != QProcess::NotRunning && !deadline.hasExpired()) QTest::qWait(kPollMs);
-    if (program.state() != QProcess::NotRunning) {
+    if (!QTest::qWaitFor([&] { return program.state() == QProcess::NotRunning; }, kExitWaitMs)) {
       program.kill();
       program.waitForFinished();
       return -1;
@@ -123,27 +141,12 @@ class ProgramInstanceTest : public ::testing::Test {
     return store.open(QIODevice::ReadOnly) ? store.readAll() : QByteArray();
   }
 
-  // The status of a later start without a file, once the running program's event loop has answered one:
-  // a start that found it too busy to answer in time is made again.
-  int laterStartStatus() {
-    QDeadlineTimer deadline(kServeWaitMs);
-    int status = runToEnd({});
-    while (status == 1 && errors_.contains("did not answer") && !deadline.hasExpired()) status = runToEnd({});
-    return status;
-  }
-
-  // Waits until a running program's event loop serves later starts, and a moment more for the shell's
-  // start-up, which opens a file named before it finished.
-  void waitUntilServing() {
-    EXPECT_EQ(laterStartStatus(), 0) << errors_.toStdString();
-    QTest::qWait(kSettleMs);
-  }
-
   // Ends a running program the way the session does, so that it writes its draft.
   void endProgram(QProcess& program) {
     program.terminate();
     EXPECT_TRUE(program.waitForFinished(kExitWaitMs));
     EXPECT_EQ(program.exitCode(), 0);
+    said_[&program] += program.readAllStandardError();
   }
 
   QTemporaryDir data_;
@@ -151,6 +154,7 @@ class ProgramInstanceTest : public ::testing::Test {
   QTemporaryDir files_;
   QString display_;
   std::vector<QProcess*> running_;
+  std::map<QProcess*, QByteArray> said_;
   QByteArray output_;
   QByteArray errors_;
 };
@@ -160,7 +164,8 @@ TEST_F(ProgramInstanceTest, ASecondStartLeavesTheFirstWindowAloneAndEndsWithZero
   ASSERT_EQ(mappedWindows(), 1);
   EXPECT_TRUE(windowTree().contains(QStringLiteral("(\"app.molvar.Molvar\" \"app.molvar.Molvar\")")))
       << "the window's class is the desktop entry's StartupWMClass: " << windowTree().toStdString();
-  EXPECT_EQ(laterStartStatus(), 0) << errors_.toStdString();
+  waitForStudio(first);
+  EXPECT_EQ(runToEnd({}), 0) << errors_.toStdString();
   // A file that is not there: the running window says so, and this start fails.
   const QString gone = QDir(files_.path()).filePath("elsewhere.molvar.json");
   EXPECT_EQ(runToEnd({gone}), 1);
@@ -193,14 +198,16 @@ TEST_F(ProgramInstanceTest, ASocketLeftByACrashedRunIsTakenOver) {
   QProcess& next = startProgram();
   EXPECT_EQ(mappedWindows(), 1);
   EXPECT_EQ(next.state(), QProcess::Running);
-  EXPECT_EQ(laterStartStatus(), 0) << "the new program serves later starts: " << errors_.toStdString();
+  waitForStudio(next);
+  EXPECT_EQ(runToEnd({}), 0) << "the new program serves later starts: " << errors_.toStdString();
   EXPECT_EQ(next.state(), QProcess::Running);
 }
 
 TEST_F(ProgramInstanceTest, AGoodFileOnTheCommandLineOpensInPlaceOfTheDraft) {
-  QProcess& program = startProgram({sceneFile("Komut satırından")});
+  const QString file = sceneFile("Komut satırından");
+  QProcess& program = startProgram({file});
   ASSERT_EQ(mappedWindows(), 1);
-  waitUntilServing();
+  EXPECT_TRUE(waitForLine(program, kFileOpened + file)) << said_[&program].toStdString();
   endProgram(program);
   EXPECT_TRUE(storeText().contains("Komut satırından")) << "the draft is the opened file's scene";
 }
@@ -212,9 +219,8 @@ TEST_F(ProgramInstanceTest, ARefusedFileOnTheCommandLineSaysWhyAndOpensTheUsualS
   broken.close();
   QProcess& program = startProgram({broken.fileName()});
   ASSERT_EQ(mappedWindows(), 1);
-  waitUntilServing();
+  EXPECT_TRUE(waitForLine(program, "scene file refused")) << said_[&program].toStdString();
   endProgram(program);
-  EXPECT_TRUE(program.readAllStandardError().contains("scene file refused"));
   const QByteArray store = storeText();
   EXPECT_FALSE(store.contains("Kırık"));
   EXPECT_TRUE(store.contains("draft")) << "the usual start scene is kept as the draft";
@@ -223,8 +229,10 @@ TEST_F(ProgramInstanceTest, ARefusedFileOnTheCommandLineSaysWhyAndOpensTheUsualS
 TEST_F(ProgramInstanceTest, ASecondStartsFileOpensInTheRunningWindow) {
   QProcess& first = startProgram();
   ASSERT_EQ(mappedWindows(), 1);
-  EXPECT_EQ(runToEnd({sceneFile("İkinci başlangıç")}), 0);
-  waitUntilServing();
+  waitForStudio(first);
+  const QString file = sceneFile("İkinci başlangıç");
+  EXPECT_EQ(runToEnd({file}), 0) << errors_.toStdString();
+  EXPECT_TRUE(waitForLine(first, kFileOpened + file)) << said_[&first].toStdString();
   endProgram(first);
   EXPECT_TRUE(storeText().contains("İkinci başlangıç"));
 }

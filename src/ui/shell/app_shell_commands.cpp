@@ -158,6 +158,7 @@ void AppShell::openSceneFile(const std::filesystem::path& file) {
     showToast("invalid");
     return;
   }
+  qCDebug(logStore, "scene file opened: %s", file.string().c_str());
   openDocument(*imported);
 }
 

@@ -86,6 +86,7 @@ void AppShell::startUp() {
   restartAutosave();
   withController([](SandboxController& c) { c.status(); });
   render();
+  qCDebug(logShell, "the 3D studio is running");
   if (pendingFile_) {
     const std::filesystem::path file = *pendingFile_;
     pendingFile_.reset();

@@ -23,8 +23,8 @@ using shell::InspectorTab;
 void shoot(ShellWindow& w, const std::filesystem::path& folder, const std::string& name) {
   // Let the viewport draw a few frames of the new state.
   const long long drawn = w.shell->controller()->drawnFrames();
-  waitUntil([&] { return w.shell->controller()->drawnFrames() >= drawn + 3; }, 10000);
-  QTest::qWait(50);
+  waitUntil([&] { return w.shell->controller()->drawnFrames() >= drawn + 3; }, 60000);
+  QCoreApplication::sendPostedEvents();
   w.window->grab().save(QString::fromStdString((folder / (name + ".png")).string()));
 }
 
