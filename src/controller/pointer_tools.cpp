@@ -132,8 +132,7 @@ void SandboxController::pointerLeave() {
 // A hidden window stops the clocks, so the first frame after it is shown again advances nothing.
 void SandboxController::visibility(bool shown) {
   audio_->visible(shown);
-  last_ = 0;
-  lastTick_ = 0;
+  loop_.stopClocks();
 }
 
 }  // namespace molvar

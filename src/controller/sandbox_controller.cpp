@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <algorithm>
-
 namespace molvar {
 
 // --- Selection --------------------------------------------------------------------------------------------
@@ -129,7 +127,7 @@ SandboxStatus SandboxController::makeStatus() const {
   s.playing = world.playing;
   const ReplayFrame* shown = recorder_.shownFrame();
   s.time = shown ? shown->time : world.time();
-  s.fps = static_cast<int>(std::lround(smoothFps_));
+  s.fps = static_cast<int>(std::lround(loop_.smoothFps()));
   s.objects = static_cast<int>(world.entries().size());
   s.dynamic = static_cast<int>(world.dynamicCount());
   for (const BodyEntry& entry : world.entries()) {
@@ -145,8 +143,8 @@ SandboxStatus SandboxController::makeStatus() const {
     s.asleep = s.piece->sleeping.value_or(false);
   }
   s.rate = world.rate;
-  s.behind = behind_;
-  s.realRate = realRate_;
+  s.behind = loop_.behind();
+  s.realRate = loop_.realRate();
   s.gravity = world.gravity();
   s.mode = mode_;
   s.tool = tool_;
@@ -156,10 +154,10 @@ SandboxStatus SandboxController::makeStatus() const {
   s.name = name_;
   s.replay = recorder_.shown();
   s.rewindable = static_cast<int>(recorder_.frames().size());
-  s.undoable = static_cast<int>(history_.size());
-  s.redoable = static_cast<int>(redo_.size());
+  s.undoable = static_cast<int>(history_.undoable().size());
+  s.redoable = static_cast<int>(history_.redoable().size());
   s.replayPlaying = recorder_.playing();
-  s.snapshot = checkpoint_.has_value();
+  s.snapshot = history_.snapshot().has_value();
   s.lost = render_->lost();
   return s;
 }

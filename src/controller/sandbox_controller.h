@@ -4,14 +4,16 @@
 // it publishes and calls its operations.
 //
 //   Construction and lifetime  create, dispose                                   sandbox_controller.cpp
-//   Frame loop and feedback    tick, the impact feedback, automatic slow motion  frame_loop.cpp
+//   Frame loop and feedback    tick, the impact feedback, automatic slow motion  sandbox_frame.cpp
+//                              (its deadlines, pace and slow motion are the FrameLoop's)
 //   Status and settings        status, settings, setEnvironment, setLight        sandbox_controller.cpp
 //   Selection, modes, tools    setSelection, getSelected, setMode, setTool, setCamera, focus
 //   Scene and transport        setName, useId, live, load, reset, play, singleStep, setRate,
 //                              setGravity, clearDebris                           scene_transport.cpp
 //   Pointer tools              listen and the input handlers                     pointer_tools.cpp
 //   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
-//   History and snapshots      remember, undo, redo, takeSnapshot, restoreSnapshot  history.cpp
+//   History and snapshots      remember, undo, redo, takeSnapshot, restoreSnapshot  sandbox_history.cpp
+//                              (the points and the snapshot are the History's)
 //   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
 //                              (the frames, the shown one and playback are the ReplayRecorder's)
 //                              resumeFromFrame                                   replay_resume.cpp
@@ -31,6 +33,8 @@
 #include "audio/core/audio_engine.h"
 #include "controller/controller_host.h"
 #include "controller/controller_records.h"
+#include "controller/frame_loop.h"
+#include "controller/history.h"
 #include "controller/replay_recorder.h"
 #include "controller/viewport.h"
 #include "physics/physics_world.h"
@@ -92,20 +96,11 @@ struct BuildSettings {
   std::optional<bool> surface;
 };
 
-// Undo depth, replay capacity and spacing, and the real-time limits of the loop.
-inline constexpr std::size_t kHistoryDepth = 24;
+// Replay capacity and spacing.
 inline constexpr std::size_t kReplayCapacity = 81;
-inline constexpr double kReplaySpacing = 0.095;    // simulated seconds between recorded frames
-inline constexpr double kReplayStepLimit = 0.12;   // real seconds playback advances per display frame
-inline constexpr double kStatusInterval = 155;     // ms between the loop's status records
-inline constexpr double kDebugInterval = 100;      // ms between rebuilds of the lab overlay
-inline constexpr double kAutoSlowDuration = 2100;  // ms of automatic slow motion
-inline constexpr double kLongestDrawnFrame = 0.1;  // seconds a drawn frame counts at most
-// The simulation's real rate is measured over windows of this many real seconds while it plays live;
-// it counts as falling behind when it keeps less than kKeptPace of the rate it was asked for.
-inline constexpr double kPaceWindow = 1;
-inline constexpr double kKeptPace = 0.95;
-inline constexpr double kClickSuppression = 90;  // ms after a gizmo drag during which clicks do nothing
+inline constexpr double kReplaySpacing = 0.095;   // simulated seconds between recorded frames
+inline constexpr double kReplayStepLimit = 0.12;  // real seconds playback advances per display frame
+inline constexpr double kClickSuppression = 90;   // ms after a gizmo drag during which clicks do nothing
 inline constexpr std::string_view kFallbackName = "Molvar";
 inline constexpr std::size_t kNameUnits = 100;  // UTF-16 code units of a scene name
 
@@ -232,15 +227,14 @@ class SandboxController {
   const std::optional<Shape>& placement() const { return placement_; }
   const Selection& selected() const { return selected_; }
   const std::optional<std::string>& lastDebris() const { return lastDebris_; }
-  const std::optional<SceneDocument>& checkpoint() const { return checkpoint_; }
-  const std::vector<HistoryEntry>& history() const { return history_; }
-  const std::vector<HistoryEntry>& redoable() const { return redo_; }
+  // The undo and redo points and the snapshot.
+  const History& history() const { return history_; }
   const std::vector<ReplayFrame>& replay() const { return recorder_.frames(); }
   const ReplayRecorder& recorder() const { return recorder_; }
   const std::set<std::string>& liveVisuals() const { return liveVisuals_; }
   int replayIndex() const { return recorder_.shown(); }
-  double smoothFps() const { return smoothFps_; }
-  double slowUntil() const { return slowUntil_; }
+  // The frame loop's books: the rate drawn, the pace kept, the slow motion.
+  const FrameLoop& frameLoop() const { return loop_; }
   const SceneDocument& start() const { return start_; }
   const std::string& sceneId() const { return sceneId_; }
   const std::string& name() const { return name_; }
@@ -251,7 +245,7 @@ class SandboxController {
   const std::optional<WindowPoint>& pointer() const { return pointer_; }
   bool disposed() const { return disposed_; }
   // Display frames that were drawn, not only ticked.
-  long long drawnFrames() const { return drawnFrames_; }
+  long long drawnFrames() const { return loop_.drawnFrames(); }
 
  private:
   SandboxController(ControllerHost& host, const SceneDocument& initial, const Preferences& prefs,
@@ -263,7 +257,6 @@ class SandboxController {
   // History parts: an undo point of the world as it is now (with the whole scene state when asked), pushing
   // one within the depth, and bringing one back.
   HistoryEntry currentEntry(bool whole = false) const;
-  void pushHistory(HistoryEntry entry);
   void applyEntry(const HistoryEntry& entry);
   // Leaves replay, placement, selection and the recording before the world is replaced.
   void clearTransient();
@@ -282,8 +275,6 @@ class SandboxController {
 
   // Frame loop parts.
   void requestFrame();
-  bool frameDue(double now);
-  void keepPace(double real, double simulated, double rate);
   void drawFrame(double now, double t0, double alpha);
   void interpolate(double alpha);
   void refreshDebug(double now);
@@ -309,7 +300,7 @@ class SandboxController {
   void pressOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir, bool shift);
   void toolOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir);
 
-  // Whether `slowUntil_` and `suppressClickUntil_` have passed, on the host's clock.
+  // Whether the slow motion and the click suppression have run out, on the host's clock.
   double now() const { return host_.now(); }
 
   ControllerHost& host_;
@@ -332,29 +323,12 @@ class SandboxController {
   std::optional<Shape> placement_;
   Selection selected_;
   std::optional<std::string> lastDebris_;
-  std::optional<SceneDocument> checkpoint_;
-  std::vector<HistoryEntry> history_;
-  std::vector<HistoryEntry> redo_;  // newest last
-  bool loaded_ = false;             // the first load replaces nothing of the user's
+  History history_;
+  bool loaded_ = false;  // the first load replaces nothing of the user's
   ReplayRecorder recorder_{kReplayCapacity, kReplaySpacing, kReplayStepLimit};
   std::set<std::string> liveVisuals_;
   FrameHandle frame_ = 0;
-  double last_ = 0;
-  double lastTick_ = 0;
-  // When the next drawn frame is due under the frame cap (ms); 0 means none yet.
-  double nextDeadline_ = 0;
-  double lastStats_ = 0;
-  double lastDebug_ = 0;
-  double smoothFps_ = 0;
-  double smoothInterval_ = 0;  // seconds between drawn frames, smoothed
-  // The current pace window: real seconds, simulated seconds, and simulated seconds the rate asked for.
-  double paceReal_ = 0;
-  double paceSimulated_ = 0;
-  double paceWanted_ = 0;
-  double realRate_ = 1;  // simulated seconds per real second in the last whole window
-  bool behind_ = false;  // the last whole window kept less than kKeptPace of the asked rate
-  double lastSpeed_ = 1;
-  double slowUntil_ = 0;
+  FrameLoop loop_;
   SceneDocument start_;
   std::string sceneId_;
   std::string name_;
@@ -367,7 +341,6 @@ class SandboxController {
   double suppressClickUntil_ = 0;
   bool disposed_ = false;
   std::vector<std::function<void()>> eventHandlers_;
-  long long drawnFrames_ = 0;
 };
 
 }  // namespace molvar

@@ -21,12 +21,10 @@ void SandboxController::setName(std::string_view text) {
 void SandboxController::useId(const std::string& id) { sceneId_ = id; }
 
 bool SandboxController::load(const SceneDocument& document, bool newStart) {
-  const bool changed = loaded_ && (!history_.empty() || physics_->steps() > 0);
+  const bool changed = loaded_ && (!history_.undoable().empty() || physics_->steps() > 0);
   std::optional<HistoryEntry> before;
   if (loaded_) before = currentEntry(true);
-  history_.clear();
-  redo_.clear();
-  if (before) history_.push_back(std::move(*before));
+  history_.restart(std::move(before));
   loaded_ = true;
   replaceScene(document, newStart);
   return changed;
@@ -39,7 +37,7 @@ void SandboxController::replaceScene(const SceneDocument& document, bool newStar
   clearTransient();
   if (newStart) {
     start_ = incoming;
-    checkpoint_.reset();
+    history_.setSnapshot(std::nullopt);
   }
   physics_->replaceWorld(incoming.pieces, incoming.bonds, incoming.gravity);
   SceneState state;
@@ -61,7 +59,7 @@ void SandboxController::clearTransient() {
   render_->select({});
   render_->detachGizmo();
   recorder_.clear();
-  slowUntil_ = 0;
+  loop_.cancelSlow();
   lastDebris_.reset();
 }
 
@@ -79,7 +77,7 @@ void SandboxController::applyState(const SceneState& state) {
 void SandboxController::loadUndoable(const SceneDocument& document) {
   HistoryEntry before = currentEntry(true);
   replaceScene(document, false);
-  pushHistory(std::move(before));
+  history_.remember(std::move(before));
 }
 
 void SandboxController::reset() {
@@ -105,7 +103,7 @@ void SandboxController::singleStep() {
 }
 
 void SandboxController::setRate(double rate) {
-  slowUntil_ = 0;
+  loop_.cancelSlow();
   if (std::isfinite(rate)) physics_->rate = std::clamp(rate, kSceneSpeeds.front(), kSceneSpeeds.back());
   status();
 }

@@ -29,7 +29,7 @@ TEST_F(Editing, AGizmoMoveCommitsWhereTheMeshesWent) {
   drag(pivot);
   EXPECT_NEAR(live("a").position.z, 2, 1e-5);
   EXPECT_NEAR(live("b").position.z, 2, 1e-5);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_EQ(rig->selected().ids(), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(rig->isTransforming());
   EXPECT_TRUE(rig.view().rig.navigating());
@@ -62,7 +62,7 @@ TEST_F(Editing, ACommitThatWouldOverlapChangesNothing) {
   drag(pivot);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_EQ(live("a").position, before.position);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_TRUE(rig->history().undoable().empty());
   // The mesh is back on its body.
   EXPECT_NEAR(rig.view().meshes.at("a").placement.position.x, before.position.x, 1e-6);
 }
@@ -73,10 +73,10 @@ TEST_F(Editing, AlignMayPutTheEditedPiecesIntoEachOther) {
   rig->align(0);  // all three onto x = -3, at the same place
   EXPECT_TRUE(rig.alerts.empty());
   EXPECT_NEAR(live("b").position.x, live("a").position.x, 1e-6);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
   rig->setSelection({"a"});
   rig->align(1);  // one piece: nothing at all
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
 }
 
 TEST_F(Editing, RotateTurnsEachPieceAboutItsOwnCentreAndKeepsBonds) {
@@ -99,7 +99,7 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
   wood.material = Material::wood;
   rig->edit("a", wood);
   EXPECT_EQ(live("a").material, Material::wood);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
 
   PieceEdit into;
   into.position = Vec3(0, 0.46, 0);  // where b stands
@@ -123,7 +123,7 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
     if (entry.data.fragment) shard = entry.data.id;
   }
   ASSERT_FALSE(shard.empty());
-  const std::size_t history = rig->history().size();
+  const std::size_t history = rig->history().undoable().size();
   PieceEdit metal;
   metal.material = Material::metal;
   rig->edit(shard, metal);
@@ -132,7 +132,7 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
   name.name = "chip";
   rig->edit(shard, name);
   EXPECT_EQ(live(shard).name, "chip");
-  EXPECT_EQ(rig->history().size(), history);
+  EXPECT_EQ(rig->history().undoable().size(), history);
 }
 
 TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
@@ -148,7 +148,7 @@ TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
   EXPECT_EQ(rig->physics().bonds()[0], (Bond{"a", "b", kLinkThreshold}));
   rig->link();
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"selectPair"});
-  EXPECT_EQ(rig->history().size(), 2u);  // the refused link still left an undo point
+  EXPECT_EQ(rig->history().undoable().size(), 2u);  // the refused link still left an undo point
 
   rig->unlink();
   EXPECT_TRUE(rig->physics().bonds().empty());
@@ -167,12 +167,12 @@ TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
   rig->load(many);
   ASSERT_EQ(rig->physics().bonds().size(), bondLimit);
   rig.alerts.clear();
-  const std::size_t points = rig->history().size();  // the load's own, holding the replaced scene
+  const std::size_t points = rig->history().undoable().size();  // the load's own, holding the replaced scene
   rig->setSelection({"a", "b"});
   rig->link();
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
   EXPECT_EQ(rig->physics().bonds().size(), bondLimit);
-  EXPECT_EQ(rig->history().size(), points);
+  EXPECT_EQ(rig->history().undoable().size(), points);
 }
 
 TEST_F(Editing, DuplicateCopiesBesideAndSelectsTheCopies) {
@@ -184,7 +184,7 @@ TEST_F(Editing, DuplicateCopiesBesideAndSelectsTheCopies) {
   EXPECT_NEAR(live(copy).position.x, 1.12, 1e-6);
   EXPECT_NEAR(live(copy).position.y, 0.46 + 0.012, 1e-6);
   EXPECT_NEAR(live(copy).position.z, 0.31, 1e-6);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
   rig->undo();
   EXPECT_FALSE(rig->physics().find(copy));
 }

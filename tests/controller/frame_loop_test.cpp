@@ -1,185 +1,96 @@
-// The frame loop: elapsed time, the frame cap, status pacing, idling, interpolation and the follow target.
+#include "controller/frame_loop.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <optional>
 
-#include "controller/controller_fixtures.h"
-
-namespace molvar::testing {
+namespace molvar {
 namespace {
 
-Preferences capped(int fps) {
-  Preferences prefs = defaultPreferences();
-  prefs.fps = fps;
-  return prefs;
+TEST(FrameLoopBooks, ElapsedTimeIsNeverNegativeAndStartsAgainAfterIdling) {
+  FrameLoop loop;
+  EXPECT_EQ(loop.elapsed(1000), 0);  // the first frame
+  EXPECT_DOUBLE_EQ(loop.elapsed(1250), 0.25);
+  EXPECT_EQ(loop.elapsed(1200), 0);  // a timestamp behind the last one
+  EXPECT_DOUBLE_EQ(loop.elapsed(1300), 0.1);
+  loop.idle();
+  EXPECT_EQ(loop.elapsed(5000), 0);
 }
 
-TEST(FrameLoop, TheFirstFrameAdvancesNothingAndDrawsWithNoElapsedTime) {
-  ControllerRig rig(testScene());
-  rig->play(true);
-  rig.frames(1);
-  EXPECT_EQ(rig->physics().steps(), 0);
-  ASSERT_EQ(rig.view().draws.size(), 1u);
-  EXPECT_EQ(rig.view().draws[0].frameDt, 0);
-  EXPECT_EQ(rig->smoothFps(), 0);
-  rig.frames(1);
-  EXPECT_EQ(rig->physics().steps(), 1);
-  EXPECT_NEAR(rig.view().draws[1].frameDt, 1.0 / 60, 1e-9);
-  EXPECT_NEAR(rig->smoothFps(), 60, 1e-6);
-}
-
-// The cap keeps deadlines one interval apart, so a display whose rate is no multiple of the cap still
-// draws the capped rate.
-TEST(FrameLoop, TheFrameCapHoldsItsRateOnEveryDisplayRate) {
+TEST(FrameLoopBooks, TheCapSkipsEarlyFramesAndStartsAfreshAfterAStall) {
   struct Case {
+    const char* name;
     int fps;
-    double hz;
-    int drawn;  // of two seconds of display frames
+    double at;  // the frame after one drawn at 1000 ms
+    bool due;
   };
-  const Case cases[] = {{30, 60, 60},  {60, 60, 120},  {30, 75, 60},  {60, 75, 120},
-                        {30, 120, 60}, {60, 120, 120}, {30, 144, 60}, {60, 144, 120},
-                        {0, 144, 288}, {0, 60, 120},   {60, 50, 100}};
+  const Case cases[] = {
+      {"no cap draws every frame", 0, 1001, true},
+      {"too early for 30 fps", 30, 1017, false},
+      {"within the timestamps' slack", 30, 1032, true},
+      {"on time", 60, 1017, true},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.fps << " fps on " << c.hz << " Hz");
-    ControllerRig rig(testScene(), capped(c.fps));
-    rig.frames(static_cast<int>(2 * c.hz), 1000 / c.hz);
-    EXPECT_NEAR(static_cast<double>(rig->drawnFrames()), c.drawn, 1);
+    SCOPED_TRACE(c.name);
+    FrameLoop loop;
+    ASSERT_TRUE(loop.due(1000, c.fps));
+    loop.drawn(1000);
+    EXPECT_EQ(loop.due(c.at, c.fps), c.due);
   }
+  FrameLoop loop;
+  loop.due(1000, 30);
+  loop.drawn(1000);
+  ASSERT_TRUE(loop.due(3000, 30));  // a two-second stall
+  loop.drawn(3000);
+  EXPECT_FALSE(loop.due(3020, 30));  // no burst to catch up
+  EXPECT_TRUE(loop.due(3034, 30));
 }
 
-// A slow display still keeps the simulation at real time, and the read-out shows the rate drawn.
-TEST(FrameLoop, TheSimulationKeepsRealTimeAtAFewFramesASecond) {
-  struct Case {
-    double fps;
-    double rate;
-  };
-  const Case cases[] = {{3, 1}, {5, 1}, {4, 2}, {60, 0.5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.fps << " FPS at " << c.rate << "x");
-    ControllerRig rig(testScene());
-    rig->play(true);
-    rig->setRate(c.rate);
-    rig.frames(1);
-    rig.frames(static_cast<int>(4 * c.fps), 1000 / c.fps);  // four seconds
-    EXPECT_GE(rig->physics().time(), 0.97 * 4 * c.rate);
-    EXPECT_NEAR(rig->smoothFps(), c.fps, 0.01 * c.fps);
-    EXPECT_FALSE(rig.statuses.back().behind);
-    EXPECT_NEAR(rig.statuses.back().realRate, c.rate, 0.05 * c.rate);
-  }
+TEST(FrameLoopBooks, ADrawnFrameCountsAtMostATenthOfASecondButTheRateShowsWhatWasDrawn) {
+  FrameLoop loop;
+  EXPECT_EQ(loop.drawn(1000), 0);
+  EXPECT_DOUBLE_EQ(loop.drawn(1500), kLongestDrawnFrame);
+  EXPECT_DOUBLE_EQ(loop.smoothFps(), 2);
+  EXPECT_EQ(loop.drawnFrames(), 2);
 }
 
-// When even the budget of work per frame cannot step the scene, it slows and the status says by how much.
-TEST(FrameLoop, AMachineTooSlowForTheSceneSlowsItAndSaysSo) {
-  ControllerRig rig(testScene());
-  PhysicsWorld& world = rig->physics();
-  double clock = 0;
-  long long seen = 0;
-  world.workClock = [&] {
-    clock += static_cast<double>(world.steps() - seen) * 0.02;  // 20 ms a step: two fit the budget
-    seen = world.steps();
-    return clock;
-  };
-  rig->play(true);
-  rig.frames(1);
-  rig.frames(12, 250);  // three seconds at 4 FPS, each frame owing 15 steps
-  const SandboxStatus& status = rig.statuses.back();
-  EXPECT_TRUE(status.behind);
-  EXPECT_NEAR(status.realRate, 2 * 4 / 60.0, 0.02);
-  EXPECT_EQ(status.rate, 1);
-  rig->play(false);
-  rig.frames(1);
-  rig->play(true);
-  EXPECT_FALSE(rig.statuses.back().behind);
+TEST(FrameLoopBooks, StatusAndOverlayComeAtTheirOwnIntervals) {
+  FrameLoop loop;
+  EXPECT_TRUE(loop.statusDue(kStatusInterval));
+  EXPECT_FALSE(loop.statusDue(2 * kStatusInterval - 1));
+  EXPECT_TRUE(loop.statusDue(2 * kStatusInterval));
+  EXPECT_TRUE(loop.debugDue(kDebugInterval + 1));
+  EXPECT_FALSE(loop.debugDue(2 * kDebugInterval + 1));  // strictly more than the interval
+  EXPECT_TRUE(loop.debugDue(2 * kDebugInterval + 2));
 }
 
-TEST(FrameLoop, SkippedFramesStillAdvanceThePhysics) {
-  ControllerRig rig(testScene(), capped(30));
-  rig->play(true);
-  rig.frames(61);
-  EXPECT_EQ(rig->physics().steps(), 60);
-  EXPECT_NEAR(static_cast<double>(rig->drawnFrames()), 31, 1);
+TEST(FrameLoopBooks, ThePaceIsJudgedOverWholeWindows) {
+  FrameLoop loop;
+  loop.keepPace(0.5, 0.1, 1);
+  EXPECT_FALSE(loop.behind());  // half a window says nothing yet
+  EXPECT_EQ(loop.realRate(), 1);
+  loop.keepPace(0.5, 0.1, 1);
+  EXPECT_TRUE(loop.behind());
+  EXPECT_DOUBLE_EQ(loop.realRate(), 0.2);
+  loop.holdPace();
+  EXPECT_FALSE(loop.behind());
+  loop.keepPace(1, 1.9, 2);  // 95 % of the asked rate is kept
+  EXPECT_FALSE(loop.behind());
 }
 
-TEST(FrameLoop, TheLoopPublishesAtMostEvery155Milliseconds) {
-  ControllerRig rig(testScene());
-  rig.statuses.clear();
-  rig.frames(60);  // one second
-  EXPECT_GE(rig.statuses.size(), 5u);
-  EXPECT_LE(rig.statuses.size(), 7u);
-}
-
-TEST(FrameLoop, AHiddenWindowOrALostContextIdlesAndRestartsTheClock) {
-  for (const bool lost : {false, true}) {
-    SCOPED_TRACE(lost ? "lost context" : "hidden window");
-    ControllerRig rig(testScene());
-    rig->play(true);
-    rig.frames(3);
-    const long long steps = rig->physics().steps();
-    const std::size_t draws = rig.view().draws.size();
-    (lost ? rig.view().isLost : rig.host.isHidden) = true;
-    rig.frames(30);
-    EXPECT_EQ(rig->physics().steps(), steps);
-    EXPECT_EQ(rig.view().draws.size(), draws);
-    (lost ? rig.view().isLost : rig.host.isHidden) = false;
-    rig.frames(1, 500);
-    EXPECT_EQ(rig->physics().steps(), steps);  // the first frame back counts no elapsed time
-    rig.frames(1);
-    EXPECT_EQ(rig->physics().steps(), steps + 1);
-  }
-}
-
-TEST(FrameLoop, MeshesTakeTheInterpolatedPoseOfTheirBodies) {
-  ControllerRig rig(testScene());
-  rig->play(true);
-  rig.frames(1);
-  rig.frames(1, 1000.0 / 60 * 1.5);  // one and a half steps: half a step left over
-  const BodyEntry& entry = *rig->physics().find("b");
-  const Vec3 expected = entry.last.pos + (entry.pose.pos - entry.last.pos) * rig->physics().left() * 60.0;
-  EXPECT_NEAR(rig.view().meshes["b"].placement.position.y, expected.y, 1e-6);
-  EXPECT_LT(entry.pose.pos.y, entry.last.pos.y);
-}
-
-TEST(FrameLoop, TheCameraFollowsThePrimaryPieceOrInDebrisModeTheLatestFragment) {
-  ControllerRig rig(testScene());
-  rig.frames(1);
-  EXPECT_FALSE(rig.view().draws.back().follow.has_value());
-  rig->setSelection({"b"});
-  rig.frames(1);
-  ASSERT_TRUE(rig.view().draws.back().follow.has_value());
-  EXPECT_NEAR(rig.view().draws.back().follow->y, 2.4, 1e-4);
-
-  rig->setSelection({});
-  rig->setCamera(CameraMode::debris);
-  rig.frames(1);
-  EXPECT_FALSE(rig.view().draws.back().follow.has_value());
-  ASSERT_TRUE(shatterPiece(*rig));
-  ASSERT_TRUE(rig->lastDebris().has_value());
-  rig.frames(1);
-  ASSERT_TRUE(rig.view().draws.back().follow.has_value());
-  EXPECT_EQ(*rig.view().draws.back().follow, rig->physics().find(*rig->lastDebris())->pose.pos);
-  rig->clearDebris();
-  rig.frames(1);
-  EXPECT_FALSE(rig.view().draws.back().follow.has_value());
-}
-
-TEST(FrameLoop, DustAdvancesBySimulatedTimeAndStopsWhilePaused) {
-  ControllerRig rig(testScene());
-  rig.frames(2);
-  EXPECT_EQ(rig.view().draws.back().simDt, 0);
-  rig->play(true);
-  rig->setRate(0.25);
-  rig.frames(2);
-  EXPECT_NEAR(rig.view().draws.back().simDt, 0.25 / 60, 1e-9);
-}
-
-TEST(FrameLoop, TheLabModeShowsThePhysicsLines) {
-  ControllerRig rig(testScene());
-  rig->setMode(Mode::lab);
-  rig.frames(10);
-  EXPECT_TRUE(rig.view().debugShown);
-  rig->setMode(Mode::sandbox);
-  EXPECT_FALSE(rig.view().debugShown);
+TEST(FrameLoopBooks, SlowMotionRunsItsTimeOnceAndGivesBackTheRateItFound) {
+  FrameLoop loop;
+  EXPECT_FALSE(loop.startSlow(0, 0.5));  // already slower than real time
+  ASSERT_TRUE(loop.startSlow(1000, 2));
+  EXPECT_EQ(loop.slowUntil(), 1000 + kAutoSlowDuration);
+  EXPECT_FALSE(loop.startSlow(1500, 1));  // one runs
+  EXPECT_EQ(loop.slowEnded(1000 + kAutoSlowDuration - 1), std::nullopt);
+  EXPECT_EQ(loop.slowEnded(1000 + kAutoSlowDuration), 2);
+  EXPECT_EQ(loop.slowEnded(9000), std::nullopt);
+  ASSERT_TRUE(loop.startSlow(9000, 1));
+  loop.cancelSlow();
+  EXPECT_EQ(loop.slowEnded(20000), std::nullopt);
 }
 
 }  // namespace
-}  // namespace molvar::testing
+}  // namespace molvar

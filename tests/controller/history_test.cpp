@@ -1,269 +1,101 @@
-// Undo points and the snapshot.
-#include <functional>
-#include <vector>
+#include "controller/history.h"
 
 #include <gtest/gtest.h>
 
-#include "controller/controller_fixtures.h"
+#include <memory>
+#include <string>
 
-namespace molvar::testing {
+namespace molvar {
 namespace {
 
-TEST(History, KeepsTheLatest24UndoPoints) {
-  ControllerRig rig(testScene());
-  for (int i = 0; i < 25; ++i) {
-    rig->physics().add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
-    rig->remember();
+// An undo point told apart by its number of pieces; whole when it carries a scene state.
+HistoryEntry point(std::size_t pieces, bool whole = false) {
+  HistoryEntry entry;
+  entry.pieces.resize(pieces);
+  if (whole) entry.scene = std::make_shared<SceneState>();
+  return entry;
+}
+
+// The world "now" for undo and redo: a point of `pieces` pieces, whole when asked, counting the asks.
+struct World {
+  std::size_t pieces = 99;
+  int captures = 0;
+  History::Capture capture() {
+    return [this](bool whole) {
+      ++captures;
+      return point(pieces, whole);
+    };
   }
-  ASSERT_EQ(rig->history().size(), 24u);
-  // The oldest kept point is the world after the first piece was added.
-  EXPECT_EQ(rig->history().front().pieces.size(), 3u + 2u);
+};
+
+TEST(HistoryPoints, KeepTheNewestWithinTheDepthOnBothSides) {
+  History history(3);
+  for (std::size_t i = 1; i <= 5; ++i) history.remember(point(i));
+  ASSERT_EQ(history.undoable().size(), 3u);
+  EXPECT_EQ(history.undoable().front().pieces.size(), 3u);
+  World world;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(history.undo(world.capture()));
+  EXPECT_FALSE(history.undo(world.capture()));
+  EXPECT_EQ(world.captures, 3);  // nothing to undo captures nothing
+  EXPECT_EQ(history.redoable().size(), 3u);
 }
 
-TEST(History, UndoRestoresPiecesAndBondsButNotGravityAndEmptiesTheReplay) {
-  ControllerRig rig(testScene());
-  rig->setSelection({"a"});
-  rig->remember();
-  rig->physics().disconnect(std::vector<std::string>{"a"});
-  rig->physics().remove("b");
-  rig->setGravity(3);
-  rig->setCamera(CameraMode::fixed);
-  rig->play(true);
-  rig.frames(30);
-  ASSERT_FALSE(rig->replay().empty());
-  const SceneCamera camera = rig.view().rig.read();
-  rig.statuses.clear();
-  rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
-  EXPECT_EQ(rig->physics().bonds(), testScene().bonds);
-  EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
-  EXPECT_EQ(rig.view().rig.read(), camera);  // the camera stays where the user put it
-  EXPECT_FALSE(rig->physics().playing);
-  EXPECT_EQ(rig->physics().steps(), 0);
-  EXPECT_TRUE(rig->replay().empty());
-  EXPECT_TRUE(rig->selected().empty());
-  EXPECT_FALSE(rig.statuses.empty());
-  EXPECT_TRUE(rig->history().empty());
+TEST(HistoryPoints, UndoAndRedoHandTheWorldBackAndForthUntilANewChange) {
+  History history;
+  history.remember(point(1));
+  history.remember(point(2));
+  World world{3};
+  const std::optional<HistoryEntry> undone = history.undo(world.capture());
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(undone->pieces.size(), 2u);
+  ASSERT_EQ(history.redoable().size(), 1u);
+  EXPECT_EQ(history.redoable().back().pieces.size(), 3u);
+  world.pieces = 2;
+  const std::optional<HistoryEntry> redone = history.redo(world.capture());
+  ASSERT_TRUE(redone);
+  EXPECT_EQ(redone->pieces.size(), 3u);
+  EXPECT_EQ(history.undoable().back().pieces.size(), 2u);
+  history.undo(world.capture());
+  history.remember(point(7));
+  EXPECT_TRUE(history.redoable().empty());
 }
 
-TEST(History, UndoWithNothingToUndoChangesAndPublishesNothing) {
-  ControllerRig rig(testScene());
-  rig.statuses.clear();
-  rig->undo();
-  EXPECT_TRUE(rig.statuses.empty());
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
-}
-
-TEST(History, ClearingTheDebrisCanBeUndone) {
-  ControllerRig rig(testScene());
-  ASSERT_TRUE(shatterPiece(*rig));
-  const std::size_t shattered = rig->physics().entries().size();
-  rig->clearDebris();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
-  rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), shattered);
-}
-
-// An undo of an action that replaced the whole scene brings back the whole scene it replaced, not the old
-// pieces in the new gravity, rate and stage.
-TEST(History, UndoOfAResetOrARestoredSnapshotBringsBackTheWholeSceneState) {
-  struct Case {
-    const char* name;
-    std::function<void(SandboxController&)> action;
-  };
-  const std::vector<Case> cases = {
-      {"reset", [](SandboxController& c) { c.reset(); }},
-      {"restoreSnapshot", [](SandboxController& c) { c.restoreSnapshot(); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ControllerRig rig(testScene());
-    rig->takeSnapshot();
-    rig->setGravity(3);
-    rig->setRate(2);
-    rig->setEnvironment(Environment::night);
-    rig->physics().remove("b");
-    c.action(*rig);
-    ASSERT_EQ(rig->physics().entries().size(), 3u);
-    ASSERT_NE(rig->environment(), Environment::night);
-    rig->undo();
-    EXPECT_EQ(rig->physics().entries().size(), 2u);
-    EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
-    EXPECT_EQ(rig->physics().rate, 2);
-    EXPECT_EQ(rig->environment(), Environment::night);
-    EXPECT_EQ(rig.view().environment, Environment::night);
-    EXPECT_TRUE(rig->checkpoint().has_value());
-    EXPECT_EQ(rig.statuses.back().redoable, 1);
+// Undoing a reset or a load must be redoable as one, with the scene state it replaced.
+TEST(HistoryPoints, TheWorldIsCapturedAsWholeAsThePointTakenBack) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "a whole-scene point" : "an edit");
+    History history;
+    history.remember(point(1, whole));
+    World world;
+    ASSERT_TRUE(history.undo(world.capture()));
+    EXPECT_EQ(history.redoable().back().scene != nullptr, whole);
   }
 }
 
-TEST(History, RedoBringsBackWhatUndoTookBackUntilANewChange) {
-  ControllerRig rig(testScene());
-  rig->remember();
-  rig->physics().remove("b");
-  rig->remember();
-  rig->physics().remove("a");
-  rig->undo();
-  rig->undo();
-  ASSERT_EQ(rig->physics().entries().size(), 3u);
-  EXPECT_EQ(rig.statuses.back().undoable, 0);
-  EXPECT_EQ(rig.statuses.back().redoable, 2);
-  rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
-  EXPECT_EQ(rig.statuses.back().undoable, 1);
-  EXPECT_EQ(rig.statuses.back().redoable, 1);
-  // Undo and redo go back and forth over the same points.
-  rig->undo();
-  rig->redo();
-  rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 1u);
-  EXPECT_TRUE(rig->redoable().empty());
-  rig.statuses.clear();
-  rig->redo();  // nothing left to redo: nothing changes, nothing is published
-  EXPECT_TRUE(rig.statuses.empty());
-  EXPECT_EQ(rig->physics().entries().size(), 1u);
-  // A new change after an undo drops what could have been redone.
-  rig->undo();
-  rig->remember();
-  EXPECT_TRUE(rig->redoable().empty());
-  rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
+TEST(HistoryPoints, ANewSceneKeepsOnlyTheSceneItReplaced) {
+  History history;
+  history.remember(point(1));
+  history.remember(point(2));
+  World world;
+  history.undo(world.capture());
+  history.restart(point(5, true));
+  ASSERT_EQ(history.undoable().size(), 1u);
+  EXPECT_EQ(history.undoable().front().pieces.size(), 5u);
+  EXPECT_TRUE(history.redoable().empty());
+  history.restart(std::nullopt);
+  EXPECT_TRUE(history.undoable().empty());
 }
 
-TEST(History, RedoAgainAfterAnUndoneResetResetsAgainWithItsState) {
-  ControllerRig rig(testScene());
-  rig->setGravity(3);
-  rig->physics().remove("b");
-  rig->reset();
-  rig->undo();
-  ASSERT_FLOAT_EQ(rig->physics().gravity(), 3);
-  rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
-  EXPECT_FLOAT_EQ(rig->physics().gravity(), static_cast<float>(testScene().gravity));
-  rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
-}
-
-TEST(History, RedoKeepsAtMost24Points) {
-  ControllerRig rig(testScene());
-  for (int i = 0; i < 30; ++i) {
-    rig->physics().add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
-    rig->remember();
-  }
-  for (int i = 0; i < 30; ++i) rig->undo();
-  EXPECT_EQ(rig->redoable().size(), 24u);
-  EXPECT_TRUE(rig->history().empty());
-}
-
-// A user who built a scene up and then opens another gets the built one back, whole, with one undo.
-TEST(History, ALoadOverAnEditedSceneIsOneUndoAway) {
-  SceneDocument built = makeScene(Scenario::intro, "İlk Molvar");
-  ControllerRig rig(built);
-  rig->addStructure(Structure::tower);
-  rig->setName("My tower");
-  rig->setEnvironment(Environment::night);
-  rig->setGravity(4);
-  rig->takeSnapshot();
-  const SceneDocument edited = rig->live();
-  const std::size_t editedPieces = rig->physics().entries().size();
-  for (int i = 0; i < 30; ++i) rig->remember();
-  ASSERT_EQ(rig->history().size(), kHistoryDepth);
-
-  const SceneDocument other = makeScene(Scenario::domino, "Domino");
-  EXPECT_TRUE(rig->load(other));
-  EXPECT_EQ(rig->name(), "Domino");
-  ASSERT_EQ(rig->history().size(), 1u);  // the replaced scene, and nothing of its own history
-  EXPECT_EQ(rig.statuses.back().undoable, 1);
-
-  rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), editedPieces);
-  // Poses and the camera come back through the bodies and the rig, to rounding.
-  const SceneDocument back = rig->live();
-  ASSERT_EQ(back.pieces.size(), edited.pieces.size());
-  for (std::size_t i = 0; i < back.pieces.size(); ++i) {
-    EXPECT_EQ(back.pieces[i].id, edited.pieces[i].id);
-    EXPECT_EQ(back.pieces[i].size, edited.pieces[i].size);
-    EXPECT_NEAR(glm::distance(back.pieces[i].position, edited.pieces[i].position), 0, 1e-6);
-  }
-  EXPECT_EQ(back.bonds, edited.bonds);
-  EXPECT_NEAR(glm::distance(back.camera.position, edited.camera.position), 0, 1e-6);
-  EXPECT_EQ(back.light, edited.light);
-  EXPECT_EQ(back.name, edited.name);
-  EXPECT_EQ(back.id, edited.id);
-  EXPECT_EQ(back.environment, edited.environment);
-  EXPECT_EQ(back.gravity, edited.gravity);
-  EXPECT_EQ(rig->start(), built);
-  EXPECT_TRUE(rig->checkpoint().has_value());
-  // The scene is the built one again: a reset goes to its own start.
-  rig->redo();
-  EXPECT_EQ(rig->name(), "Domino");
-  EXPECT_EQ(rig->start(), other);
-  rig->undo();
-  rig->reset();
-  EXPECT_EQ(rig->physics().entries().size(), built.pieces.size());
-}
-
-TEST(History, ALoadSaysWhetherTheSceneItReplacedHadChanged) {
-  struct Case {
-    const char* name;
-    std::function<void(ControllerRig&)> before;
-    bool changed;
-  };
-  const std::vector<Case> cases = {
-      {"untouched", [](ControllerRig&) {}, false},
-      {"an edit", [](ControllerRig& rig) { rig->remember(); }, true},
-      {"the simulation ran", [](ControllerRig& rig) { rig->singleStep(); }, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ControllerRig rig(testScene());
-    c.before(rig);
-    EXPECT_EQ(rig->load(makeScene(Scenario::empty, "Empty")), c.changed);
-    // Changed or not, the replaced scene is one undo away.
-    rig->undo();
-    EXPECT_EQ(rig->physics().entries().size(), 3u);
-  }
-}
-
-TEST(Snapshot, RestoringKeepsTheCurrentIdentityAndBringsBackTheRest) {
-  SceneDocument start = testScene();
-  ControllerRig rig(start);
-  rig->setEnvironment(Environment::outdoor);
-  rig->setGravity(5);
-  rig->setRate(0.5);
-  rig->takeSnapshot();
-  ASSERT_TRUE(rig.statuses.back().snapshot);
-  // The user saves under a new name and identity, then changes the scene.
-  rig->setName("Copy");
-  rig->useId("copy-id");
-  rig->setEnvironment(Environment::night);
-  rig->setGravity(9);
-  rig->setRate(2);
-  rig->physics().remove("b");
-  rig->restoreSnapshot();
-  EXPECT_EQ(rig->name(), "Copy");
-  EXPECT_EQ(rig->sceneId(), "copy-id");
-  EXPECT_EQ(rig->live().id, "copy-id");
-  EXPECT_EQ(rig->environment(), Environment::outdoor);
-  EXPECT_FLOAT_EQ(rig->physics().gravity(), 5);
-  EXPECT_EQ(rig->physics().rate, 0.5);
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
-  EXPECT_TRUE(rig->checkpoint().has_value());
-  EXPECT_TRUE(rig->replay().empty());
-  // Restoring is undoable, and the start stays the scene's start.
-  ASSERT_EQ(rig->history().size(), 1u);
-  rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
-  rig->reset();
-  EXPECT_EQ(rig->environment(), start.environment);
-}
-
-TEST(Snapshot, WithoutASnapshotRestoreDoesNothing) {
-  ControllerRig rig(testScene());
-  rig.statuses.clear();
-  rig->restoreSnapshot();
-  EXPECT_TRUE(rig.statuses.empty());
+TEST(HistoryPoints, TheSnapshotIsKeptApartFromThePoints) {
+  History history;
+  EXPECT_FALSE(history.snapshot());
+  SceneDocument document;
+  document.name = "kept";
+  history.setSnapshot(document);
+  history.restart(std::nullopt);
+  ASSERT_TRUE(history.snapshot());
+  EXPECT_EQ(history.snapshot()->name, "kept");
 }
 
 }  // namespace
-}  // namespace molvar::testing
+}  // namespace molvar

@@ -53,7 +53,7 @@ TEST(ImpactFeedback, SlowMotionStartsOnlyForABreakWhilePlayingAtFullRate) {
     rig->play(c.playing);
     rig->setRate(c.rate);
     rig->physics().impact(breaking(c.broken));
-    EXPECT_EQ(rig->slowUntil() != 0, c.starts);
+    EXPECT_EQ(rig->frameLoop().slowUntil() != 0, c.starts);
     EXPECT_EQ(rig->physics().rate, c.starts ? 0.25 : c.rate);
   }
 }
@@ -64,7 +64,7 @@ TEST(ImpactFeedback, SlowMotionLasts2100MillisecondsThenRestoresTheRate) {
   rig->setRate(2);
   rig.frames(1);
   rig->physics().impact(breaking());
-  EXPECT_EQ(rig->slowUntil(), rig.host.clock + 2100);
+  EXPECT_EQ(rig->frameLoop().slowUntil(), rig.host.clock + 2100);
   // A second break during it neither extends it nor changes the rate to restore.
   rig.frames(60);
   rig->physics().impact(breaking());
@@ -74,7 +74,7 @@ TEST(ImpactFeedback, SlowMotionLasts2100MillisecondsThenRestoresTheRate) {
   EXPECT_EQ(rig->physics().rate, 0.25);
   rig.frames(2);
   EXPECT_EQ(rig->physics().rate, 2);
-  EXPECT_EQ(rig->slowUntil(), 0);
+  EXPECT_EQ(rig->frameLoop().slowUntil(), 0);
 }
 
 TEST(ImpactFeedback, SetRateDuringSlowMotionKeepsTheNewRate) {

@@ -78,7 +78,7 @@ TEST_F(Placement, AClickPlacesTheCandidateAndSelectsIt) {
   EXPECT_FALSE(rig->placement());
   EXPECT_FALSE(rig.view().ghost);
   EXPECT_EQ(rig->tool(), Tool::select);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_TRUE(rig.view().gizmo);
 }
 
@@ -89,7 +89,7 @@ TEST_F(Placement, ABlockedCandidateShowsInWarningAndAClickRaisesOverlap) {
   EXPECT_TRUE(rig.view().ghostBlocked);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_EQ(rig->physics().entries().size(), 4u);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_TRUE(rig->history().undoable().empty());
   EXPECT_TRUE(rig->placement());
 }
 
@@ -142,7 +142,7 @@ TEST_F(Placement, AStructureGoesToTheFirstFreeOffsetWithItsBonds) {
   ASSERT_EQ(rig->physics().entries().size(), 4 + tower.pieces.size());
   EXPECT_EQ(rig->physics().bonds().size(), tower.bonds.size());
   ASSERT_EQ(rig->selected().size(), 1u);
-  EXPECT_EQ(rig->history().size(), 1u);
+  EXPECT_EQ(rig->history().undoable().size(), 1u);
   // The floor scene's cubes stand at the centre, so the tower went to +x.
   const Piece first = rig->physics().read(*rig->physics().find(rig->selected().ids()[0]));
   EXPECT_NEAR(first.position.x, tower.pieces[0].position.x + kStructureOffsets[1].x, 1e-6);
@@ -155,11 +155,11 @@ TEST_F(Placement, AStructureWithEveryOffsetBlockedRaisesOverlap) {
   }
   rig->load(crowded);
   const std::size_t before = rig->physics().entries().size();
-  const std::size_t points = rig->history().size();  // the load's own, holding the replaced scene
+  const std::size_t points = rig->history().undoable().size();  // the load's own, holding the replaced scene
   rig->addStructure(Structure::tower);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_EQ(rig->physics().entries().size(), before);
-  EXPECT_EQ(rig->history().size(), points);
+  EXPECT_EQ(rig->history().undoable().size(), points);
 }
 
 }  // namespace

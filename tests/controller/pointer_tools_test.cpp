@@ -56,11 +56,11 @@ TEST_F(PointerTools, PressesThatAreNotForTheToolsDoNothing) {
     rig->load(floorScene());
     c.arrange();
     const std::size_t statuses = rig.statuses.size();
-    const std::size_t history = rig->history().size();
+    const std::size_t history = rig->history().undoable().size();
     pressAt(rig, hitOn(*rig, "a"), false, c.button);
     EXPECT_TRUE(selected().empty());
     EXPECT_EQ(rig.statuses.size(), statuses);
-    EXPECT_EQ(rig->history().size(), history);
+    EXPECT_EQ(rig->history().undoable().size(), history);
   }
   // Once the quiet spell is over, the same press selects.
   rig->load(floorScene());
@@ -80,7 +80,7 @@ TEST_F(PointerTools, WindBlowsAlongTheGroundWhereverTheClickLands) {
   EXPECT_GT(glm::dot(wind, view), 0);
   EXPECT_EQ(rig.view().arrows, arrows + 1);
   EXPECT_TRUE(rig->physics().playing);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_TRUE(rig->history().undoable().empty());
 
   rig->setIntensity(0);
   pressOn(rig, "a");
@@ -97,15 +97,15 @@ TEST_F(PointerTools, PushMovesDynamicPiecesOnlyAndLeavesNoUndoPoint) {
 
   pressOn(rig, "a");
   EXPECT_GT(glm::length(rig->physics().read(*rig->physics().find("a")).linear), 1);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_TRUE(rig->history().undoable().empty());
 }
 
 TEST_F(PointerTools, ImpactRecordsAnUndoPointBeforeItHits) {
   rig->setTool(Tool::impact);
   rig->setIntensity(1);
   pressOn(rig, "a");
-  ASSERT_EQ(rig->history().size(), 1u);
-  EXPECT_EQ(rig->history()[0].pieces.size(), 4u);
+  ASSERT_EQ(rig->history().undoable().size(), 1u);
+  EXPECT_EQ(rig->history().undoable()[0].pieces.size(), 4u);
   EXPECT_TRUE(rig->physics().playing);
   EXPECT_FALSE(rig->physics().find("a"));  // full strength splits concrete
   rig->undo();

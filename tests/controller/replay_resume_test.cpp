@@ -92,11 +92,11 @@ TEST(ReplayResume, BringsBackTheBondsOfTheMomentWithAnUndoPointFirst) {
   EXPECT_NE(replay.front().bonds, replay.back().bonds);
   EXPECT_TRUE(replay.back().bonds->empty());
 
-  const std::size_t history = rig->history().size();
+  const std::size_t history = rig->history().undoable().size();
   rig->seek(1);
   rig->resumeFromFrame();
-  EXPECT_EQ(rig->history().size(), history + 1);
-  EXPECT_TRUE(rig->history().back().bonds.empty());
+  EXPECT_EQ(rig->history().undoable().size(), history + 1);
+  EXPECT_TRUE(rig->history().undoable().back().bonds.empty());
   ASSERT_EQ(rig->physics().bonds().size(), 1u);
   EXPECT_EQ(rig->physics().bonds()[0], (Bond{"slab", "a", 5}));
   EXPECT_EQ(rig.view().meshes.size(), 3u);
@@ -114,7 +114,7 @@ TEST(ReplayResume, DoesNothingWhileTheLiveSceneIsShown) {
   rig->resumeFromFrame();
   EXPECT_EQ(rig->replay().size(), frames);
   EXPECT_DOUBLE_EQ(rig->physics().time(), time);
-  EXPECT_TRUE(rig->history().empty());
+  EXPECT_TRUE(rig->history().undoable().empty());
 }
 
 }  // namespace

@@ -41,11 +41,11 @@ TEST(SceneState, ResetKeepsTheNameTheIdAndTheSnapshotAndCanBeUndone) {
   rig->reset();
   EXPECT_EQ(rig->name(), "Renamed");
   EXPECT_EQ(rig->sceneId(), "new-id");
-  EXPECT_TRUE(rig->checkpoint().has_value());
+  EXPECT_TRUE(rig->history().snapshot().has_value());
   EXPECT_EQ(rig->start(), testScene());
   EXPECT_FALSE(rig->physics().playing);
   EXPECT_NEAR(rig->physics().find("b")->pose.pos.y, 2.4, 1e-4);
-  ASSERT_EQ(rig->history().size(), 1u);
+  ASSERT_EQ(rig->history().undoable().size(), 1u);
   rig->undo();
   EXPECT_NEAR(rig->physics().find("b")->pose.pos.y, fallen.y, 1e-4);
 }
@@ -64,11 +64,11 @@ TEST(SceneState, LoadWithANewStartDropsTheSnapshotAndWithoutKeepsIt) {
     rig->takeSnapshot();
     rig->remember();
     rig->load(other, newStart);
-    EXPECT_EQ(rig->checkpoint().has_value(), !newStart);
+    EXPECT_EQ(rig->history().snapshot().has_value(), !newStart);
     EXPECT_EQ(rig->start(), newStart ? other : testScene());
     EXPECT_EQ(rig->sceneId(), "other");
     EXPECT_EQ(rig->name(), "Other");
-    EXPECT_EQ(rig->history().size(), 1u);  // only the replaced scene
+    EXPECT_EQ(rig->history().undoable().size(), 1u);  // only the replaced scene
     EXPECT_EQ(rig->physics().entries().size(), 2u);
     EXPECT_EQ(rig->physics().rate, 0.5);
     EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);

@@ -244,28 +244,28 @@ TEST_F(PanelsTest, TypedPositionCommitsOneEditAndAnInvalidEntryNone) {
   QLineEdit& x = *position.input(0);
   EXPECT_EQ(x.accessibleName(), tr("position") + QStringLiteral(" X"));
 
-  const std::size_t before = controller().history().size();
+  const std::size_t before = controller().history().undoable().size();
   typeAndEnter(x, QStringLiteral("150"));
-  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(controller().history().undoable().size(), before + 1);
   EXPECT_DOUBLE_EQ(status().piece->position.x, 100);
   EXPECT_EQ(x.text(), QStringLiteral("100.00"));
 
   // An unreadable entry and an emptied input commit nothing and show the stored value again.
   typeAndEnter(x, QStringLiteral("abc"));
-  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(controller().history().undoable().size(), before + 1);
   EXPECT_EQ(x.text(), QStringLiteral("100.00"));
   x.setFocus(Qt::MouseFocusReason);
   x.selectAll();
   QTest::keyClick(&x, Qt::Key_Backspace);
   EXPECT_EQ(x.text(), QString());
   pressEnter(x);
-  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(controller().history().undoable().size(), before + 1);
   EXPECT_EQ(x.text(), QStringLiteral("100.00"));
 
   // Leaving an input only focused commits nothing.
   x.setFocus(Qt::MouseFocusReason);
   pressEnter(x);
-  EXPECT_EQ(controller().history().size(), before + 1);
+  EXPECT_EQ(controller().history().undoable().size(), before + 1);
 
   // Size keeps its own limits.
   auto& size = in<widgets::VectorField>(InspectorTab::object, "sizeField");
@@ -307,11 +307,11 @@ TEST_F(PanelsTest, RefusedEditShowsItsAlertAndThePieceAsItIs) {
   select({firstBlock()});
   auto& position = in<widgets::VectorField>(InspectorTab::object, "positionField");
   const double y = status().piece->position.y;
-  const std::size_t before = controller().history().size();
+  const std::size_t before = controller().history().undoable().size();
   // Into the ground.
   typeAndEnter(*position.input(1), QStringLiteral("-3"));
   EXPECT_EQ(shell().toast(), std::optional<std::string>("overlap"));
-  EXPECT_EQ(controller().history().size(), before);
+  EXPECT_EQ(controller().history().undoable().size(), before);
   EXPECT_EQ(position.values()[1], y);
   EXPECT_EQ(position.input(1)->text(), widgets::VectorField::shown(y));
 }

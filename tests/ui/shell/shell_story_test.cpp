@@ -82,13 +82,13 @@ TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
   ASSERT_TRUE(waitUntil([&] { return shell.controller()->drawnFrames() > drawn + 1; }));
   const auto target = pointOnAPiece(shell);
   ASSERT_TRUE(target);
-  const std::size_t undoPoints = shell.controller()->history().size();
+  const std::size_t undoPoints = shell.controller()->history().undoable().size();
   QTest::mouseClick(&shell.stage(), Qt::LeftButton, Qt::NoModifier, *target);
-  ASSERT_EQ(shell.controller()->history().size(), undoPoints + 1);  // the strike's undo point
+  ASSERT_EQ(shell.controller()->history().undoable().size(), undoPoints + 1);  // the strike's undo point
   EXPECT_TRUE(shell.currentStatus()->playing);
 
   QTest::keyClick(&shell.stage(), Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(shell.controller()->history().size(), undoPoints);
+  EXPECT_EQ(shell.controller()->history().undoable().size(), undoPoints);
   EXPECT_EQ(shell.currentStatus()->objects, pieces);
 
   QTest::keyClick(&shell.stage(), Qt::Key_S, Qt::ControlModifier);

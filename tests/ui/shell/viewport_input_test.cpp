@@ -129,13 +129,14 @@ TEST_F(ViewportInput, ABackOrForwardButtonNeitherSelectsNorStrikes) {
     EXPECT_TRUE(selected().empty());
   }
   shell().withController([](SandboxController& c) { c.setTool(Tool::impact); });
-  const std::size_t undoPoints = controller().history().size();
+  const std::size_t undoPoints = controller().history().undoable().size();
   for (const Qt::MouseButton button : {Qt::BackButton, Qt::ForwardButton}) {
     QTest::mouseClick(&view(), button, Qt::NoModifier, *at);
   }
-  EXPECT_EQ(controller().history().size(), undoPoints);  // a strike would have recorded an undo point first
+  EXPECT_EQ(controller().history().undoable().size(),
+            undoPoints);  // a strike would have recorded an undo point first
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
-  EXPECT_EQ(controller().history().size(), undoPoints + 1);  // while the left button still strikes
+  EXPECT_EQ(controller().history().undoable().size(), undoPoints + 1);  // while the left button still strikes
 }
 
 TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {

@@ -1,0 +1,110 @@
+// The frame loop: one turn per display frame, and the impact feedback with automatic slow motion.
+#include <algorithm>
+#include <cmath>
+
+#include "controller/sandbox_controller.h"
+
+namespace molvar {
+namespace {
+
+// The force arrow of the lab view shows a piece's velocity once it moves faster than this (squared m/s).
+constexpr double kArrowSpeedFloor = 0.06;
+constexpr double kArrowFullSpeed = 9;  // m/s at which the arrow shows at full strength
+
+}  // namespace
+
+void SandboxController::requestFrame() {
+  frame_ = host_.requestFrame([this](double timestamp) { tick(timestamp); });
+}
+
+void SandboxController::tick(double now) {
+  if (disposed_) return;
+  requestFrame();
+  if (host_.hidden() || render_->lost()) {
+    loop_.idle();
+    return;
+  }
+  const double dt = loop_.elapsed(now);
+  // An empty buffer or a clock behind the last frame means the world was rebuilt and restarted.
+  recorder_.followClock(physics_->time());
+  if (const std::optional<double> rate = loop_.slowEnded(now)) physics_->rate = *rate;
+  if (recorder_.playing()) advancePlayback(dt);
+  const double t0 = physics_->time();
+  const double rate = physics_->rate;
+  const double alpha = !recorder_.showing() ? physics_->advance(dt) : 1;
+  if (!recorder_.showing() && physics_->playing) {
+    loop_.keepPace(dt, physics_->time() - t0, rate);
+  } else {
+    loop_.holdPace();
+  }
+  if (disposed_ || !loop_.due(now, prefs_.fps)) return;
+  drawFrame(now, t0, alpha);
+}
+
+void SandboxController::drawFrame(double now, double t0, double alpha) {
+  const double frameDt = loop_.drawn(now);
+  PhysicsWorld& world = *physics_;
+  if (!recorder_.showing()) {
+    // During a gizmo drag the meshes follow the gizmo instead.
+    if (!isTransforming_) interpolate(alpha);
+    if (world.playing && recorder_.due(world.time())) recordFrame();
+    if (mode_ == Mode::lab) refreshDebug(now);
+  }
+  const BodyEntry* target = followTarget();
+  updateListener();
+  const double simDt = world.playing ? std::max(world.time() - t0, frameDt * world.rate) : 0;
+  std::optional<Vec3> follow;
+  if (target) follow = target->pose.pos;
+  render_->draw(frameDt, simDt, world.gravity(), world.wind, follow);
+  if (loop_.statusDue(now)) status();
+}
+
+void SandboxController::interpolate(double alpha) {
+  for (const PiecePose& piece : physics_->poses()) render_->matrix(piece, alpha);
+}
+
+void SandboxController::refreshDebug(double now) {
+  if (!loop_.debugDue(now)) return;
+  const DebugLines lines = physics_->debugLines();
+  render_->showDebug(std::span<const float>(lines.vertices), std::span<const float>(lines.colors),
+                     lines.contacts);
+  const std::vector<BodyEntry*> selection = getSelected();
+  if (selection.empty()) return;
+  const BodyEntry& primary = *selection.front();
+  const double speed2 = glm::dot(primary.speed, primary.speed);
+  if (speed2 > kArrowSpeedFloor) {
+    const double speed = std::sqrt(speed2);
+    render_->showArrow(primary.pose.pos, primary.speed / speed, std::min(1.0, speed / kArrowFullSpeed));
+  }
+}
+
+const BodyEntry* SandboxController::followTarget() const {
+  if (render_->camera().mode() == CameraMode::debris) {
+    if (!selected_.empty()) {
+      if (const BodyEntry* entry = physics_->find(selected_.ids().front())) return entry;
+    }
+    return lastDebris_ ? physics_->find(*lastDebris_) : nullptr;
+  }
+  const std::vector<BodyEntry*> selection = getSelected();
+  return selection.empty() ? nullptr : selection.front();
+}
+
+void SandboxController::updateListener() {
+  const PerspectiveCamera& camera = render_->camera().camera();
+  audio_->setListener(camera.position, camera.right());
+}
+
+// --- Impact feedback and automatic slow motion ----------------------------------------------------------
+
+void SandboxController::impact(const ImpactEvent& event) {
+  if (!event.movement) {
+    render_->emitDust(event);
+    render_->camera().jolt(event.power);
+  }
+  audio_->impact(event, physics_->rate);
+  if (prefs_.autoSlow && event.broken && physics_->playing && loop_.startSlow(now(), physics_->rate)) {
+    physics_->rate = prefs_.slow;
+  }
+}
+
+}  // namespace molvar
