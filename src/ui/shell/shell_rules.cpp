@@ -110,6 +110,4 @@ std::string_view cameraLabelKey(CameraMode mode) {
   return "orbit";
 }
 
-std::string_view stepWord(Language language) { return language == Language::tr ? "adım" : "steps"; }
-
 }  // namespace molvar::shell

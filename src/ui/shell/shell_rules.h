@@ -85,7 +85,4 @@ inline constexpr std::array<ToolButton, 9> kToolButtons{{{"select", "pointer"},
                                                          {"build", "box"},
                                                          {"delete", "trash"}}};
 
-// "adım" in Turkish, "steps" otherwise: the status bar's step word, which is not a catalogue key.
-std::string_view stepWord(Language language);
-
 }  // namespace molvar::shell

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "ui/shell/shell_icons.h"
+#include "ui/text/text_catalogue.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
 #include "ui/widgets/viewport_decoration.h"
@@ -100,9 +101,8 @@ void ShellStatusBar::render(const ShellView& view) {
     if (label.text() != text) label.setText(text);
   };
   show(*runState_, view.text(runStateKey(run)));
-  show(*objects_, QString::number(status ? status->objects : 0) + QLatin1Char(' ') + view.text("objects"));
-  show(*steps_,
-       QString::number(status ? status->steps : 0) + QLatin1Char(' ') + fromUtf8(stepWord(view.language)));
+  show(*objects_, fromUtf8(countedText(status ? status->objects : 0, "objectCount", view.language)));
+  show(*steps_, fromUtf8(countedText(status ? status->steps : 0, "stepCount", view.language)));
   show(*rate_, status ? fromUtf8(rateItem(status->rate, status->behind, status->realRate,
                                           view.text("behind").toStdString()))
                       : fromUtf8(plainRate(1.0)));

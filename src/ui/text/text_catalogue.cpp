@@ -139,6 +139,10 @@ constexpr TextEntry kTurkish[] = {
     {"intensity", "Etkileşim gücü"},
     {"stats", "Simülasyon"},
     {"objects", "Nesne"},
+    {"objectCount", "Nesne"},
+    {"objectCountOne", "Nesne"},
+    {"stepCount", "adım"},
+    {"stepCountOne", "adım"},
     {"behind", "yetişemiyor, gerçek hız"},
     {"bodies", "Dinamik"},
     {"debris", "Enkaz"},
@@ -383,6 +387,10 @@ constexpr TextEntry kEnglish[] = {
     {"intensity", "Interaction strength"},
     {"stats", "Simulation"},
     {"objects", "Objects"},
+    {"objectCount", "Objects"},
+    {"objectCountOne", "Object"},
+    {"stepCount", "steps"},
+    {"stepCountOne", "step"},
     {"behind", "falling behind, real rate"},
     {"bodies", "Dynamic"},
     {"debris", "Debris"},
@@ -521,6 +529,17 @@ std::string_view lookupText(std::string_view key, Language language) {
   const TextIndex& index = language == Language::tr ? turkish : english;
   const auto it = index.find(key);
   return it == index.end() ? std::string_view{} : it->second;
+}
+
+PluralForm pluralForm(long long count, Language language) {
+  if (language == Language::en && count == 1) return PluralForm::one;
+  return PluralForm::other;
+}
+
+std::string countedText(long long count, std::string_view key, Language language) {
+  std::string formKey(key);
+  if (pluralForm(count, language) == PluralForm::one) formKey += "One";
+  return std::to_string(count) + " " + std::string(lookupText(formKey, language));
 }
 
 }  // namespace molvar

@@ -71,8 +71,6 @@ TEST(ShellRules, SpeedAndRateLabels) {
   EXPECT_EQ(plainRate(1), "1\u00d7");
   EXPECT_EQ(rateItem(1, false, 0.4, "behind"), "1\u00d7");
   EXPECT_EQ(rateItem(2, true, 0.6234, "behind"), "2\u00d7  \u00b7  behind 0.62\u00d7");
-  EXPECT_EQ(stepWord(Language::tr), "adım");
-  EXPECT_EQ(stepWord(Language::en), "steps");
 }
 
 TEST(ShellKeys, TheTableActsByKeyModifierAndFocus) {

@@ -8,7 +8,7 @@
 namespace molvar {
 namespace {
 
-constexpr std::size_t kKeyCount = 216;
+constexpr std::size_t kKeyCount = 220;
 
 std::set<std::string_view> keysOf(Language language) {
   std::set<std::string_view> keys;
@@ -70,6 +70,28 @@ TEST(TextCatalogue, StartFailureNamesOpenGl) {
       EXPECT_EQ(entry.text.find("WebGL"), std::string_view::npos) << entry.key;
     }
   }
+}
+
+TEST(TextCatalogue, CountsTakeEachLanguagesPluralForm) {
+  struct Case {
+    long long count;
+    Language language;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {0, Language::en, "0 steps"},         {1, Language::en, "1 step"},
+      {2, Language::en, "2 steps"},         {11, Language::en, "11 steps"},
+      {91, Language::en, "91 steps"},       {-1, Language::en, "-1 steps"},
+      {0, Language::tr, "0 ad\xC4\xB1m"},   {1, Language::tr, "1 ad\xC4\xB1m"},
+      {91, Language::tr, "91 ad\xC4\xB1m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + (c.language == Language::tr ? " tr" : " en"));
+    EXPECT_EQ(countedText(c.count, "stepCount", c.language), c.text);
+  }
+  EXPECT_EQ(countedText(1, "objectCount", Language::en), "1 Object");
+  EXPECT_EQ(countedText(35, "objectCount", Language::en), "35 Objects");
+  EXPECT_EQ(countedText(1, "objectCount", Language::tr), "1 Nesne");
 }
 
 TEST(TextCatalogue, UnknownKeyShowsEmpty) {
