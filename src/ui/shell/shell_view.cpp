@@ -38,8 +38,10 @@ void setVisibleIfChanged(QWidget& widget, bool visible) {
   if (widget.isHidden() == visible) widget.setVisible(visible);
 }
 
+// The widget's own state, not the one it shows: under a disabled window (a dialog is open) every widget
+// reads as disabled, and a change skipped then would come back wrong once the window is enabled again.
 void setEnabledIfChanged(QWidget& widget, bool enabled) {
-  if (widget.isEnabled() != enabled) widget.setEnabled(enabled);
+  if (widget.testAttribute(Qt::WA_ForceDisabled) == enabled) widget.setEnabled(enabled);
 }
 
 void setStyleFlag(QWidget& widget, const char* name, bool value) {

@@ -228,6 +228,15 @@ TEST_F(PanelsTest, ClearIsDisabledWithoutDebris) {
   QTest::mouseClick(&clear, Qt::LeftButton);
   EXPECT_EQ(status().debris, 0);
   EXPECT_FALSE(clear.isEnabled());
+  // A scene without debris opened while a dialog holds the window disabled: the button stays off after.
+  loadShard();
+  showTab(InspectorTab::scene);
+  ASSERT_TRUE(clear.isEnabled());
+  shell().setEnabled(false);
+  act([](SandboxController& c) { c.load(makeScene(Scenario::domino, "domino")); });
+  ASSERT_TRUE(waitUntil([&] { return status().debris == 0; }));
+  shell().setEnabled(true);
+  EXPECT_FALSE(clear.isEnabled());
 }
 
 TEST_F(PanelsTest, ObjectPanelWithoutSelectionShowsItsEmptyState) {
