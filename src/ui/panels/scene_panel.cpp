@@ -183,7 +183,7 @@ void ScenePanel::retranslate() {
   lightingToggle_->setText(text("lighting"));
   lightingToggle_->setAccessibleName(text("lighting"));
   preset_->setAccessibleName(text("lighting"));
-  preset_->setItemText(kPresetPlaceholder, text("lighting"));
+  preset_->setItemText(kPresetPlaceholder, text("customLight"));
   for (std::size_t i = 0; i < lightPresets().size(); ++i) {
     preset_->setItemText(static_cast<int>(i) + 1, text(lightPresets()[i].name));
   }
@@ -224,6 +224,12 @@ void ScenePanel::show(const SandboxStatus& status, SandboxController& controller
     showSlider(*ambient_, light.ambient);
     showSlider(*temperature_, light.temperature);
     showSlider(*angle_, light.angle);
+    // The choice names the preset the light is. A slider moved off a preset keeps naming the preset it
+    // started from; a light that was never a preset reads as custom.
+    for (std::size_t i = 0; i < lightPresets().size(); ++i) {
+      const int index = static_cast<int>(i) + 1;
+      if (lightPresets()[i].light == light && preset_->currentIndex() != index) preset_->showIndex(index);
+    }
   }
   showSlider(*gravity_, status.gravity);
   gravityPresets_->setActive(activeGravityPreset(status.gravity));

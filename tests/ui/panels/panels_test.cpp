@@ -141,8 +141,9 @@ TEST_F(PanelsTest, LightingPresetSetsAllFourValuesAndTheSlidersFollow) {
   auto& lighting = in<QWidget>(InspectorTab::scene, "lightingSection");
   ASSERT_TRUE(lighting.isVisible());
   auto& preset = in<widgets::ChoiceBox>(InspectorTab::scene, "lightPreset");
-  EXPECT_EQ(preset.currentIndex(), 0);
-  EXPECT_EQ(preset.currentText(), tr("lighting"));
+  // The scene's light is a preset, and the choice names it rather than showing its own title.
+  EXPECT_EQ(controller().light(), lightPresets().front().light);
+  EXPECT_EQ(preset.currentText(), tr("natural"));
 
   // Down through the presets to the last, `dramatic`: each step chooses one.
   preset.setFocus(Qt::TabFocusReason);
@@ -165,12 +166,15 @@ TEST_F(PanelsTest, LightingPresetSetsAllFourValuesAndTheSlidersFollow) {
   EXPECT_DOUBLE_EQ(controller().light().key, dramatic.key);
   EXPECT_EQ(preset.currentText(), tr("dramatic"));
 
-  // Shown afresh after another tab, the section is closed and the choice shows its placeholder.
+  // Shown afresh after another tab, the section is closed; opened again, a light that is no preset
+  // reads as custom.
   showTab(InspectorTab::object);
   showTab(InspectorTab::scene);
   EXPECT_FALSE(lighting.isVisible());
   EXPECT_FALSE(toggle.isOpen());
-  EXPECT_EQ(preset.currentIndex(), 0);
+  QTest::mouseClick(&toggle, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return lighting.isVisible(); }));
+  EXPECT_EQ(preset.currentText(), tr("customLight"));
 }
 
 TEST_F(PanelsTest, GravityPresetsMarkTheActiveOneWithinTolerance) {
