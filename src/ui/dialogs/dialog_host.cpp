@@ -18,6 +18,9 @@ DialogHost::DialogHost(shell::AppShell& shell, QWidget& window, const AssetTable
           [this](const QString& name) { open(name.toStdString()); });
   connect(&shell_, &shell::AppShell::dialogChanged, this, [this] { follow(); });
   connect(&shell_, &shell::AppShell::toastChanged, this, [this] { showToast(); });
+  connect(&shell_, &shell::AppShell::statusChanged, this, [this] {
+    if (dialog_ && shell_.currentStatus()) dialog_->showStatus(*shell_.currentStatus());
+  });
 }
 
 void DialogHost::open(const std::string& dialog) {

@@ -90,11 +90,22 @@ QWidget* FilesDialog::buildNameField(QWidget* parent) {
   if (shell_.currentStatus()) name_->setText(shell::fromUtf8(shell_.currentStatus()->name));
   connect(name_, &QLineEdit::returnPressed, name_, [this] { name_->clearFocus(); });
   connect(name_, &QLineEdit::editingFinished, this, [this] {
+    // Only what the user typed renames: focus passing through leaves the live name as it is.
+    if (!name_->isModified()) return;
+    name_->setModified(false);
     const std::string typed = name_->text().toStdString();
     shell_.withController([&](SandboxController& c) { c.setName(typed); });
   });
   column->addWidget(name_);
   return box;
+}
+
+// The field shows the live name (after a rename of its local save, an undo, a new scene), except while
+// the user is typing a new one.
+void FilesDialog::showStatus(const SandboxStatus& status) {
+  if (name_->hasFocus() && name_->isModified()) return;
+  const QString live = shell::fromUtf8(status.name);
+  if (name_->text() != live) name_->setText(live);
 }
 
 QWidget* FilesDialog::buildActions(QWidget* parent) {

@@ -39,6 +39,8 @@ class FilesDialog : public ModalDialog {
   void importScene();
   void exportScene();
 
+  void showStatus(const SandboxStatus& status) override;
+
  private:
   QWidget* buildNameField(QWidget* parent);
   QWidget* buildActions(QWidget* parent);

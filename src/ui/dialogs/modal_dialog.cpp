@@ -1,5 +1,7 @@
 #include "ui/dialogs/modal_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -130,6 +132,7 @@ void ModalDialog::setContent(QWidget* content) {
 }
 
 void ModalDialog::open() {
+  placed_ = false;
   setGeometry(window_.rect());
   show();
   raise();
@@ -206,8 +209,17 @@ void ModalDialog::relayout() {
     }
   }
   const int headerHeight = panel_->layout()->itemAt(0)->sizeHint().height();
-  const int h = std::min(headerHeight + bodyHeight + 2 * panel_->frameWidth(), maximumPanelHeight());
-  const QRect box((width() - w) / 2, (height() - h) / 2, w, h);
+  int h = std::min(headerHeight + bodyHeight + 2 * panel_->frameWidth(), maximumPanelHeight());
+  QRect box((width() - w) / 2, (height() - h) / 2, w, h);
+  // Once open, the panel stays where the user found it whatever its content does (another tab, a new
+  // row): it may grow downwards, never shrinks, and moves up only as far as it must to stay in the window.
+  // Only a change of the window's size places it afresh.
+  if (placed_ && isVisible()) {
+    h = std::max(h, std::min(panel_->height(), maximumPanelHeight()));
+    const int top = std::clamp(panel_->y(), 0, std::max(0, height() - h));
+    box = QRect((width() - w) / 2, top, w, h);
+  }
+  placed_ = isVisible();
   if (panel_->geometry() != box) {
     panel_->setGeometry(box);
     shadow_ = shadowImage(box.size());
@@ -260,6 +272,7 @@ void ModalDialog::mouseReleaseEvent(QMouseEvent* event) {
 
 void ModalDialog::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  placed_ = false;
   if (isVisible() && !backdrop_.isNull() && backdrop_.size() != size() * devicePixelRatioF()) {
     // The window behind is disabled now; its look under the blur and dimming is close enough.
     grabBackdrop();

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+#include "controller/controller_records.h"
+
 class QLabel;
 class QScrollArea;
 
@@ -46,6 +48,8 @@ class ModalDialog : public QWidget {
   void open();
   // Lays the panel out again after its content changed size.
   void relayout();
+  // A dialog that shows some of the live scene follows each new status here.
+  virtual void showStatus(const SandboxStatus&) {}
 
  signals:
   void closeRequested();
@@ -77,6 +81,7 @@ class ModalDialog : public QWidget {
   QImage shadow_;
   std::vector<QPointer<QWidget>> blocked_;  // the window's content that this dialog disabled
   bool pressOutside_ = false;
+  bool placed_ = false;  // the open panel has its place; content changes keep it
 };
 
 }  // namespace molvar::dialogs

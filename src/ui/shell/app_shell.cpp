@@ -310,6 +310,7 @@ void AppShell::receiveStatus(const SandboxStatus& status) {
   currentStatus_ = status;
   followSelection();
   render();
+  emit statusChanged();
   if (first) emit started();
 }
 

@@ -160,6 +160,7 @@ class AppShell : public QWidget, public DialogServices {
   void dialogRequested(const QString& dialog);
   void dialogChanged();  // `dialog` was set or cleared
   void toastChanged();   // a message came or went
+  void statusChanged();  // a new status was received and every region shows it
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "dialog_fixture.h"
@@ -71,6 +73,20 @@ TEST_F(FilesDialogTest, SaveAppearsAtTheTopAndSaveAsNewAddsASecond) {
   EXPECT_NE(liveId(), firstId) << "the live scene adopts the new save's id";
   EXPECT_EQ(shell().saves().front().id, liveId());
   EXPECT_EQ(part("noSaves"), nullptr);
+}
+
+TEST_F(FilesDialogTest, SavingAddsItsRowWithoutMovingTheDialog) {
+  start({"steadyFiles"});
+  ModalDialog& dialog = open("files");
+  settle();
+  const QPoint top = dialog.panel()->geometry().topLeft();
+  for (const char* action : {"save", "saveAs"}) {
+    SCOPED_TRACE(action);
+    click(part(action));
+    settle();
+    EXPECT_EQ(dialog.panel()->geometry().topLeft(), top);
+  }
+  EXPECT_EQ(listedNames().size(), 2u);
 }
 
 TEST_F(FilesDialogTest, TwelveSavesFullRefusesANewOneAndLeavesTheList) {
@@ -158,6 +174,30 @@ TEST_F(FilesDialogTest, TheSceneNameFieldRenamesTheLiveScene) {
   settle();
   EXPECT_EQ(liveName(), "Yıkım");
   EXPECT_TRUE(dialogOpen());
+}
+
+TEST_F(FilesDialogTest, TheSceneNameFieldFollowsARenameAndPassingThroughItRenamesNothing) {
+  start({"boundName"});
+  open("files");
+  click(part("save"));
+  ASSERT_EQ(listedNames().size(), 1u);
+  auto* row = part("localSaves")->findChildren<QLineEdit*>(QStringLiteral("saveName")).at(0);
+  row->setFocus();
+  row->selectAll();
+  row->insert(QStringLiteral("Köprü"));
+  QTest::keyClick(row, Qt::Key_Return);
+  settle();
+  ASSERT_EQ(liveName(), "Köprü");
+  auto* name = part<QLineEdit>("sceneName");
+  ASSERT_TRUE(waitUntil([&] { return name->text() == QStringLiteral("Köprü"); }));
+  // Into the field and out again, as a click there and elsewhere does: the live name stays.
+  name->setFocus();
+  QFocusEvent leaving(QEvent::FocusOut, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(name, &leaving);
+  QTest::keyClick(name, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(liveName(), "Köprü");
+  EXPECT_EQ(name->text().toStdString(), "Köprü");
 }
 
 TEST_F(FilesDialogTest, ExportThenImportGivesBackTheSameDocument) {

@@ -109,6 +109,24 @@ TEST_F(SettingsDialogTest, EachControlPatchesItsFieldAndThePatchReachesTheContro
   EXPECT_EQ(host().current()->title(), QStringLiteral("Settings"));
 }
 
+TEST_F(SettingsDialogTest, ATabChangeKeepsThePanelAndItsTabRowWhereTheyAre) {
+  start({"steady"});
+  ModalDialog& dialog = open("settings");
+  settle();
+  const QRect panel = dialog.panel()->geometry();
+  QWidget* soundTab = part("tab_sound");
+  ASSERT_NE(soundTab, nullptr);
+  const QPoint tabRow = soundTab->mapTo(&dialog, QPoint());
+  for (const char* tab : {"sound", "camera", "settings", "graphics", "camera"}) {
+    SCOPED_TRACE(tab);
+    showTab(tab);
+    settle();
+    EXPECT_EQ(dialog.panel()->geometry().topLeft(), panel.topLeft());
+    EXPECT_GE(dialog.panel()->height(), panel.height());
+    EXPECT_EQ(soundTab->mapTo(&dialog, QPoint()), tabRow) << "the next click lands where it was aimed";
+  }
+}
+
 TEST_F(SettingsDialogTest, SlidersReadOutThePreferenceAsAPercentage) {
   start({"readout"});
   open("settings");
