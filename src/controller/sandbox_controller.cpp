@@ -255,6 +255,8 @@ void SandboxController::setCamera(CameraMode mode) {
   status();
 }
 
+void SandboxController::viewFrom(const SceneCamera& view) { render_->camera().restore(view); }
+
 void SandboxController::focus() {
   const std::vector<BodyEntry*> selection = getSelected();
   if (selection.empty()) return;

@@ -142,6 +142,8 @@ class SandboxController {
   // The strength of the force tools, held from 0 to 1; anything but a number changes nothing.
   void setIntensity(double strength);
   void setCamera(CameraMode mode);
+  // Puts the camera where a recorded view had it (a take's camera path); publishes no status.
+  void viewFrom(const SceneCamera& view);
   void focus();
   // The camera's own input from the drawing surface (navigation keys, orbit and pan drags, wheel, touch)
   // and its reset; publishes no status.

@@ -50,6 +50,7 @@ bool joins(const Bond& bond, const std::string& a, const std::string& b) {
 }  // namespace
 
 bool PhysicsWorld::connect(const Bond& bond) {
+  const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::connect, .bonds = {bond}}; });
   BodyEntry* a = entries_.find(bond.a);
   BodyEntry* b = entries_.find(bond.b);
   if (!a || !b || a == b) return false;
@@ -67,6 +68,8 @@ bool PhysicsWorld::connect(const Bond& bond) {
 }
 
 void PhysicsWorld::releaseBonds(const std::string& id, double power) {
+  const Quiet quiet =
+      tell([&] { return WorldChange{.kind = WorldChange::Kind::releaseBonds, .id = id, .value = power}; });
   // Looked up once: `id` may be the name kept in a bond that is about to go.
   const BodyEntry* piece = entries_.find(id);
   if (!piece) return;

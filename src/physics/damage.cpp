@@ -106,6 +106,13 @@ void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate&
 }
 
 bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 point) {
+  const Quiet quiet = tell([&] {
+    return WorldChange{.kind = WorldChange::Kind::split,
+                       .id = entry.data.id,
+                       .vector = direction,
+                       .point = point,
+                       .value = power};
+  });
   const Piece source = read(entry);
   if (!canSplit(source, power, entries_.size())) return false;
   std::vector<Shard> cut = fractureShards(source.id, source.shape, source.size, source.material);
@@ -136,6 +143,13 @@ bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 po
 }
 
 void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point) {
+  const Quiet quiet = tell([&] {
+    return WorldChange{.kind = WorldChange::Kind::hit,
+                       .id = entry.data.id,
+                       .vector = direction,
+                       .point = point,
+                       .value = intensity};
+  });
   const double power = hitPower(intensity);
   const Vec3 along = unitOrZero(direction);
   const Vec3 at = finite(point) ? withinReach(entry, point) : entry.pose.pos;

@@ -105,6 +105,9 @@ Vec3 PhysicsWorld::withinReach(const BodyEntry& entry, const Vec3& point) {
 }
 
 bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& picked) {
+  const Quiet quiet = tell([&] {
+    return WorldChange{.kind = WorldChange::Kind::startGrab, .id = entry.data.id, .vector = picked};
+  });
   if (!entry.dynamic() || !finite(picked)) return false;
   const Vec3 point = withinReach(entry, picked);
   endGrab();
@@ -141,6 +144,8 @@ void PhysicsWorld::letGoOfGrabbedBody() {
 }
 
 void PhysicsWorld::moveGrab(const Vec3& target) {
+  const Quiet quiet =
+      tell([&] { return WorldChange{.kind = WorldChange::Kind::moveGrab, .vector = target}; });
   // A target that is not a number would carry the anchor, and with it the piece, out of the world; one
   // beyond the stage is chased only to its edge.
   if (grab_ && finite(target)) grab_->target = clampedComponents(target, kStageLimit);
@@ -160,6 +165,13 @@ void PhysicsWorld::moveGrabAnchor() {
 // A grouped piece passes its push to the whole group, at its own centre when no point is given.
 void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double strength,
                            const std::optional<Vec3>& point) {
+  const Quiet quiet = tell([&] {
+    return WorldChange{.kind = WorldChange::Kind::impulse,
+                       .id = entry.data.id,
+                       .vector = direction,
+                       .point = point,
+                       .value = strength};
+  });
   const std::optional<Vec3> along = unitDirection(direction);
   if (!entry.dynamic() || !along || std::isnan(strength)) return;
   const double change = std::clamp(strength, -kGreatestVelocityChange, kGreatestVelocityChange);

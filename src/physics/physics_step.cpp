@@ -47,6 +47,8 @@ double PhysicsWorld::advance(double dt) {
 }
 
 void PhysicsWorld::step() {
+  if (journal && journalDepth_ == 0) journal->stepping(*this);
+  const Quiet quiet(*this);
   moveGrabAnchor();
   sampleBodies();
   boundMotions();

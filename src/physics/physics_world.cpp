@@ -165,6 +165,7 @@ PhysicsWorld::~PhysicsWorld() {
 std::unique_ptr<EngineWorld> PhysicsWorld::makeWorld(double g) { return std::make_unique<EngineWorld>(g); }
 
 void PhysicsWorld::setGravity(double g) {
+  const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::setGravity, .value = g}; });
   const double clamped = clamp(g, kLeastGravity, kGreatestGravity);
   world_->dynamics().setGravity(btVector3(0, static_cast<btScalar>(-clamped), 0));
   for (BodyEntry& entry : entries_) {
@@ -200,6 +201,7 @@ ColliderShape PhysicsWorld::colliderFor(const Piece& piece, double scale, const 
 }
 
 BodyEntry* PhysicsWorld::add(Piece piece) {
+  const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::add, .pieces = {piece}}; });
   if (entries_.size() >= pieceLimit || entries_.contains(piece.id)) return nullptr;
   keepOnStage(piece);
   std::optional<Shard> shard = shardFor(piece);
@@ -254,6 +256,7 @@ bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& exc
 }
 
 void PhysicsWorld::remove(const std::string& id) {
+  const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::remove, .id = id}; });
   BodyEntry* entry = entries_.find(id);
   if (!entry) return;
   const std::string removedId = id;  // `id` may be the entry's own
@@ -268,6 +271,7 @@ void PhysicsWorld::remove(const std::string& id) {
 }
 
 void PhysicsWorld::clearDebris() {
+  const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::clearDebris}; });
   std::vector<std::string> debris;
   for (const BodyEntry& entry : entries_) {
     if (entry.data.fragment) debris.push_back(entry.data.id);
@@ -276,7 +280,10 @@ void PhysicsWorld::clearDebris() {
   disposeShards();
 }
 
-void PhysicsWorld::disposeShards() { shards_.clear(); }
+void PhysicsWorld::disposeShards() {
+  const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::disposeShards}; });
+  shards_.clear();
+}
 
 Piece PhysicsWorld::read(const BodyEntry& entry) const {
   Piece piece = entry.data;
@@ -299,6 +306,9 @@ std::vector<Piece> PhysicsWorld::snapshot() const {
 }
 
 void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g) {
+  const Quiet quiet = tell([&] {
+    return WorldChange{.kind = WorldChange::Kind::replaceWorld, .pieces = pieces, .bonds = bonds, .value = g};
+  });
   endGrab();
   for (const std::string& id : entries_.ids()) removed(id);
   releaseEngineObjects();
@@ -321,12 +331,15 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
 }
 
 void PhysicsWorld::resumeClock(double time, long long steps) {
+  const Quiet quiet = tell(
+      [&] { return WorldChange{.kind = WorldChange::Kind::resumeClock, .value = time, .steps = steps}; });
   time_ = std::max(0.0, time);
   steps_ = std::max(0LL, steps);
   left_ = 0;
 }
 
 void PhysicsWorld::endGrab() {
+  const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::endGrab}; });
   if (!grab_) return;
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   if (grab_->joint) dynamics.removeConstraint(grab_->joint.get());
@@ -337,6 +350,7 @@ void PhysicsWorld::endGrab() {
 
 void PhysicsWorld::dispose() {
   if (!world_) return;
+  const Quiet quiet(*this);
   endGrab();
   disposeShards();
   queue_.clear();

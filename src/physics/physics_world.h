@@ -7,6 +7,7 @@
 //   Stepping        advance (real time → whole steps), step (one step: pose guard, contact reports)
 //   Settings        setGravity, gravity, dynamicCount; the public fields playing, rate, wind
 //   Callbacks       added, removed, impact, fault (plain fields, assigned once by the owner)
+//   Journal         `journal`: every change from outside, before it is made (world_journal.h)
 //
 // Bonds, impacts and the grab/force tools build on this class; `step` marks where each of them acts.
 #pragma once
@@ -28,6 +29,7 @@
 #include "physics/engine_world.h"
 #include "physics/impact_rules.h"
 #include "physics/rigid_group.h"
+#include "physics/world_journal.h"
 #include "scene/document.h"
 
 namespace molvar {
@@ -230,9 +232,26 @@ class PhysicsWorld {
   std::function<void(const BodyEntry&)> added = [](const BodyEntry&) {};
   std::function<void(const std::string&)> removed = [](const std::string&) {};
   std::function<void(const ImpactEvent&)> impact = [](const ImpactEvent&) {};
+  // Told of every change from outside and of every step while set; not owned.
+  WorldJournal* journal = nullptr;
 
  private:
   std::vector<Vec3> contacts_;  // contact points of the latest step, for the lab view
+
+  // The journal hears only the outermost change; what that change does in turn is part of replaying it.
+  struct Quiet {
+    explicit Quiet(PhysicsWorld& world) : world(world) { ++world.journalDepth_; }
+    ~Quiet() { --world.journalDepth_; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+    PhysicsWorld& world;
+  };
+  template <typename MakeChange>
+  Quiet tell(MakeChange make) {
+    if (journal && journalDepth_ == 0) journal->change(*this, make());
+    return Quiet(*this);
+  }
+  int journalDepth_ = 0;
 
  public:
   // A body's position stopped being finite; the body has been removed.

@@ -1,0 +1,52 @@
+#include "takes/take_session.h"
+
+#include <nlohmann/json.hpp>
+
+#include "base/version.h"
+#include "scene/scene_json.h"
+#include "scene/storage/validate_scene.h"
+
+namespace molvar {
+
+Result<std::shared_ptr<TakeSession>> TakeSession::start(SandboxController& controller) {
+  using R = Result<std::shared_ptr<TakeSession>>;
+  // Read back as a take file's reader will read it, so the world the take starts from is the one its
+  // start document builds, bit for bit.
+  auto start = validateScene(nlohmann::json::parse(toJson(controller.live()).dump()));
+  if (!start) return R::failure(start.reason());
+  return R::success(std::shared_ptr<TakeSession>(new TakeSession(controller, std::move(start).value())));
+}
+
+TakeSession::TakeSession(SandboxController& controller, SceneDocument start) : controller_(controller) {
+  PhysicsWorld& world = controller.physics();
+  const bool playing = world.playing;
+  const double rate = world.rate;
+  world.replaceWorld(start.pieces, start.bonds, start.gravity);
+  world.playing = playing;
+  world.rate = rate;
+  const SandboxController* viewed = &controller;
+  recorder_ = std::make_unique<TakeRecorder>(std::move(start), std::string(kVersion),
+                                             [viewed] { return viewed->render().camera().read(); });
+  world.journal = recorder_.get();
+}
+
+TakeSession::~TakeSession() { detach(); }
+
+void TakeSession::detach() {
+  if (!recording_) return;
+  recording_ = false;
+  if (!controller_.disposed() && controller_.physics().journal == recorder_.get()) {
+    controller_.physics().journal = nullptr;
+  }
+}
+
+Take TakeSession::finish() {
+  detach();
+  return recorder_->finish(controller_.live());
+}
+
+SceneDocument takeEndDocument(const SandboxController& controller, const Take& take) {
+  return takeDocument(controller.live(), take.end);
+}
+
+}  // namespace molvar
