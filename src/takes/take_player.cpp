@@ -141,6 +141,55 @@ void TakePlayer::seek(PhysicsWorld& world, long long step, TakeViewer* viewer) {
   playTo(world, target, viewer);
 }
 
+SceneCamera TakePlayer::cameraAt(double step) const {
+  // The start's camera counts as the sample at step 0.
+  SceneCamera before = take_->start.camera;
+  double beforeStep = 0;
+  for (const TakeEvent& event : take_->events) {
+    if (event.kind != TakeEvent::Kind::camera) continue;
+    const double at = static_cast<double>(event.step);
+    if (at <= step) {
+      before = event.camera;
+      beforeStep = at;
+      continue;
+    }
+    const double t = (step - beforeStep) / (at - beforeStep);
+    before.position += (event.camera.position - before.position) * t;
+    before.target += (event.camera.target - before.target) * t;
+    return before;
+  }
+  return before;
+}
+
+double TakePlayer::duration() const {
+  double seconds = 0;
+  double rate = take_->start.speed;
+  long long from = 0;
+  for (const TakeEvent& event : take_->events) {
+    if (event.kind != TakeEvent::Kind::rate) continue;
+    seconds += static_cast<double>(event.step - from) * kStepLength / rate;
+    from = event.step;
+    rate = event.rate;
+  }
+  return seconds + static_cast<double>(take_->steps - from) * kStepLength / rate;
+}
+
+long long TakePlayer::stepAfter(double seconds) const {
+  double left = std::max(0.0, seconds);
+  double rate = take_->start.speed;
+  long long from = 0;
+  for (const TakeEvent& event : take_->events) {
+    if (event.kind != TakeEvent::Kind::rate) continue;
+    const double span = static_cast<double>(event.step - from) * kStepLength / rate;
+    if (left < span) break;
+    left -= span;
+    from = event.step;
+    rate = event.rate;
+  }
+  const long long step = from + static_cast<long long>(std::floor(left * rate / kStepLength + 1e-9));
+  return std::min(step, take_->steps);
+}
+
 void playWhole(const Take& take, PhysicsWorld& world) {
   TakePlayer player(std::make_shared<const Take>(take));
   player.rewind(world);

@@ -43,6 +43,13 @@ class TakePlayer {
   // Goes to `step` from wherever the player is: on when it lies ahead, else from the nearest checkpoint.
   void seek(PhysicsWorld& world, long long step, TakeViewer* viewer = nullptr);
 
+  // The recorded camera at a step, between two samples the straight line from one to the next (the mode
+  // is the earlier one's), so a drawn playback moves smoothly rather than from sample to sample.
+  SceneCamera cameraAt(double step) const;
+  // The real seconds the take lasts at its recorded rates, and the step reached after `seconds` of them.
+  double duration() const;
+  long long stepAfter(double seconds) const;
+
  private:
   void apply(PhysicsWorld& world, const TakeEvent& event, TakeViewer* viewer);
   // The index of the latest whole rebuild stamped at or before `step`, or none.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "asset_choice.h"
+#include "base/version.h"
 #include "command.h"
 #include "drawing_options.h"
 #include "play_driver.h"
@@ -30,13 +31,16 @@
 #include "scene_arguments.h"
 #include "stage/replay_clip.h"
 #include "stage/stage_viewport.h"
+#include "takes/take_file.h"
+#include "takes/take_session.h"
 
 namespace molvar::cli {
 namespace {
 
 constexpr std::string_view kUsage =
     "(--scenario KEY | FILE) [--frames N] [--hz HZ] [--size W H] [--quality KEY] [--assets DIR] "
-    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]] [--clip OUT.mp4]";
+    "[--do \"F OPERATION [ARGUMENTS...]\"]... [--live OUT.json] [--out PNG [--scale 1|2]] [--clip OUT.mp4] "
+    "[--take OUT.molvar-take.json]";
 constexpr long long kMostFrames = 100000;
 
 // --- Arguments --------------------------------------------------------------------------------------------
@@ -61,6 +65,7 @@ struct PlayArguments {
   // With a scale, --out is the stage's capture: its size follows the capture rule, not --size.
   std::optional<int> scale;
   std::optional<std::string> clip;  // a video of the replay buffer at the end of the run
+  std::optional<std::string> take;  // the run recorded as a take
 };
 
 std::vector<std::string> splitWords(const std::string& text) {
@@ -94,7 +99,8 @@ const Syntax kSyntax{
      {"--live", "OUT.json", "write the live scene at the end as a scene file"},
      {"--out", "PNG", "write the last frame"},
      {"--scale", "1|2", "with --out: the window's capture at this scale"},
-     {"--clip", "OUT.mp4", "write the replay buffer at the end as a video"}},
+     {"--clip", "OUT.mp4", "write the replay buffer at the end as a video"},
+     {"--take", "OUT.molvar-take.json", "record the run, from before its first frame, as a take"}},
 };
 
 PlayArguments parseArguments(const CommandLine& line) {
@@ -113,6 +119,7 @@ PlayArguments parseArguments(const CommandLine& line) {
   parsed.live = line.value("--live");
   parsed.out = line.value("--out");
   parsed.clip = line.value("--clip");
+  parsed.take = line.value("--take");
   if (const auto scale = line.value("--scale"))
     parsed.scale = static_cast<int>(parseInteger(*scale, "scale", 1, 2));
   const Arguments scheduled = line.values("--do");
@@ -228,6 +235,15 @@ int play(const CommandLine& line, std::ostream& out) {
   RenderStage& stage = host.viewport->stage();
   const FrameTarget target(stage.outputSize());
   stage.target = target.framebuffer.get();
+  std::shared_ptr<TakeSession> session;
+  if (args.take) {
+    auto started = TakeSession::start(*controller);
+    if (!started) {
+      std::cerr << "molvar-cli play: the take cannot start: " << started.reason() << '\n';
+      return kUsageStatus;
+    }
+    session = *started;
+  }
 
   PlayContext playContext{*controller,
                           host.input,
@@ -268,6 +284,13 @@ int play(const CommandLine& line, std::ostream& out) {
       return kUsageStatus;
     }
   }
+  if (session) {
+    const Status written = writeTakeFile(session->finish(), *args.take, kVersion);
+    if (!written) {
+      std::cerr << "molvar-cli play: could not write '" << *args.take << "': " << written.reason() << '\n';
+      return kUsageStatus;
+    }
+  }
   if (args.clip && !writeClip(*controller, stage, *args.clip)) return kUsageStatus;
   OrderedJson json = OrderedJson::object();
   json["status"] = latest ? statusJson(*latest) : OrderedJson(nullptr);
@@ -287,7 +310,8 @@ const CommandRegistration playCommand{{
     "last "
     "status, the alerts and the frames drawn as JSON; --out writes the last frame at --size, or with --scale "
     "the capture of the window (scale 1 or 2 of its drawing size, at most 4096 pixels on the longest side); "
-    "--clip writes a 30 fps video of the replay buffer at the end of the run (MP4, or WebM without H.264)",
+    "--clip writes a 30 fps video of the replay buffer at the end of the run (MP4, or WebM without H.264); "
+    "--take records the run as a take",
     kSyntax,
     play,
 }};
