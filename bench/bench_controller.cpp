@@ -3,20 +3,20 @@
 // replay), an undo point with 640 bonds, one replay frame, a seek across a full replay, and the memory
 // that a full undo history and replay hold.
 //
-// The controller draws through a viewport that keeps only the books a real one keeps on the CPU (a mesh
-// record per piece), so no GPU time enters these figures.
+// The controller draws through the headless viewport, which keeps only the books a real one keeps on the
+// CPU (a mesh record per piece), so no GPU time enters these figures.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "bench_gl_context.h"
 #include "controller/sandbox_controller.h"
 #include "scene/pieces.h"
+#include "stage/headless/headless_viewport.h"
 #include "stage/stage_viewport.h"
 
 namespace {
@@ -27,80 +27,15 @@ constexpr int kPieces = 320;
 constexpr int kBonds = 640;
 constexpr double kFrameMs = 1000.0 / 60;
 
-class BookkeepingViewport : public Viewport {
- public:
-  struct Mesh {
-    Piece piece;
-    MeshPlacement placement;
-  };
-  std::map<std::string, Mesh> meshes;
-  CameraRig rig;
-
-  void add(const Piece& piece, const Pose& pose, const std::optional<Shard>&) override {
-    meshes.try_emplace(piece.id, Mesh{piece, {pose.pos, pose.rot, Vec3(1, 1, 1)}});
-  }
-  void remove(const std::string& id) override { meshes.erase(id); }
-  void matrix(const PiecePose& piece, double alpha) override {
-    const auto it = meshes.find(piece.id);
-    if (it == meshes.end()) return;
-    const Pose drawn = interpolate(piece, alpha);
-    it->second.placement.position = drawn.pos;
-    it->second.placement.rotation = drawn.rot;
-  }
-  const Piece* meshPiece(const std::string& id) const override {
-    const auto it = meshes.find(id);
-    return it == meshes.end() ? nullptr : &it->second.piece;
-  }
-  std::optional<MeshPlacement> meshPlacement(const std::string& id) const override {
-    const auto it = meshes.find(id);
-    return it == meshes.end() ? std::nullopt : std::optional<MeshPlacement>(it->second.placement);
-  }
-  void placeMesh(const std::string& id, const MeshPlacement& placement) override {
-    const auto it = meshes.find(id);
-    if (it != meshes.end()) it->second.placement = placement;
-  }
-  void select(std::span<const std::string>) override {}
-  void buildMode(bool) override {}
-  void preview(const std::optional<Piece>&, bool) override {}
-  void showArrow(const Vec3&, const Vec3&, double) override {}
-  void showDebug(std::optional<std::span<const float>>, std::optional<std::span<const float>>,
-                 std::span<const Vec3>) override {}
-  Ray rayAt(double, double) override { return {}; }
-  std::optional<HitResult> pick(double, double) override { return std::nullopt; }
-  void attachGizmo(const PivotPose&, GizmoMode, const GizmoSnaps&) override {}
-  void detachGizmo() override {}
-  bool gizmoAttached() const override { return false; }
-  PivotPose pivot() const override { return {}; }
-  bool gizmoPointerDown(double, double) override { return false; }
-  void gizmoPointerMove(double, double) override {}
-  void gizmoPointerUp() override {}
-  std::function<void()> subscribeGizmo(std::function<void(bool)>, std::function<void()>) override {
-    return [] {};
-  }
-  void settings(const Preferences&) override {}
-  void setEnvironment(Environment) override { built_ = true; }
-  bool hasBackground() const override { return built_; }
-  void tune(const SceneLight&) override {}
-  CameraRig& camera() override { return rig; }
-  const CameraRig& camera() const override { return rig; }
-  void emitDust(const ImpactEvent&) override {}
-  void clearDust() override {}
-  void draw(double frameDt, double, double, const Vec3&, const std::optional<Vec3>& follow) override {
-    rig.frame(frameDt, follow);
-  }
-  bool lost() const override { return false; }
-  void onContextChange(std::function<void()>) override {}
-  void dispose() override {}
-
- private:
-  bool built_ = false;
-};
+// The frame the controller's figures are taken at; the viewport only answers rays over it.
+constexpr double kViewWidth = 1280;
+constexpr double kViewHeight = 720;
 
 class BenchHost : public ControllerHost {
  public:
-  // Makes the viewport; the bookkeeping one unless a benchmark draws on the real stage.
+  // Makes the viewport; the headless one unless a benchmark draws on the real stage.
   std::function<std::unique_ptr<Viewport>()> makeViewport = [] {
-    return std::make_unique<BookkeepingViewport>();
+    return std::make_unique<HeadlessViewport>(kViewWidth, kViewHeight);
   };
   double clock = 1000;
   std::function<void(double)> pending;
@@ -117,7 +52,7 @@ class BenchHost : public ControllerHost {
   }
   void capturePointer() override {}
   std::unique_ptr<Viewport> createViewport(std::string&) override {
-    return std::make_unique<BookkeepingViewport>();
+    return std::make_unique<HeadlessViewport>(kViewWidth, kViewHeight);
   }
   AudioEngineOptions audioOptions() override { return {}; }
 

@@ -1,5 +1,5 @@
-// A viewport that only keeps books and a host with a hand-driven clock, so the controller runs without a
-// window or a GPU: tests set the clock, deliver display frames and input, and read what was drawn.
+// The headless viewport and a host with a hand-driven clock, so the controller runs without a window or a
+// GPU: tests set the clock, deliver display frames and input, and read what was drawn.
 #pragma once
 
 #include <functional>
@@ -13,14 +13,9 @@
 #include "controller/sandbox_controller.h"
 #include "controller/viewport.h"
 #include "scene/pieces.h"
+#include "stage/headless/headless_viewport.h"
 
 namespace molvar::testing {
-
-struct FakeMesh {
-  Piece piece;
-  MeshPlacement placement;
-  bool shard = false;  // made with a shard's geometry
-};
 
 struct DrawCall {
   double frameDt = 0;
@@ -30,12 +25,17 @@ struct DrawCall {
   std::optional<Vec3> follow;
 };
 
-class FakeViewport : public Viewport {
+// The headless viewport the CLI's soak runs on, its books open to the tests, with what the controller asked
+// of it counted and its picks, gizmo and context scripted by the test.
+class FakeViewport : public HeadlessViewport {
  public:
   static constexpr double kWidth = 1280;
   static constexpr double kHeight = 720;
 
-  std::map<std::string, FakeMesh> meshes;
+  FakeViewport() : HeadlessViewport(kWidth, kHeight) {}
+
+  std::map<std::string, HeadlessMesh>& meshes = meshes_;
+  CameraRig& rig = rig_;
   int adds = 0;
   int removes = 0;
   std::vector<std::string> selection;
@@ -54,7 +54,6 @@ class FakeViewport : public Viewport {
   int environmentBuilds = 0;
   std::optional<SceneLight> light;
   std::optional<Preferences> prefs;
-  CameraRig rig;
   std::vector<ImpactEvent> dust;
   int dustClears = 0;
   std::vector<DrawCall> draws;
@@ -65,32 +64,11 @@ class FakeViewport : public Viewport {
 
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override {
     ++adds;
-    if (meshes.contains(piece.id)) return;
-    meshes[piece.id] = FakeMesh{piece, MeshPlacement{pose.pos, pose.rot, Vec3(1, 1, 1)}, shard.has_value()};
+    HeadlessViewport::add(piece, pose, shard);
   }
   void remove(const std::string& id) override {
     ++removes;
-    meshes.erase(id);
-  }
-  void matrix(const PiecePose& piece, double alpha) override {
-    const auto it = meshes.find(piece.id);
-    if (it == meshes.end()) return;
-    const Pose drawn = interpolate(piece, alpha);
-    it->second.placement.position = drawn.pos;
-    it->second.placement.rotation = drawn.rot;
-  }
-  const Piece* meshPiece(const std::string& id) const override {
-    const auto it = meshes.find(id);
-    return it == meshes.end() ? nullptr : &it->second.piece;
-  }
-  std::optional<MeshPlacement> meshPlacement(const std::string& id) const override {
-    const auto it = meshes.find(id);
-    if (it == meshes.end()) return std::nullopt;
-    return it->second.placement;
-  }
-  void placeMesh(const std::string& id, const MeshPlacement& placement) override {
-    const auto it = meshes.find(id);
-    if (it != meshes.end()) it->second.placement = placement;
+    HeadlessViewport::remove(id);
   }
   void select(std::span<const std::string> ids) override { selection.assign(ids.begin(), ids.end()); }
 
@@ -108,10 +86,6 @@ class FakeViewport : public Viewport {
     debugShown = vertices.has_value();
   }
 
-  Ray rayAt(double x, double y) override {
-    const auto ndc = pointerNdc(x, y, 0, 0, kWidth, kHeight);
-    return molvar::rayAt(rig.camera(), ndc.value_or(glm::dvec2(0, 0)));
-  }
   std::optional<HitResult> pick(double, double) override { return nextPick; }
 
   void attachGizmo(const PivotPose& pivot, GizmoMode mode, const GizmoSnaps& snaps) override {
@@ -138,7 +112,7 @@ class FakeViewport : public Viewport {
 
   void settings(const Preferences& given) override {
     prefs = given;
-    rig.shakeEnabled = given.shake;
+    HeadlessViewport::settings(given);
   }
   void setEnvironment(Environment key) override {
     environment = key;
@@ -146,15 +120,13 @@ class FakeViewport : public Viewport {
   }
   bool hasBackground() const override { return environment.has_value(); }
   void tune(const SceneLight& given) override { light = given; }
-  CameraRig& camera() override { return rig; }
-  const CameraRig& camera() const override { return rig; }
   void emitDust(const ImpactEvent& event) override { dust.push_back(event); }
   void clearDust() override { ++dustClears; }
 
   void draw(double frameDt, double simDt, double gravity, const Vec3& wind,
             const std::optional<Vec3>& follow) override {
     if (isLost) return;
-    rig.frame(frameDt, follow);
+    HeadlessViewport::draw(frameDt, simDt, gravity, wind, follow);
     draws.push_back({frameDt, simDt, gravity, wind, follow});
   }
   bool lost() const override { return isLost; }

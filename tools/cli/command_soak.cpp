@@ -7,8 +7,8 @@
 #include <iostream>
 #include <memory>
 
-#include "headless_viewport.h"
 #include "soak_run.h"
+#include "stage/headless/headless_viewport.h"
 
 namespace molvar::cli {
 namespace {

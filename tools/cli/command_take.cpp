@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "base/version.h"
-#include "headless_viewport.h"
 #include "play_host.h"
 #include "scene/storage/scene_file.h"
+#include "stage/headless/headless_viewport.h"
 #include "take_render.h"
 #include "takes/take_digest.h"
 #include "takes/take_file.h"

@@ -1,8 +1,9 @@
 // A viewport that draws nothing but answers the controller as the drawn stage does: every piece keeps its
-// real mesh (the shape's, or the shard's for a fragment) where the last frame placed it, rays come from the
-// rig's camera over the viewport's size, picks are exact ray-against-triangle tests on those meshes, and
-// the gizmo's handles take presses and drags by the same handle math as the drawn gizmo. So pointer input
-// hits, grabs and drags pieces without a GL context, as `soak --headless` and the sanitizer build need.
+// real mesh (the shape's, or the shard's for a fragment) where the last frame placed it, by the one
+// interpolation rule of every viewport; rays come from the rig's camera over the viewport's size, picks are
+// exact ray-against-triangle tests on those meshes, and the gizmo's handles take presses and drags by the
+// same handle math as the drawn gizmo. So pointer input hits, grabs and drags pieces without a GL context:
+// `soak --headless`, the sanitizer build, the controller's tests and benchmarks all run on it.
 #pragma once
 
 #include <map>
@@ -11,11 +12,23 @@
 #include "controller/viewport.h"
 #include "render/logic/camera_rig.h"
 
-namespace molvar::cli {
+namespace molvar {
+
+// What the viewport keeps of one piece. A shape's mesh is made on the first pick that needs it, so a
+// viewport that is never picked (a benchmark's, most tests') only keeps books.
+struct HeadlessMesh {
+  Piece piece;
+  MeshPlacement placement;
+  bool shard = false;  // added as a fragment's shard
+  std::shared_ptr<const Mesh> geometry;
+  MeshBounds bounds;
+};
 
 class HeadlessViewport : public Viewport {
  public:
   HeadlessViewport(double width, double height);
+
+  const std::map<std::string, HeadlessMesh>& meshes() const { return meshes_; }
 
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override;
   void remove(const std::string& id) override { meshes_.erase(id); }
@@ -44,7 +57,7 @@ class HeadlessViewport : public Viewport {
   std::function<void()> subscribeGizmo(std::function<void(bool)> dragging,
                                        std::function<void()> changed) override;
 
-  void settings(const Preferences&) override {}
+  void settings(const Preferences& prefs) override { rig_.shakeEnabled = prefs.shake; }
   void setEnvironment(Environment) override { background_ = true; }
   bool hasBackground() const override { return background_; }
   void tune(const SceneLight&) override {}
@@ -61,18 +74,13 @@ class HeadlessViewport : public Viewport {
 
   long long hits() const { return hits_; }  // picks that met a piece's mesh
 
- private:
-  struct Mesh {
-    Piece piece;
-    MeshPlacement placement;
-    std::shared_ptr<const molvar::Mesh> geometry;
-    MeshBounds bounds;
-  };
+ protected:
+  CameraRig rig_;
+  std::map<std::string, HeadlessMesh> meshes_;
 
+ private:
   double width_;
   double height_;
-  CameraRig rig_;
-  std::map<std::string, Mesh> meshes_;
   bool background_ = false;
   long long hits_ = 0;
 
@@ -85,4 +93,4 @@ class HeadlessViewport : public Viewport {
   std::function<void()> changed_;
 };
 
-}  // namespace molvar::cli
+}  // namespace molvar

@@ -1,4 +1,4 @@
-#include "headless_viewport.h"
+#include "stage/headless/headless_viewport.h"
 
 #include <utility>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "fracture/shape_geometry.h"
 #include "scene/vector_math.h"
 
-namespace molvar::cli {
+namespace molvar {
 
 HeadlessViewport::HeadlessViewport(double width, double height) : width_(width), height_(height) {
   rig_.setViewport(width_, height_);
@@ -16,9 +16,12 @@ HeadlessViewport::HeadlessViewport(double width, double height) : width_(width),
 
 void HeadlessViewport::add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) {
   if (meshes_.contains(piece.id)) return;
-  Mesh mesh{piece, {pose.pos, pose.rot, Vec3(1, 1, 1)}, nullptr, {}};
-  mesh.geometry = shard && shard->geometry ? shard->geometry : shapeGeometry(piece.shape, piece.size);
-  if (mesh.geometry) mesh.bounds = meshBounds(*mesh.geometry);
+  HeadlessMesh mesh{piece, {pose.pos, pose.rot, Vec3(1, 1, 1)}, false, nullptr, {}};
+  mesh.shard = shard.has_value();
+  if (shard && shard->geometry) {
+    mesh.geometry = shard->geometry;
+    mesh.bounds = meshBounds(*mesh.geometry);
+  }
   meshes_.emplace(piece.id, std::move(mesh));
 }
 
@@ -56,7 +59,11 @@ Ray HeadlessViewport::rayAt(double x, double y) {
 std::optional<HitResult> HeadlessViewport::pick(double x, double y) {
   std::vector<PickTarget> targets;
   targets.reserve(meshes_.size());
-  for (const auto& [id, mesh] : meshes_) {
+  for (auto& [id, mesh] : meshes_) {
+    if (!mesh.geometry) {
+      mesh.geometry = shapeGeometry(mesh.piece.shape, mesh.piece.size);
+      if (mesh.geometry) mesh.bounds = meshBounds(*mesh.geometry);
+    }
     if (!mesh.geometry) continue;
     PickTarget target;
     target.mesh = mesh.geometry.get();
@@ -128,4 +135,4 @@ void HeadlessViewport::draw(double frameDt, double, double, const Vec3&, const s
   rig_.frame(frameDt, follow);
 }
 
-}  // namespace molvar::cli
+}  // namespace molvar
