@@ -48,6 +48,7 @@ CliRun runCli(const std::vector<std::string>& arguments) {
   int status = 0;
   waitpid(child, &status, 0);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.out = readWhole(outPath);
   run.err = readWhole(errPath);
   std::filesystem::remove(outPath);

@@ -13,7 +13,8 @@
 namespace molvar::testing {
 
 struct CliRun {
-  int status = -1;
+  int status = -1;  // -1 when a signal ended the run
+  int signal = 0;   // the signal that ended it
   std::string out;
   std::string err;
 };

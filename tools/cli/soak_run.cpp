@@ -14,6 +14,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "scene/storage/scene_file.h"
 #include "scene/storage/validate_scene.h"
 #include "scene_arguments.h"
+#include "soak_summary.h"
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -458,6 +460,13 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
   SoakStream stream(args.seed, scenes.files());
   std::mt19937_64 pacing(args.seed ^ 0x9e3779b97f4a7c15ULL);
   SoakRun run(args, counts, faulted);
+  // Only the process's own standard output can be written from a dying process.
+  std::optional<SummaryRescue> rescue;
+  if (&out == &std::cout) rescue.emplace();
+  const auto keepSummary = [&] {
+    if (rescue) rescue->update(surfaceCounts(args, counts, run.elapsed(), surface).dump(2) + "\n");
+  };
+  keepSummary();
   const auto more = [&] { return !args.operations || counts.operations < *args.operations; };
   while (run.elapsed() < args.seconds && more()) {
     for (const std::string& text : stream.next(*controller)) {
@@ -476,10 +485,14 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
       }
       counts.mostPieces = std::max(counts.mostPieces, controller->physics().entries().size());
       counts.mostBonds = std::max(counts.mostBonds, controller->physics().bonds().size());
-      if (const auto broken = run.check(*controller)) {
+      const auto broken = run.check(*controller);
+      keepSummary();
+      raiseWhenAsked(counts.operations);
+      if (broken) {
         // Out before anything else runs: tearing down a world that broke a check may itself abort, and
         // the counts must not die in the stream's buffer with it.
         out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << std::endl;
+        if (rescue) rescue->disarm();
         std::cerr << "molvar-cli soak: check '" << broken->check << "' broke at operation "
                   << counts.operations << " '" << text << "': " << broken->found << " (repeat with --seed "
                   << args.seed << " --operations " << counts.operations << ")\n";
@@ -489,6 +502,7 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
     }
   }
   out << surfaceCounts(args, counts, run.elapsed(), surface).dump(2) << std::endl;
+  if (rescue) rescue->disarm();
   controller->dispose();
   return 0;
 }

@@ -1,5 +1,10 @@
 // `molvar-cli soak`: its refusals, a short run to a fixed number of operations that breaks no check, and the
 // headless viewport's run, which the build without Qt has alone.
+#include <signal.h>
+
+#include <cstdlib>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -61,6 +66,32 @@ TEST(CliSoak, AHeadlessRunHitsPiecesAndRepeatsForItsSeed) {
   const json again = json::parse(runCli(words).out);
   for (const char* key : {"operations", "refused", "frames", "alerts", "mostPieces", "mostBonds", "pickHits"})
     EXPECT_EQ(again[key], counts[key]) << key;
+}
+
+// A run that dies part-way, of an abort or of a signal that ends it, still leaves the counts up to its last
+// operation on standard output, and dies of the same cause.
+TEST(CliSoak, ARunEndedByAnAbortOrAKillLeavesItsCounts) {
+  struct Case {
+    const char* name;
+    int signal;
+  };
+  const Case cases[] = {
+      {"an abort", SIGABRT}, {"a kill", SIGTERM}, {"an interrupt", SIGINT}, {"a hang-up", SIGHUP}};
+  constexpr int kOperations = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::setenv("MOLVAR_SOAK_RAISE", (std::to_string(c.signal) + " " + std::to_string(kOperations)).c_str(), 1);
+    const auto run = runCli({"soak", "--scenario", "intro", "--seconds", "600", "--seed", "5", "--operations",
+                             "40", "--headless"});
+    ::unsetenv("MOLVAR_SOAK_RAISE");
+    EXPECT_EQ(run.signal, c.signal) << run.err;
+    ASSERT_FALSE(run.out.empty()) << run.err;
+    const json counts = json::parse(run.out);
+    EXPECT_EQ(counts["operations"], kOperations);
+    EXPECT_EQ(counts["seed"], 5);
+    EXPECT_EQ(counts["viewport"], "headless");
+    EXPECT_GE(counts["frames"].get<int>(), kOperations);
+  }
 }
 
 }  // namespace
