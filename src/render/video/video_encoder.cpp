@@ -9,14 +9,18 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
+#include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "render/video/video_encoder.h"
+#include "scene/storage/atomic_file.h"
 
 namespace molvar {
 namespace {
@@ -42,13 +46,41 @@ std::string averror(int code) {
   return text;
 }
 
-// The file beside the final one that the video is written to until it is complete.
-std::string asidePath(const std::string& path) {
-  const std::filesystem::path final(path);
-  std::string name = final.filename().string();
-  name.insert(name.begin(), '.');
-  name.append(".part");
-  return (final.parent_path() / name).string();
+// The muxer writes (and, for MP4's index, seeks) through the aside file's descriptor, which the safe
+// writer made: FFmpeg never opens a file by name.
+constexpr int kIoBufferBytes = 1 << 16;
+
+#if LIBAVFORMAT_VERSION_MAJOR >= 61
+int writeToFile(void* opaque, const std::uint8_t* bytes, int size) {
+#else
+int writeToFile(void* opaque, std::uint8_t* bytes, int size) {
+#endif
+  const int fd = *static_cast<const int*>(opaque);
+  int left = size;
+  while (left > 0) {
+    const ssize_t written = ::write(fd, bytes, static_cast<std::size_t>(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return AVERROR(written < 0 ? errno : EIO);
+    bytes += written;
+    left -= static_cast<int>(written);
+  }
+  return size;
+}
+
+std::int64_t seekInFile(void* opaque, std::int64_t offset, int whence) {
+  const int fd = *static_cast<const int*>(opaque);
+  if (whence & AVSEEK_SIZE) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+  }
+  const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+}
+
+std::string refusalText(const Status& status) {
+  if (status.reason() == reasons::kNotAFile) return "the target is not a regular file";
+  if (status.reason() == reasons::kReadOnly) return "the target or its folder is read-only";
+  return "the file could not be created";
 }
 
 // Encoding shares the machine with the interface and the simulation: a few threads are plenty at 1080p.
@@ -77,7 +109,8 @@ VideoFormat preferredVideoFormat() {
 
 struct VideoEncoder::State {
   std::string path;
-  std::string aside;
+  std::unique_ptr<FileReplacement> file;  // until the video is in place or given up
+  int fd = -1;                            // the file's descriptor, which the muxer's writes read
   int width = 0;
   int height = 0;
   long long frames = 0;
@@ -89,22 +122,29 @@ struct VideoEncoder::State {
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
 
-  ~State() { release(true); }
+  ~State() { release(); }
 
-  // Frees everything; the aside file is removed unless it has been renamed into place.
-  void release(bool removeAside) {
+  // Frees everything; the aside file is removed unless it has been put in place.
+  void release() {
     sws_freeContext(std::exchange(scaler, nullptr));
     av_packet_free(&packet);
     av_frame_free(&frame);
     avcodec_free_context(&codec);
     if (format) {
-      if (format->pb) avio_closep(&format->pb);
+      closeIo();
       avformat_free_context(std::exchange(format, nullptr));
     }
-    if (removeAside && !aside.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(aside, ignored);
-    }
+    if (file) std::exchange(file, nullptr)->abandon();
+  }
+
+  // Writes out what the muxer still holds and frees its I/O; false when a write failed on the way.
+  bool closeIo() {
+    if (!format || !format->pb) return true;
+    avio_flush(format->pb);
+    const bool ok = format->pb->error >= 0;
+    av_freep(&format->pb->buffer);
+    avio_context_free(&format->pb);
+    return ok;
   }
 
   // Sends one frame (or, with null, the end of the stream) and writes every packet that comes out.
@@ -182,7 +222,7 @@ struct VideoEncoder::State {
   }
 
   bool openFile(const Candidate& candidate, std::string& error) {
-    int code = avformat_alloc_output_context2(&format, nullptr, candidate.muxer, aside.c_str());
+    int code = avformat_alloc_output_context2(&format, nullptr, candidate.muxer, path.c_str());
     if (code < 0 || !format) {
       error = std::string("no ") + candidate.muxer + " writer: " + averror(code);
       return false;
@@ -191,12 +231,23 @@ struct VideoEncoder::State {
   }
 
   bool start(std::string& error) {
-    const int code = avio_open(&format->pb, aside.c_str(), AVIO_FLAG_WRITE);
-    if (code < 0) {
-      aside.clear();  // nothing was created, so nothing is to be removed
-      error = "the file could not be created: " + averror(code);
+    // A clip is a file the user exports to share: a new one gets what the umask allows.
+    Status made = succeeded();
+    file = FileReplacement::begin(path, NewFileAccess::standard, made);
+    if (!file) {
+      error = refusalText(made);
       return false;
     }
+    fd = file->descriptor();
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    format->pb = buffer ? avio_alloc_context(buffer, kIoBufferBytes, 1, &fd, nullptr, writeToFile, seekInFile)
+                        : nullptr;
+    if (!format->pb) {
+      av_free(buffer);
+      error = "out of memory";
+      return false;
+    }
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
     const int header = avformat_write_header(format, nullptr);
     if (header < 0) {
       error = "the video header could not be written: " + averror(header);
@@ -228,7 +279,6 @@ std::unique_ptr<VideoEncoder> VideoEncoder::open(const std::string& path, int wi
   }
   auto state = std::make_unique<State>();
   state->path = path;
-  state->aside = asidePath(path);
   state->width = width;
   state->height = height;
   if (!state->openFile(*candidate, error) || !state->openCodec(*candidate, fps, error) ||
@@ -283,28 +333,22 @@ bool VideoEncoder::finish(std::string& error) {
       ok = false;
     }
   }
-  if (ok && avio_closep(&s.format->pb) < 0) {
+  if (ok && !s.closeIo()) {
     error = "the video could not be completed";
     ok = false;
   }
-  if (ok) {
-    std::error_code renamed;
-    std::filesystem::rename(s.aside, s.path, renamed);
-    if (renamed) {
-      error = "the video could not be put in place: " + renamed.message();
-      ok = false;
-    } else {
-      s.aside.clear();
-    }
+  if (ok && !std::exchange(s.file, nullptr)->commit()) {
+    error = "the video could not be put in place";
+    ok = false;
   }
-  s.release(!ok);
+  s.release();
   return ok;
 }
 
 void VideoEncoder::cancel() {
   if (state_->done) return;
   state_->done = true;
-  state_->release(true);
+  state_->release();
 }
 
 }  // namespace molvar

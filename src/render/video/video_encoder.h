@@ -1,6 +1,8 @@
 // A video file written frame by frame: H.264 in MP4 where the encoder exists, else VP9 in WebM. The file
-// is written beside its final name and renamed into place only by `finish`, so a failure, a cancel or a
-// crash never leaves a half-written video under the name the user chose.
+// is written beside its final name and renamed into place only by `finish`, by the rules of every safe
+// write (a unique aside file made exclusively, a link's file replaced and the link kept, the permissions
+// of a replaced file kept, anything that is not a writable regular file refused), so a failure, a cancel
+// or a crash never leaves a half-written video under the name the user chose nor harms what is there.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -156,6 +157,21 @@ Result<TargetState> inspect(const fs::path& target) {
   return R::success(state);
 }
 
+// Creates the aside file of a fresh unique name, with the target's permissions when it has one; its
+// descriptor (and its name in `aside`), or -1.
+int createAside(const fs::path& target, const TargetState& state, NewFileAccess access, fs::path& aside) {
+  int fd = -1;
+  for (int attempt = 0; attempt < kAsideNameTries && fd < 0; ++attempt) {
+    aside = asideName(target);
+    fd = createExclusive(aside, access);
+#if !defined(_WIN32)
+    if (fd < 0 && errno != EEXIST) break;
+#endif
+  }
+  if (fd >= 0 && state.exists) takeOverAccess(fd, state);
+  return fd;
+}
+
 // Creates, writes and flushes the aside file; its name on success, nothing when the system or the hook
 // fails a stage (`crashed` then says whether to leave it as it is).
 std::optional<fs::path> writeAside(const fs::path& target, const TargetState& state, std::string_view bytes,
@@ -167,21 +183,13 @@ std::optional<fs::path> writeAside(const fs::path& target, const TargetState& st
   };
   if (stop(WriteStage::openAside)) return std::nullopt;
   fs::path aside;
-  int fd = -1;
-  for (int attempt = 0; attempt < kAsideNameTries && fd < 0; ++attempt) {
-    aside = asideName(target);
-    fd = createExclusive(aside, access);
-#if !defined(_WIN32)
-    if (fd < 0 && errno != EEXIST) break;
-#endif
-  }
+  const int fd = createAside(target, state, access, aside);
   if (fd < 0) return std::nullopt;
   std::error_code error;
   const auto abandon = [&] {
     if (!crashed) fs::remove(aside, error);
     return std::nullopt;
   };
-  if (state.exists) takeOverAccess(fd, state);
   const HookAction atWrite = ask(hook, target, WriteStage::writeAside);
   if (atWrite == HookAction::crash) {
     writeAll(fd, bytes.substr(0, bytes.size() / 2));
@@ -250,6 +258,66 @@ Status writeFileAtomically(const fs::path& requested, std::string_view bytes, co
   }
   syncFolder(folder);
   return succeeded();
+}
+
+FileReplacement::FileReplacement(fs::path target, fs::path aside, int fd)
+    : target_(std::move(target)), aside_(std::move(aside)), fd_(fd) {}
+
+FileReplacement::~FileReplacement() { abandon(); }
+
+std::unique_ptr<FileReplacement> FileReplacement::begin(const fs::path& requested, NewFileAccess access,
+                                                        Status& status) {
+  const std::optional<fs::path> resolved = followLinks(requested);
+  if (!resolved) {
+    status = Status::failure(reasons::kNotAFile);
+    return nullptr;
+  }
+  const auto state = inspect(*resolved);
+  if (!state) {
+    status = Status::failure(state.reason());
+    return nullptr;
+  }
+  const fs::path folder = resolved->parent_path().empty() ? fs::path(".") : resolved->parent_path();
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) {
+    status = refused();
+    return nullptr;
+  }
+  if (!writable(folder)) {
+    status = Status::failure(reasons::kReadOnly);
+    return nullptr;
+  }
+  fs::path aside;
+  const int fd = createAside(*resolved, *state, access, aside);
+  if (fd < 0) {
+    status = refused();
+    return nullptr;
+  }
+  status = succeeded();
+  return std::unique_ptr<FileReplacement>(new FileReplacement(*resolved, std::move(aside), fd));
+}
+
+Status FileReplacement::commit() {
+  if (settled_) return refused();
+  const bool flushed = flushToDisk(fd_);
+  const bool closed = closeFile(std::exchange(fd_, -1));
+  std::error_code error;
+  if (flushed && closed) fs::rename(aside_, target_, error);
+  if (!flushed || !closed || error) {
+    abandon();
+    return refused();
+  }
+  settled_ = true;
+  syncFolder(target_.parent_path());
+  return succeeded();
+}
+
+void FileReplacement::abandon() {
+  if (settled_) return;
+  settled_ = true;
+  if (fd_ >= 0) closeFile(std::exchange(fd_, -1));
+  std::error_code error;
+  fs::remove(aside_, error);
 }
 
 FileContents readWholeFile(const fs::path& file, std::size_t maxBytes) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,35 @@ enum class NewFileAccess {
 // target is unchanged after every failure, and no aside file is left behind (except after a `crash`).
 Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                            const WriteHook& hook = {}, NewFileAccess access = NewFileAccess::owner);
+
+// The same write for bytes that someone else produces in pieces through a file descriptor (a video
+// encoder): `begin` resolves the target's links, refuses what `writeFileAtomically` refuses and creates the
+// unique aside file (the target's permissions taken over, or `access` for a new file; the target's folder
+// must exist); the caller writes to `descriptor()`; `commit` flushes it to the disk and renames it over the
+// target. A replacement abandoned, or destroyed before its commit succeeded, removes its aside file; the
+// target is unchanged until then.
+class FileReplacement {
+ public:
+  // Nothing, with the reason in `status`, when the target is refused or no aside file can be made.
+  static std::unique_ptr<FileReplacement> begin(const std::filesystem::path& target, NewFileAccess access,
+                                                Status& status);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  int descriptor() const { return fd_; }
+  const std::filesystem::path& target() const { return target_; }  // after its links
+  // Fails with kStore, the aside file removed, when it cannot be flushed or put in place. Once only.
+  Status commit();
+  void abandon();
+
+ private:
+  FileReplacement(std::filesystem::path target, std::filesystem::path aside, int fd);
+  std::filesystem::path target_;
+  std::filesystem::path aside_;
+  int fd_ = -1;
+  bool settled_ = false;
+};
 
 // The path a write to `target` replaces: `target` with every symbolic link followed, the last one
 // possibly naming a file that does not exist yet. A loop of links gives nothing.

@@ -6,7 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <functional>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "render/video/clip_worker.h"
 #include "render/video/video_encoder.h"
@@ -139,6 +146,123 @@ TEST_F(VideoFolder, AFrameOfTheWrongSizeFailsTheClipAndLeavesNoFile) {
   EXPECT_FALSE(worker.finish(error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(files().empty());
+}
+
+unsigned modeOf(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+std::string textOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A clip is exported by the rules of every safe write: whatever is at the chosen name, the video either
+// replaces a writable regular file (a link's file, the link kept; its permissions kept) or is refused with
+// nothing touched, and no file of the user's beside it is taken for scratch space.
+TEST_F(VideoFolder, EachKindOfTargetIsReplacedOnlyWhenItIsAWritableRegularFile) {
+  using Folder = const fs::path&;
+  struct Case {
+    const char* name;
+    std::function<void(Folder)> prepare;  // makes what is at "clip" (and beside it)
+    bool refused;
+    std::string written;                // the file, relative to the folder, that then holds the video
+    std::function<void(Folder)> check;  // what else must hold afterwards
+  };
+  const std::vector<Case> cases{
+      {"nothing there yet: what the umask allows, as for any export", [](Folder) {}, false, "clip",
+       [](Folder f) { EXPECT_EQ(modeOf(f / "clip"), 0644u); }},
+      {"a private file keeps its permissions",
+       [](Folder f) {
+         std::ofstream(f / "clip") << "old";
+         ::chmod((f / "clip").c_str(), 0600);
+       },
+       false, "clip", [](Folder f) { EXPECT_EQ(modeOf(f / "clip"), 0600u); }},
+      {"a link: its file is replaced and the link stays",
+       [](Folder f) {
+         fs::create_directories(f / "real");
+         std::ofstream(f / "real" / "file") << "old";
+         fs::create_symlink("real/file", f / "clip");
+       },
+       false, "real/file", [](Folder f) { EXPECT_TRUE(fs::is_symlink(f / "clip")); }},
+      {"a named pipe",
+       [](Folder f) { ASSERT_EQ(::mkfifo((f / "clip").c_str(), 0600), 0); },
+       true,
+       {},
+       [](Folder f) { EXPECT_TRUE(fs::is_fifo(f / "clip")); }},
+      // A device node of its own where the system allows one (root), else a link to the null device.
+      {"a device",
+       [](Folder f) {
+         if (::mknod((f / "clip").c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+           fs::create_symlink("/dev/null", f / "clip");
+         }
+       },
+       true,
+       {},
+       [](Folder f) { EXPECT_TRUE(fs::is_character_file(f / "clip")); }},
+      {"a folder",
+       [](Folder f) { fs::create_directories(f / "clip"); },
+       true,
+       {},
+       [](Folder f) { EXPECT_TRUE(fs::is_directory(f / "clip")); }},
+      {"a read-only file",
+       [](Folder f) {
+         std::ofstream(f / "clip") << "old";
+         ::chmod((f / "clip").c_str(), 0444);
+       },
+       true,
+       {},
+       [](Folder f) { EXPECT_EQ(textOf(f / "clip"), "old"); }},
+      {"the user's own files beside it, of the names a writer might pick",
+       [](Folder f) {
+         std::ofstream(f / "clip") << "old";
+         std::ofstream(f / ".clip.part") << "mine";
+         std::ofstream(f / "clip.tmp") << "mine too";
+       },
+       false, "clip",
+       [](Folder f) {
+         EXPECT_EQ(textOf(f / ".clip.part"), "mine");
+         EXPECT_EQ(textOf(f / "clip.tmp"), "mine too");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path f = folder_ / "kinds";
+    fs::create_directories(f);
+    c.prepare(f);
+    const std::set<std::string> before = namesIn(f);
+    const mode_t umask = ::umask(022);
+    std::string error;
+    auto encoder = VideoEncoder::open((f / "clip").string(), kWidth, kHeight, 30, error);
+    bool finished = false;
+    if (encoder) {
+      for (int n = 0; n < 3; ++n) ASSERT_TRUE(encoder->add(frameNumber(n), kWidth * 4, true, error)) << error;
+      finished = encoder->finish(error);
+    }
+    ::umask(umask);
+    if (c.refused) {
+      EXPECT_FALSE(encoder);
+      EXPECT_FALSE(error.empty());
+    } else {
+      ASSERT_TRUE(finished) << error;
+      const auto video = readVideo((f / c.written).string());
+      ASSERT_TRUE(video);
+      EXPECT_EQ(video->frames, 3);
+    }
+    std::set<std::string> after = namesIn(f);
+    if (!c.written.empty() && !before.contains(c.written)) after.erase(c.written);
+    EXPECT_EQ(after, before) << "nothing left beside the target, nothing of the user's gone";
+    c.check(f);
+    fs::permissions(f, fs::perms::owner_all);
+    fs::remove_all(f);
+  }
 }
 
 }  // namespace
