@@ -28,6 +28,10 @@ using widgets::RangeSlider;
 using widgets::ToggleSwitch;
 
 constexpr double kSlowChoices[] = {0.1, 0.25, 0.5};
+// Every slider moves in hundredths; the camera's sensitivity spans what a stored one is clamped to.
+constexpr double kSliderStep = 0.01;
+constexpr double kLeastSensitivity = 0.2;
+constexpr double kMostSensitivity = 2;
 constexpr int kFpsChoices[] = {30, 60, 0};
 
 std::vector<std::string> settingsTabKeys() { return {std::begin(kSettingsTabs), std::end(kSettingsTabs)}; }
@@ -130,17 +134,8 @@ void SettingsDialog::buildGraphics(QVBoxLayout& rows) {
           [this](const QVariant& value) { patch([&](Preferences& p) { p.shadows = value.toInt(); }); });
   rows.addWidget(new FormRow(text("shadows"), shadows, page_));
 
-  const auto slider = [&](std::string_view key, double Preferences::*field) {
-    auto* control = new RangeSlider(text(key), 0, 1, 0.01, page_);
-    control->setObjectName(shell::fromUtf8(key));
-    control->setLargeLabel(true);
-    control->setValue(prefs.*field);
-    connect(control, &RangeSlider::valueChanged, this,
-            [this, field](double value) { patch([&](Preferences& p) { p.*field = value; }); });
-    rows.addWidget(control);
-  };
-  slider("dust", &Preferences::dust);
-  slider("particles", &Preferences::particles);
+  addSlider(rows, "dust", &Preferences::dust);
+  addSlider(rows, "particles", &Preferences::particles);
 
   auto* capture = new QPushButton(text("highRes"), page_);
   capture->setObjectName(QStringLiteral("highRes"));
@@ -154,31 +149,26 @@ void SettingsDialog::buildGraphics(QVBoxLayout& rows) {
 }
 
 void SettingsDialog::buildSound(QVBoxLayout& rows) {
-  const Preferences& prefs = shell_.prefs();
-  const auto slider = [&](std::string_view key, double Preferences::*field) {
-    auto* control = new RangeSlider(text(key), 0, 1, 0.01, page_);
-    control->setObjectName(shell::fromUtf8(key));
-    control->setLargeLabel(true);
-    control->setValue(prefs.*field);
-    connect(control, &RangeSlider::valueChanged, this,
-            [this, field](double value) { patch([&](Preferences& p) { p.*field = value; }); });
-    rows.addWidget(control);
-  };
-  slider("master", &Preferences::master);
-  slider("physicsSound", &Preferences::physics);
-  slider("ambientSound", &Preferences::ambient);
-  slider("uiSound", &Preferences::ui);
+  addSlider(rows, "master", &Preferences::master);
+  addSlider(rows, "physicsSound", &Preferences::physics);
+  addSlider(rows, "ambientSound", &Preferences::ambient);
+  addSlider(rows, "uiSound", &Preferences::ui);
+}
+
+void SettingsDialog::addSlider(QVBoxLayout& rows, std::string_view key, double Preferences::*field,
+                               double lowest, double highest) {
+  auto* control = new RangeSlider(text(key), lowest, highest, kSliderStep, page_);
+  control->setObjectName(shell::fromUtf8(key));
+  control->setLargeLabel(true);
+  control->setValue(shell_.prefs().*field);
+  connect(control, &RangeSlider::valueChanged, this,
+          [this, field](double value) { patch([&](Preferences& p) { p.*field = value; }); });
+  rows.addWidget(control);
 }
 
 void SettingsDialog::buildCamera(QVBoxLayout& rows) {
   const Preferences& prefs = shell_.prefs();
-  auto* sensitivity = new RangeSlider(text("sensitivity"), 0.2, 2, 0.01, page_);
-  sensitivity->setObjectName(QStringLiteral("sensitivity"));
-  sensitivity->setLargeLabel(true);
-  sensitivity->setValue(prefs.sensitivity);
-  connect(sensitivity, &RangeSlider::valueChanged, this,
-          [this](double value) { patch([&](Preferences& p) { p.sensitivity = value; }); });
-  rows.addWidget(sensitivity);
+  addSlider(rows, "sensitivity", &Preferences::sensitivity, kLeastSensitivity, kMostSensitivity);
 
   const auto toggle = [&](std::string_view key, bool Preferences::*field) {
     auto* control = new ToggleSwitch(text(key), page_);

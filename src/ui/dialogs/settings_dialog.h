@@ -40,6 +40,9 @@ class SettingsDialog : public ModalDialog {
   void buildSound(QVBoxLayout& rows);
   void buildCamera(QVBoxLayout& rows);
   void buildSettings(QVBoxLayout& rows);
+  // One labelled slider row that shows the Preferences field and patches it as it moves.
+  void addSlider(QVBoxLayout& rows, std::string_view key, double Preferences::*field, double lowest = 0,
+                 double highest = 1);
   void patch(const std::function<void(Preferences&)>& change);
   QString text(std::string_view key) const;
 
