@@ -75,7 +75,7 @@ TEST_F(ShellDropTest, ADroppedSceneFileOpensAndARefusedOneSaysItIsInvalid) {
   file.write(R"({"version": 1, "name": "Kırık"})");
   file.close();
   drop(broken);
-  EXPECT_EQ(shell_->toast(), std::optional<std::string>("invalid"));
+  EXPECT_EQ(shell_->toasts().shown(), std::optional<std::string>("invalid"));
   EXPECT_EQ(shell_->currentStatus()->name, "Bırakılan");
 }
 

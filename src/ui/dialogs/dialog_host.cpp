@@ -17,7 +17,7 @@ DialogHost::DialogHost(shell::AppShell& shell, QWidget& window, const AssetTable
   connect(&shell_, &shell::AppShell::dialogRequested, this,
           [this](const QString& name) { open(name.toStdString()); });
   connect(&shell_, &shell::AppShell::dialogChanged, this, [this] { follow(); });
-  connect(&shell_, &shell::AppShell::toastChanged, this, [this] { showToast(); });
+  connect(&shell_.toasts(), &shell::ToastPresenter::changed, this, [this] { showToast(); });
   connect(&shell_, &shell::AppShell::statusChanged, this, [this] {
     if (dialog_ && shell_.currentStatus()) dialog_->showStatus(*shell_.currentStatus());
   });

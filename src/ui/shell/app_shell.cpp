@@ -44,11 +44,8 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   saves_ = storage_.listSavedScenes();
 
   ShellClock& clock = options_.clock ? *options_.clock : systemClock();
-  toastCountdown_ = clock.countdown(kToastMilliseconds, false, [this] {
-    toast_.reset();
-    emit toastChanged();
-    render();
-  });
+  toasts_ = new ToastPresenter(clock, this);
+  connect(toasts_, &ToastPresenter::changed, this, [this] { render(); });
   exports_ =
       new FileExports(*this, options_.chooseSaveFile,
                       {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
@@ -259,8 +256,8 @@ ShellView AppShell::view() const {
   view.narrow = narrow();
   view.startFailed = startFailed_;
   view.activeScenario = activeScenario_;
-  view.toast = toast_;
-  view.toastUndo = toast_ && toastUndo_;
+  view.toast = toasts_->shown();
+  view.toastUndo = toasts_->offersUndo();
   view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->placement().has_value();
   view.clipping = clipRunning();

@@ -2,11 +2,12 @@
 //
 // It owns the Preferences, the latest SandboxStatus and the one SandboxController, lays out every region
 // of the window, turns buttons, choices and keys into controller operations, keeps the autosave timer and
-// shows toasts. It holds no simulation state: what it shows of the scene comes from the status.
+// shows what its ToastPresenter holds. It holds no simulation state: what it shows of the scene comes from
+// the status.
 //
 //   app_shell.cpp           construction, layout, render, the view handed to the regions
 //   app_shell_start.cpp     start-up with its retry, teardown, the closing handler, the draft
-//   app_shell_commands.cpp  the command table, the keyboard's actions, toasts, preferences
+//   app_shell_commands.cpp  the command table, the keyboard's actions, preferences
 #pragma once
 
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
+#include "ui/shell/toast_presenter.h"
 #include "ui/shell/window_controls.h"
 
 class QKeyEvent;
@@ -50,8 +52,6 @@ class StageHeader;
 class StageView;
 class TransportBar;
 class ViewportFrame;
-
-inline constexpr int kToastMilliseconds = 3000;
 
 struct AppShellOptions {
   const AssetTable* assets = nullptr;
@@ -103,8 +103,6 @@ class AppShell : public QWidget, public DialogServices {
   void takeSnapshot();
   void chooseTool(const std::string& key);
   void showToast(std::string_view key) override;
-  // With `offerUndo`, the toast carries a button that undoes what it tells of.
-  void showToast(std::string_view key, bool offerUndo);
   void setPreferences(const Preferences& prefs) override;
   void retry();
   // A ready-made structure placed through the controller's `addStructure`; the build tab shows it.
@@ -127,9 +125,7 @@ class AppShell : public QWidget, public DialogServices {
   const std::optional<SandboxStatus>& currentStatus() const override { return currentStatus_; }
   SandboxController* controller() const override { return controller_.get(); }
   const std::optional<std::string>& activeScenario() const override { return activeScenario_; }
-  const std::optional<std::string>& toast() const { return toast_; }
-  // How long the toast on show has left, in ms; -1 without one.
-  int toastRemainingMs() const;
+  ToastPresenter& toasts() const { return *toasts_; }
   const std::vector<SceneDocument>& saves() const override { return saves_; }
   bool pinned() const override { return pinned_; }
   // Whether the window's controls are there (the always-on-top switch exists only then).
@@ -159,7 +155,6 @@ class AppShell : public QWidget, public DialogServices {
   void startFailure();  // start-up failed; the overlay offers retry
   void dialogRequested(const QString& dialog);
   void dialogChanged();  // `dialog` was set or cleared
-  void toastChanged();   // a message came or went
   void statusChanged();  // a new status was received and every region shows it
 
  protected:
@@ -211,8 +206,6 @@ class AppShell : public QWidget, public DialogServices {
   std::optional<std::string> activeScenario_ = std::string("intro");
   bool uiHidden_ = false;
   bool pinned_ = false;
-  std::optional<std::string> toast_;
-  bool toastUndo_ = false;
   std::unique_ptr<QTranslator> qtTranslator_;  // Qt's own texts in the interface's language
   std::vector<SceneDocument> saves_;
   bool startFailed_ = false;
@@ -230,7 +223,7 @@ class AppShell : public QWidget, public DialogServices {
   bool closed_ = false;
   bool closingDraftStored_ = false;  // `mayClose` stored the draft for the close under way
 
-  std::unique_ptr<Countdown> toastCountdown_;
+  ToastPresenter* toasts_ = nullptr;
   DraftKeeper* drafts_ = nullptr;
   std::unique_ptr<ShellKeyboard> keyboard_;
   std::optional<std::filesystem::path> pendingFile_;

@@ -1,4 +1,4 @@
-// The command table of the shell, the keyboard's actions, toasts and the Preferences.
+// The command table of the shell, the keyboard's actions and the Preferences.
 // The render stage brings libepoxy, whose GL header must come before any of Qt's.
 #include "render/render_stage.h"
 
@@ -36,10 +36,7 @@ void AppShell::setupCommands() {
   on(Command::redo, [this] { withController([](SandboxController& c) { c.redo(); }); });
   on(Command::toastUndo, [this] {
     withController([](SandboxController& c) { c.undo(); });
-    toastCountdown_->stop();
-    toast_.reset();
-    emit toastChanged();
-    render();
+    toasts_->dismiss();
   });
   on(Command::save, [this] { saveScene(false); });
   on(Command::capture, [this] { captureImage(1); });
@@ -123,7 +120,7 @@ void AppShell::chooseScenario(const std::string& key) {
   inspectorTab_ = InspectorTab::scene;
   uiHidden_ = false;
   setDialog(std::nullopt);
-  if (replacedWork) showToast("sceneReplaced", true);
+  if (replacedWork) toasts_->show("sceneReplaced", true);
   render();
 }
 
@@ -137,7 +134,7 @@ void AppShell::openDocument(const SceneDocument& document) {
   activeScenario_.reset();
   inspectorTab_ = InspectorTab::scene;
   setDialog(std::nullopt);
-  if (replacedWork) showToast("sceneReplaced", true);
+  if (replacedWork) toasts_->show("sceneReplaced", true);
   render();
 }
 
@@ -261,17 +258,7 @@ void AppShell::chooseTool(const std::string& key) {
   render();
 }
 
-void AppShell::showToast(std::string_view key) { showToast(key, false); }
-
-void AppShell::showToast(std::string_view key, bool offerUndo) {
-  toast_ = std::string(key);
-  toastUndo_ = offerUndo;
-  toastCountdown_->start();
-  emit toastChanged();
-  render();
-}
-
-int AppShell::toastRemainingMs() const { return toast_ ? toastCountdown_->remainingMs() : -1; }
+void AppShell::showToast(std::string_view key) { toasts_->show(key); }
 
 // --- Keyboard
 // -----------------------------------------------------------------------------------------------

@@ -64,7 +64,7 @@ TEST_F(FilesDialogTest, SaveAppearsAtTheTopAndSaveAsNewAddsASecond) {
   open("files");
   EXPECT_NE(part("noSaves"), nullptr);
   click(part("save"));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("saved"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saved"));
   ASSERT_EQ(listedNames(), std::vector<std::string>{liveName()});
   const std::string firstId = liveId();
 
@@ -97,10 +97,10 @@ TEST_F(FilesDialogTest, TwelveSavesFullRefusesANewOneAndLeavesTheList) {
   const std::vector<std::string> before = listedNames();
   ASSERT_EQ(before.size(), 12u);
   click(part("save"));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("saveFailed"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saveFailed"));
   EXPECT_EQ(listedNames(), before);
   click(part("saveAs"));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("saveFailed"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saveFailed"));
   EXPECT_EQ(listedNames(), before);
 }
 
@@ -210,7 +210,7 @@ TEST_F(FilesDialogTest, ExportThenImportGivesBackTheSameDocument) {
   click(part("export"));
   EXPECT_EQ(suggestedName_.toStdString(), sceneFileName(exported.name) + ".molvar.json");
   ASSERT_TRUE(std::filesystem::exists(*saveAnswer_));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("saved"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saved"));
 
   shell().chooseScenario("glass");
   open("files");
@@ -264,7 +264,7 @@ TEST_F(FilesDialogTest, ARefusedFileShowsWhyAndKeepsTheScene) {
     std::ofstream(file, std::ios::binary) << c.content;
     openAnswer_ = file;
     click(part("import"));
-    EXPECT_EQ(shell().toast(), std::optional<std::string>("invalid"));
+    EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("invalid"));
     EXPECT_EQ(liveId(), before);
     EXPECT_TRUE(dialogOpen()) << "the user can pick another file";
     auto* toast = host().current()->findChild<QWidget*>(QStringLiteral("toast"));
@@ -283,7 +283,7 @@ TEST_F(FilesDialogTest, CancellingEitherChooserDoesNothing) {
   saveAnswer_.reset();
   click(part("import"));
   click(part("export"));
-  EXPECT_FALSE(shell().toast().has_value());
+  EXPECT_FALSE(shell().toasts().shown().has_value());
   EXPECT_EQ(liveId(), before);
   EXPECT_TRUE(dialogOpen());
 }
@@ -294,7 +294,7 @@ TEST_F(FilesDialogTest, AFailedExportSaysSoAndLeavesTheEarlierFile) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   saveAnswer_ = folder_ / "not-a-folder" / "out.molvar.json";
   click(part("export"));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("saveFailed"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saveFailed"));
   EXPECT_FALSE(std::filesystem::exists(*saveAnswer_));
 }
 

@@ -323,7 +323,7 @@ TEST_F(PanelsTest, RefusedEditShowsItsAlertAndThePieceAsItIs) {
   const std::size_t before = controller().history().undoable().size();
   // Into the ground.
   typeAndEnter(*position.input(1), QStringLiteral("-3"));
-  EXPECT_EQ(shell().toast(), std::optional<std::string>("overlap"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("overlap"));
   EXPECT_EQ(controller().history().undoable().size(), before);
   EXPECT_EQ(position.values()[1], y);
   EXPECT_EQ(position.input(1)->text(), widgets::VectorField::shown(y));

@@ -162,19 +162,19 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   AppShell& shell = *w.shell;
   shell.showToast("saved");
   w.clock->advance(400);
-  EXPECT_EQ(shell.toastRemainingMs(), kToastMilliseconds - 400);
+  EXPECT_EQ(shell.toasts().remainingMs(), kToastMilliseconds - 400);
   shell.showToast("limit");
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("limit"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("limit"));
   // Its own full time from now, not what was left of the first.
-  EXPECT_EQ(shell.toastRemainingMs(), kToastMilliseconds);
+  EXPECT_EQ(shell.toasts().remainingMs(), kToastMilliseconds);
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
   EXPECT_EQ(toast->text(), QStringLiteral("Nesne sınırına ulaşıldı."));
   w.clock->advance(kToastMilliseconds - 1);
-  EXPECT_TRUE(shell.toast());
+  EXPECT_TRUE(shell.toasts().shown());
   w.clock->advance(1);
-  EXPECT_FALSE(shell.toast());
+  EXPECT_FALSE(shell.toasts().shown());
   EXPECT_FALSE(toast->isVisible());
 
   // A change of language changes the message on show.
@@ -381,10 +381,10 @@ TEST_F(AppShellTest, AnUnstoredDraftIsSaidOnceAndAskedAboutBeforeClosing) {
     full = !c.readOnlyFromStart;
 
     tick();
-    EXPECT_EQ(shell.toast(), std::optional<std::string>("autosaveFailed"));
+    EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("autosaveFailed"));
     EXPECT_TRUE(shell.draftUnstored());
     tick();
-    EXPECT_FALSE(shell.toast()) << "said once, not at every try";
+    EXPECT_FALSE(shell.toasts().shown()) << "said once, not at every try";
     EXPECT_TRUE(shell.draftUnstored());
 
     EXPECT_FALSE(shell.mayClose()) << "the user keeps the window";
@@ -396,7 +396,7 @@ TEST_F(AppShellTest, AnUnstoredDraftIsSaidOnceAndAskedAboutBeforeClosing) {
     full = false;
     std::filesystem::permissions(folder_, std::filesystem::perms(0755));
     tick();
-    EXPECT_EQ(shell.toast(), std::optional<std::string>("autosaveWorks")) << "autosave kept trying";
+    EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("autosaveWorks")) << "autosave kept trying";
     EXPECT_FALSE(shell.draftUnstored());
     EXPECT_TRUE(LocalStorage(KeyValueStore(folder_)).loadDraft());
     EXPECT_TRUE(shell.mayClose());
@@ -451,11 +451,11 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   // Cancelled: nothing written, nothing shown.
   chosenFile_.reset();
   shell.captureImage(1);
-  EXPECT_FALSE(shell.toast());
+  EXPECT_FALSE(shell.toasts().shown());
 
   chosenFile_ = folder_ / "shot.png";
   shell.captureImage(1);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureDone"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("captureDone"));
   ASSERT_TRUE(std::filesystem::exists(*chosenFile_));
   QImage written(QString::fromStdString(chosenFile_->string()));
   ASSERT_FALSE(written.isNull());
@@ -463,7 +463,7 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   // The high-resolution capture doubles the frame.
   chosenFile_ = folder_ / "shot-2x.png";
   shell.captureImage(2);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureDone"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("captureDone"));
   QImage doubled(QString::fromStdString(chosenFile_->string()));
   EXPECT_EQ(doubled.width(), std::min(4096, written.width() * 2));
 
@@ -471,13 +471,13 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   std::ofstream(folder_ / "not-a-folder") << "x";
   chosenFile_ = folder_ / "not-a-folder" / "shot.png";
   shell.captureImage(1);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("captureFailed"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("captureFailed"));
 
   // A pipe where the picture would go: refused with its own message, and still a pipe.
   chosenFile_ = folder_ / "pipe.png";
   ASSERT_EQ(::mkfifo(chosenFile_->c_str(), 0600), 0);
   shell.captureImage(1);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("fileRefused"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("fileRefused"));
   EXPECT_TRUE(std::filesystem::is_fifo(*chosenFile_));
   w.close();
 }
@@ -502,10 +502,11 @@ TEST(AppShellFiles, ASceneFileNamedFromOutsideOpensOrSaysItIsInvalid) {
 
   std::ofstream(folder / "broken.json") << R"({"version":1})";
   w.shell->openSceneFile(folder / "broken.json");
-  EXPECT_EQ(w.shell->toast(), std::optional<std::string>("invalid"));
+  EXPECT_EQ(w.shell->toasts().shown(), std::optional<std::string>("invalid"));
   EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
   w.shell->openSceneFile(folder / "missing.molvar.json");
-  EXPECT_EQ(w.shell->toast(), std::optional<std::string>("fileMissing")) << "not there, rather than invalid";
+  EXPECT_EQ(w.shell->toasts().shown(), std::optional<std::string>("fileMissing"))
+      << "not there, rather than invalid";
   EXPECT_EQ(w.shell->currentStatus()->name, "Dosyadan");
   w.close();
 }

@@ -68,7 +68,7 @@ TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceC
   ASSERT_TRUE(progress);
   EXPECT_FALSE(progress->accessibleName().isEmpty());
   ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("clipSaved"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
   EXPECT_EQ(files(out), std::vector<std::string>{"clip.mp4"});
   EXPECT_GT(fs::file_size(*chosenFile_), 0u);
   w.close();
@@ -113,7 +113,7 @@ TEST_F(ClipExportTest, EveryCameraModesClipShowsTheSceneAndLeavesTheLiveView) {
     shell.saveClip();
     ASSERT_TRUE(shell.clipRunning());
     ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
-    ASSERT_EQ(shell.toast(), std::optional<std::string>("clipSaved"));
+    ASSERT_EQ(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
     const auto video = testing::readVideo(chosenFile_->string());
     ASSERT_TRUE(video);
     ASSERT_GT(video->frames, 10);
@@ -137,13 +137,13 @@ TEST_F(ClipExportTest, ACancelledClipLeavesNoFileAndAnUnwritableFolderFails) {
   shell.cancelClip();
   EXPECT_FALSE(shell.clipRunning());
   EXPECT_TRUE(files(out).empty());
-  EXPECT_NE(shell.toast(), std::optional<std::string>("clipSaved"));
+  EXPECT_NE(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
 
   std::ofstream(folder_ / "not-a-folder") << "x";
   chosenFile_ = folder_ / "not-a-folder" / "clip.mp4";
   shell.saveClip();
   EXPECT_FALSE(shell.clipRunning());
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("clipFailed"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("clipFailed"));
   w.close();
 }
 

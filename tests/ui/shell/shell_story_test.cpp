@@ -92,7 +92,7 @@ TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
   EXPECT_EQ(shell.currentStatus()->objects, pieces);
 
   QTest::keyClick(&shell.stage(), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("saved"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("saved"));
   ASSERT_EQ(shell.saves().size(), 1u);
   first.close();  // the closing handler stores the draft
 
@@ -152,7 +152,7 @@ TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
 
   QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("tile_domino")), Qt::LeftButton);
   ASSERT_EQ(shell.currentStatus()->name, "Domino");
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("sceneReplaced"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("sceneReplaced"));
   auto* undo = shell.findChild<QAbstractButton*>(QStringLiteral("toastUndo"));
   ASSERT_NE(undo, nullptr);
   ASSERT_TRUE(undo->isVisible());
@@ -160,7 +160,7 @@ TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
   QTest::mouseClick(undo, Qt::LeftButton);
   EXPECT_EQ(shell.currentStatus()->name, "Built");
   EXPECT_EQ(shell.currentStatus()->objects, built);
-  EXPECT_FALSE(shell.toast());
+  EXPECT_FALSE(shell.toasts().shown());
   EXPECT_FALSE(undo->isVisible());
   EXPECT_TRUE(redo->isEnabled());
 

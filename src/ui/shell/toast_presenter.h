@@ -1,0 +1,43 @@
+// Which toast is on show and for how long: a catalogue key, whether it offers to undo what it tells of,
+// and the countdown that takes it away. The shell owns one and shows what it holds; the regions and the
+// dialogs follow `changed`.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QObject>
+
+#include "ui/shell/shell_clock.h"
+
+namespace molvar::shell {
+
+inline constexpr int kToastMilliseconds = 3000;
+
+class ToastPresenter : public QObject {
+  Q_OBJECT
+
+ public:
+  ToastPresenter(ShellClock& clock, QObject* parent = nullptr);
+
+  // Shows the key's text for kToastMilliseconds from now, in place of any toast on show.
+  void show(std::string_view key, bool offerUndo = false);
+  void dismiss();
+
+  const std::optional<std::string>& shown() const { return shown_; }
+  bool offersUndo() const { return shown_ && offerUndo_; }
+  // How long the toast on show has left, in ms; -1 without one.
+  int remainingMs() const;
+
+ signals:
+  void changed();  // a toast came or went
+
+ private:
+  std::optional<std::string> shown_;
+  bool offerUndo_ = false;
+  std::unique_ptr<Countdown> countdown_;
+};
+
+}  // namespace molvar::shell
