@@ -17,6 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 app_id=app.molvar.Molvar
 scene_type=application/x-molvar-scene+json
+take_type=application/x-molvar-take+json
 
 # Every file under $1, relative to it, sorted; compared with the list the tests keep.
 check_file_list() {
@@ -72,7 +73,7 @@ check_desktop_files() {
   grep -qx "Exec=molvar %f" "$desktop" || fail "the desktop entry does not hand molvar its file"
   grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry names another icon"
   grep -qx "StartupWMClass=$app_id" "$desktop" || fail "the desktop entry does not name the window's class"
-  grep -qx "MimeType=$scene_type;" "$desktop" || fail "the desktop entry does not open scene files"
+  grep -qx "MimeType=$scene_type;$take_type;" "$desktop" || fail "the desktop entry does not open scene files and takes"
   grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
     fail "the metainfo launches another desktop entry"
   local newest
@@ -85,6 +86,8 @@ check_desktop_files() {
   update-mime-database "$scratch/mime" || fail "update-mime-database refuses $mime"
   grep -q ":$scene_type:\*\.molvar\.json" "$scratch/mime/globs2" || fail "no glob *.molvar.json for $scene_type"
   grep -qx "$scene_type application/json" "$scratch/mime/subclasses" || fail "$scene_type is not a kind of JSON"
+  grep -q ":$take_type:\*\.molvar-take\.json" "$scratch/mime/globs2" || fail "no glob *.molvar-take.json for $take_type"
+  grep -qx "$take_type application/json" "$scratch/mime/subclasses" || fail "$take_type is not a kind of JSON"
 
   for page in molvar molvar-cli; do
     local file="$root/share/man/man1/$page.1.gz"

@@ -53,6 +53,14 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
                        [this](std::optional<double> share) { replay_->showClipProgress(share); },
                        [this] { render(); }, [this] { return stage().attachedStage(); }},
                       this);
+  takes_ = std::make_unique<TakeDeck>(
+      clock,
+      TakeDeck::Hooks{[this](const std::function<void(SandboxController&)>& work) { withController(work); },
+                      [this](std::string_view key) { showToast(key); }, [this] { render(); },
+                      [this](const QString& suggested) {
+                        return chooseSaveFile(options_.chooseSaveFile, window(), QString(), QString(),
+                                              suggested, QStringLiteral("Molvar (*.molvar-take.json)"));
+                      }});
   drafts_ = new DraftKeeper(
       storage_, options_.storeFolder, clock,
       [this]() -> std::optional<SceneDocument> {
@@ -138,8 +146,16 @@ void AppShell::connectRegions() {
     if (const auto mode = parseMode(key)) changeMode(*mode);
   });
   connect(&viewport_->toolbox(), &Toolbox::toolChosen, this, &AppShell::chooseTool);
-  connect(transport_, &TransportBar::rateChosen, this,
-          [this](double rate) { withController([rate](SandboxController& c) { c.setRate(rate); }); });
+  connect(transport_, &TransportBar::rateChosen, this, [this](double rate) {
+    // While a take plays, the choice is how fast it plays; its own rates stay as they were recorded.
+    if (takes_->playing()) {
+      takes_->setSpeed(rate);
+      return;
+    }
+    withController([rate](SandboxController& c) { c.setRate(rate); });
+  });
+  connect(transport_, &TransportBar::takePositionChosen, this,
+          [this](double share) { takes_->seekShare(share); });
   connect(transport_, &TransportBar::cameraChosen, this,
           [this](CameraMode mode) { withController([mode](SandboxController& c) { c.setCamera(mode); }); });
   connect(replay_, &ReplayPopover::seekRequested, this,
@@ -261,6 +277,10 @@ ShellView AppShell::view() const {
   view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->placement().has_value();
   view.clipping = clipRunning();
+  view.takeRecording = takes_->recording();
+  view.takePlaying = takes_->playing();
+  view.takePaused = takes_->paused();
+  view.takeShare = takes_->share();
   return view;
 }
 

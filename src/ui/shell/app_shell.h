@@ -31,6 +31,7 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_keyboard.h"
 #include "ui/shell/shell_view.h"
+#include "ui/shell/take_deck.h"
 #include "ui/shell/toast_presenter.h"
 #include "ui/shell/window_controls.h"
 
@@ -241,6 +242,7 @@ class AppShell : public QWidget, public DialogServices {
   ShellStatusBar* statusBar_ = nullptr;
   bool rendering_ = false;
   FileExports* exports_ = nullptr;
+  std::unique_ptr<TakeDeck> takes_;
 };
 
 }  // namespace molvar::shell

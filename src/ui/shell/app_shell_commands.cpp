@@ -79,6 +79,8 @@ void AppShell::setupCommands() {
   on(Command::resumeFrame, [this] { withController([](SandboxController& c) { c.resumeFromFrame(); }); });
   on(Command::clip, [this] { saveClip(); });
   on(Command::clipCancel, [this] { cancelClip(); });
+  on(Command::recordTake, [this] { takes_->toggleRecording(); });
+  on(Command::continueTake, [this] { takes_->continueLive(); });
   on(Command::libraryToggle, [this] {
     libraryCollapsed_ = !libraryCollapsed_;
     render();
@@ -95,6 +97,10 @@ void AppShell::setupCommands() {
 
 void AppShell::togglePlay() {
   unlockAudio();
+  if (takes_->playing()) {
+    takes_->togglePause();
+    return;
+  }
   withController([](SandboxController& c) { c.play(); });
 }
 
@@ -126,6 +132,7 @@ void AppShell::chooseScenario(const std::string& key) {
 
 void AppShell::openDocument(const SceneDocument& document) {
   if (!controller_) return;
+  takes_->release();
   bool replacedWork = false;
   withController([&](SandboxController& c) {
     c.setMode(Mode::sandbox);
@@ -147,6 +154,14 @@ void AppShell::openSceneFile(const std::filesystem::path& file) {
   if (!std::filesystem::exists(file, error)) {
     qCInfo(logStore, "scene file does not exist: %s", file.string().c_str());
     showToast("fileMissing");
+    return;
+  }
+  // A take plays in the window from its start; a refused one says why and leaves the scene.
+  if (isTakeFile(file)) {
+    activeScenario_.reset();
+    inspectorTab_ = InspectorTab::scene;
+    setDialog(std::nullopt);
+    takes_->open(file);
     return;
   }
   const Result<SceneDocument> imported = importSceneFile(file);

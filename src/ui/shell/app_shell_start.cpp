@@ -110,6 +110,7 @@ void AppShell::failStart(const char* reason) {
 
 void AppShell::teardown() {
   cancelClip();
+  takes_->controllerGoing();
   tornDown_ = true;
   closingHandlerArmed_ = false;
   drafts_->stop();

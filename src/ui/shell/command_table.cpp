@@ -31,7 +31,7 @@ struct CommandRow {
 };
 
 bool live(const ShellView& v) { return v.hasController; }
-bool playing(const ShellView& v) { return v.status && v.status->playing; }
+bool playing(const ShellView& v) { return v.takePlaying ? !v.takePaused : v.status && v.status->playing; }
 bool replaying(const ShellView& v) { return v.status && v.status->replayPlaying; }
 bool audible(const ShellView& v) { return v.masterVolume > 0; }
 bool rewindable(const ShellView& v) { return v.status && v.status->rewindable >= 2; }
@@ -106,6 +106,15 @@ const CommandRow kRows[] = {
     {.command = Command::clipCancel,
      .text = "cancel",
      .enabled = [](const ShellView& v) { return v.clipping; }},
+    {.command = Command::recordTake,
+     .text = "recordTake",
+     .icon = theme::icon::kTarget,
+     .enabled = [](const ShellView& v) { return live(v) && !v.takePlaying; },
+     .active = [](const ShellView& v) { return v.takeRecording; }},
+    {.command = Command::continueTake,
+     .text = "continueTake",
+     .enabled = [](const ShellView& v) { return live(v) && v.takePlaying; },
+     .tip = "continueTakeTip"},
     {.command = Command::allScenarios,
      .text = "allScenarios",
      .icon = theme::icon::kArrowUpRight,

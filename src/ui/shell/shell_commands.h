@@ -41,6 +41,8 @@ enum class Command {
   resumeFrame,
   clip,
   clipCancel,
+  recordTake,
+  continueTake,
   allScenarios,
   libraryToggle,
   retry,

@@ -34,8 +34,12 @@ struct ShellView {
   std::optional<std::string> toast;  // a text-catalogue key
   bool toastUndo = false;            // the toast offers to undo what it tells of
   double masterVolume = 0.45;
-  bool placing = false;   // the controller has a shape being placed
-  bool clipping = false;  // a replay clip is being written
+  bool placing = false;        // the controller has a shape being placed
+  bool clipping = false;       // a replay clip is being written
+  bool takeRecording = false;  // the session is being recorded as a take
+  bool takePlaying = false;    // an opened take plays in the window (or waits, paused)
+  bool takePaused = false;
+  double takeShare = 0;  // how far the take has played, 0 to 1
 
   // The catalogue's text of the key in the view's language.
   QString text(std::string_view key) const;

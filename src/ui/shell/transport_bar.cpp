@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <cmath>
+
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/widgets/range_slider.h"
 
 namespace molvar::shell {
 
@@ -59,6 +62,24 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
   clock_->setObjectName(QStringLiteral("clock"));
   clock_->setFont(theme::font(theme::type::kClock));
   left->addWidget(clock_);
+  // A take's position and its hand-over show only while a take plays.
+  takePosition_ = new widgets::RangeSlider(QString(), 0, 1, 0.001, this);
+  takePosition_->setObjectName(QStringLiteral("takePosition"));
+  takePosition_->setReadout(
+      [](double share) { return QString::number(std::lround(share * 100)) + QLatin1Char('%'); });
+  takePosition_->setFixedWidth(theme::kTransport.speedChoiceWidth * 2);
+  takePosition_->hide();
+  connect(takePosition_, &widgets::RangeSlider::valueChanged, this, [this](double share) {
+    if (!rendering_) emit takePositionChosen(share);
+  });
+  left->addSpacing(theme::kTransport.dividerMargin);
+  left->addWidget(takePosition_);
+  auto* continueTake = new widgets::IconButton(QString(), {}, this);
+  continueTake->setObjectName(QStringLiteral("continueTakeButton"));
+  bindButton(*continueTake, commands.action(Command::continueTake), ButtonFace::textOnly);
+  continueTake->hide();
+  continueTake_ = continueTake;
+  left->addWidget(continueTake);
   row->addLayout(left);
   row->addStretch();
 
@@ -83,6 +104,10 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
     if (!rendering_) emit cameraChosen(static_cast<CameraMode>(value.toInt()));
   });
   right->addWidget(camera_);
+  record_ = transportButton(this, "recordTakeButton", commands.action(Command::recordTake));
+  // A switch for assistive technology too: checked while the take records.
+  record_->setCheckable(true);
+  right->addWidget(record_);
   replay_ = transportButton(this, "replayButton", commands.action(Command::replay));
   right->addWidget(replay_);
   row->addLayout(right);
@@ -106,6 +131,15 @@ void TransportBar::render(const ShellView& view) {
     const QString label = view.text(kCameraChoices[static_cast<std::size_t>(i)].labelKey);
     if (camera_->itemText(i) != label) camera_->setItemText(i, label);
   }
+  if (record_->isChecked() != view.takeRecording) record_->setChecked(view.takeRecording);
+  setVisibleIfChanged(*takePosition_, view.takePlaying);
+  setVisibleIfChanged(*continueTake_, view.takePlaying);
+  if (view.takePlaying) {
+    if (takePosition_->label() != view.text("takePosition"))
+      takePosition_->setLabel(view.text("takePosition"));
+    if (takePosition_->value() != view.takeShare) takePosition_->setValue(view.takeShare);
+  }
+
   const CameraMode camera = view.status ? view.status->camera : CameraMode::orbit;
   if (camera_->value().toInt() != static_cast<int>(camera)) camera_->showValue(static_cast<int>(camera));
   rendering_ = false;

@@ -1,5 +1,6 @@
-// Below the viewport: play / pause, single step, back to start and the clock on the left; slow motion,
-// the time-scale and camera choices and the replay button on the right.
+// Below the viewport: play / pause, single step, back to start and the clock on the left, and while a
+// take plays its position and "Continue from here"; slow motion, the time-scale and camera choices, the
+// take recording and the replay button on the right.
 #pragma once
 
 #include <QFrame>
@@ -7,11 +8,13 @@
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_view.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace molvar::widgets {
 class ChoiceBox;
 class IconButton;
+class RangeSlider;
 }  // namespace molvar::widgets
 
 namespace molvar::shell {
@@ -27,6 +30,7 @@ class TransportBar : public QFrame {
  signals:
   void rateChosen(double rate);
   void cameraChosen(CameraMode mode);
+  void takePositionChosen(double share);
 
  private:
   widgets::IconButton* play_ = nullptr;
@@ -34,6 +38,9 @@ class TransportBar : public QFrame {
   widgets::ChoiceBox* speed_ = nullptr;
   widgets::ChoiceBox* camera_ = nullptr;
   widgets::IconButton* replay_ = nullptr;
+  widgets::IconButton* record_ = nullptr;
+  widgets::RangeSlider* takePosition_ = nullptr;
+  QAbstractButton* continueTake_ = nullptr;
   bool rendering_ = false;
 };
 

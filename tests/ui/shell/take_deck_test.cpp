@@ -1,0 +1,144 @@
+// Takes in the window: "Record take" records the session and saves it where the user chooses; an opened
+// take plays on the shell's clock, seeks, and ends in the document the session ended in; "Continue from
+// here" hands the world over live; a refused take says why and leaves the scene as it was.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+
+#include <fstream>
+
+#include "base/version.h"
+#include "scene/builders/scenarios.h"
+#include "scene/scene_json.h"
+#include "support/shell_fixture.h"
+#include "takes/take_file.h"
+#include "takes/take_session.h"
+#include "ui/shell/shell_commands.h"
+
+namespace molvar::shell {
+namespace {
+
+std::string liveText(AppShell& shell) {
+  std::string text;
+  shell.withController([&](SandboxController& c) { text = sceneFileText(c.live()); });
+  return text;
+}
+
+QAbstractButton* buttonNamed(AppShell& shell, const QString& name) {
+  for (QAbstractButton* button : shell.findChildren<QAbstractButton*>()) {
+    if (button->accessibleName() == name || button->text() == name) return button;
+  }
+  return nullptr;
+}
+
+// Steps and a strike made through the controller, as the tools would make them.
+void session(AppShell& shell) {
+  shell.withController([](SandboxController& c) {
+    c.setRate(2);
+    for (int i = 0; i < 20; ++i) c.singleStep();
+    const std::string id = c.physics().snapshot().back().id;
+    c.physics().hit(*c.physics().find(id), {0, -1, 0}, 1, c.physics().snapshot().back().position);
+    for (int i = 0; i < 40; ++i) c.singleStep();
+  });
+}
+
+TEST(TakeDeck, ARecordedSessionIsSavedAndPlaysBackIntoTheSameDocument) {
+  const std::filesystem::path folder = testing::freshFolder("takes");
+  const std::filesystem::path file = folder / "run.molvar-take.json";
+  AppShellOptions options;
+  options.storeFolder = folder;
+  QString suggested;
+  options.chooseSaveFile = [&](const QString& name, const QString&) -> std::optional<std::filesystem::path> {
+    suggested = name;
+    return file;
+  };
+  testing::ShellWindow w = testing::openShell(options);
+  ASSERT_TRUE(testing::waitForStart(*w.shell));
+  AppShell& shell = *w.shell;
+
+  // The transport's record button, by its accessible name, checkable and on while it records.
+  QAbstractButton* record = buttonNamed(shell, QStringLiteral("Çekimi kaydet"));
+  ASSERT_NE(record, nullptr);
+  record->click();
+  EXPECT_TRUE(record->isCheckable());
+  EXPECT_TRUE(record->isChecked());
+  session(shell);
+  // The camera is the take's own record of it (the window's rig may settle it); the rest is the world's.
+  const std::string ended = liveText(shell);
+  record->click();
+  EXPECT_FALSE(record->isChecked());
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("takeSaved"));
+  EXPECT_TRUE(suggested.endsWith(QStringLiteral(".molvar-take.json")));
+  ASSERT_TRUE(readTakeFile(file, kVersion).ok());
+
+  // Another scene first, then the take: it starts from its own start and plays on the clock.
+  shell.withController([](SandboxController& c) { c.load(makeScene(Scenario::domino, "Other")); });
+  shell.openSceneFile(file);
+  EXPECT_EQ(shell.toast(), std::optional<std::string>("takePlaying"));
+  EXPECT_TRUE(shell.view().takePlaying);
+  w.clock->advance(500);
+  const double share = shell.view().takeShare;
+  EXPECT_GT(share, 0);
+  EXPECT_LT(share, 1);
+  // Back to the start and on to the end: the document the session ended in.
+  shell.commands().action(Command::togglePlay).trigger();
+  EXPECT_TRUE(shell.view().takePaused);
+  for (const double to : {0.0, 0.5, 1.0}) {
+    SCOPED_TRACE(to);
+    // The position slider's choice reaches the deck the same way.
+    QMetaObject::invokeMethod(shell.findChild<QObject*>(QStringLiteral("transport")), "takePositionChosen",
+                              Q_ARG(double, to));
+  }
+  EXPECT_DOUBLE_EQ(shell.view().takeShare, 1);
+  const auto played = readTakeFile(file, kVersion);
+  std::string end;
+  shell.withController([&](SandboxController& c) { end = sceneFileText(takeEndDocument(c, *played)); });
+  EXPECT_EQ(end, ended);
+
+  // Continue from here: the take lets go and the world plays on live.
+  QAbstractButton* carryOn = buttonNamed(shell, QStringLiteral("Buradan sürdür"));
+  ASSERT_NE(carryOn, nullptr);
+  EXPECT_FALSE(carryOn->isHidden());
+  carryOn->click();
+  EXPECT_FALSE(shell.view().takePlaying);
+  EXPECT_TRUE(shell.currentStatus()->playing);
+  w.close();
+}
+
+TEST(TakeDeck, ARefusedTakeSaysWhyAndLeavesTheScene) {
+  const std::filesystem::path folder = testing::freshFolder("refused-takes");
+  AppShellOptions options;
+  options.storeFolder = folder;
+  testing::ShellWindow w = testing::openShell(options);
+  ASSERT_TRUE(testing::waitForStart(*w.shell));
+  AppShell& shell = *w.shell;
+  std::shared_ptr<TakeSession> recording;
+  shell.withController([&](SandboxController& c) { recording = *TakeSession::start(c); });
+  Take take = recording->finish();
+  recording.reset();
+  take.version = "0.0.1";
+  std::ofstream(folder / "old.molvar-take.json") << takeFileText(take);
+  std::ofstream(folder / "broken.molvar-take.json") << R"({"format":"molvar-take","version":1)";
+  std::ofstream(folder / "big.molvar-take.json") << std::string(kMaxTakeFileBytes + 1, ' ');
+  shell.withController([](SandboxController& c) { c.load(makeScene(Scenario::glass, "Kept")); });
+  const std::string before = liveText(shell);
+  struct Case {
+    const char* file;
+    const char* key;
+  };
+  const Case cases[] = {{"old.molvar-take.json", "takeOtherVersion"},
+                        {"broken.molvar-take.json", "takeRefused"},
+                        {"big.molvar-take.json", "takeTooLarge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    shell.openSceneFile(folder / c.file);
+    EXPECT_EQ(shell.toast(), std::optional<std::string>(c.key));
+    EXPECT_FALSE(shell.view().takePlaying);
+    EXPECT_EQ(liveText(shell), before);
+  }
+  w.close();
+}
+
+}  // namespace
+}  // namespace molvar::shell
