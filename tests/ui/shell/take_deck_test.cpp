@@ -68,14 +68,14 @@ TEST(TakeDeck, ARecordedSessionIsSavedAndPlaysBackIntoTheSameDocument) {
   const std::string ended = liveText(shell);
   record->click();
   EXPECT_FALSE(record->isChecked());
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("takeSaved"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("takeSaved"));
   EXPECT_TRUE(suggested.endsWith(QStringLiteral(".molvar-take.json")));
   ASSERT_TRUE(readTakeFile(file, kVersion).ok());
 
   // Another scene first, then the take: it starts from its own start and plays on the clock.
   shell.withController([](SandboxController& c) { c.load(makeScene(Scenario::domino, "Other")); });
   shell.openSceneFile(file);
-  EXPECT_EQ(shell.toast(), std::optional<std::string>("takePlaying"));
+  EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("takePlaying"));
   EXPECT_TRUE(shell.view().takePlaying);
   w.clock->advance(500);
   const double share = shell.view().takeShare;
@@ -133,7 +133,7 @@ TEST(TakeDeck, ARefusedTakeSaysWhyAndLeavesTheScene) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     shell.openSceneFile(folder / c.file);
-    EXPECT_EQ(shell.toast(), std::optional<std::string>(c.key));
+    EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>(c.key));
     EXPECT_FALSE(shell.view().takePlaying);
     EXPECT_EQ(liveText(shell), before);
   }
