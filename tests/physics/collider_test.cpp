@@ -5,14 +5,12 @@
 #include <limits>
 #include <numbers>
 
-#include <LinearMath/btConvexHullComputer.h>
-#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
 #include "fracture/cell_fracture.h"
-#include "physics/bullet_convert.h"
 #include "physics/impact_rules.h"
+#include "physics/physics_probes.h"
 #include "physics_fixtures.h"
 
 namespace molvar {
@@ -147,10 +145,8 @@ TEST(MakeCollisionShape, SurfaceMatchesTheColliderWithItsMargin) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto shape = makeCollisionShape(c.collider);
-    const auto* convex = static_cast<const btConvexShape*>(shape.get());
-    const btVector3 lowest = convex->localGetSupportingVertex(btVector3(0, -1, 0));
-    EXPECT_NEAR(lowest.y(), -c.halfHeight, 2e-3);
+    const Vec3 down[] = {{0, -1, 0}};
+    EXPECT_NEAR(shapeReach(c.collider, down).front(), c.halfHeight, 2e-3);
   }
 }
 
@@ -159,39 +155,21 @@ TEST(MakeCollisionShape, SurfaceMatchesTheColliderWithItsMargin) {
 constexpr double kReferenceMargin = 0.01;
 constexpr double kReferenceClamp = 0.3;
 
-std::unique_ptr<btConvexHullShape> shrunkByBullet(const std::vector<Vec3>& points) {
-  std::vector<double> coords;
-  for (const Vec3& p : points) coords.insert(coords.end(), {p.x, p.y, p.z});
-  btConvexHullComputer shrunk;
-  const double margin = shrunk.compute(coords.data(), 3 * sizeof(double), static_cast<int>(points.size()),
-                                       kReferenceMargin, kReferenceClamp);
-  auto shape = std::make_unique<btConvexHullShape>();
-  shape->setMargin(static_cast<btScalar>(margin));
-  for (int i = 0; i < shrunk.vertices.size(); ++i) shape->addPoint(shrunk.vertices[i], false);
-  shape->recalcLocalAabb();
-  return shape;
-}
-
 // Directions spread evenly over the sphere.
-std::vector<btVector3> spreadDirections(int count) {
-  std::vector<btVector3> directions;
+std::vector<Vec3> spreadDirections(int count) {
+  std::vector<Vec3> directions;
   const double turn = std::numbers::pi * (3 - std::sqrt(5.0));
   for (int i = 0; i < count; ++i) {
     const double y = 1 - 2 * (i + 0.5) / count;
     const double r = std::sqrt(1 - y * y);
-    directions.emplace_back(static_cast<btScalar>(r * std::cos(turn * i)), static_cast<btScalar>(y),
-                            static_cast<btScalar>(r * std::sin(turn * i)));
+    directions.emplace_back(r * std::cos(turn * i), y, r * std::sin(turn * i));
   }
   return directions;
 }
 
-double reach(const btCollisionShape& shape, const btVector3& direction) {
-  return static_cast<const btConvexShape&>(shape).localGetSupportingVertex(direction).dot(direction);
-}
-
-double reach(const std::vector<Vec3>& points, const btVector3& direction) {
+double reach(const std::vector<Vec3>& points, const Vec3& direction) {
   double farthest = -std::numeric_limits<double>::infinity();
-  for (const Vec3& p : points) farthest = std::max(farthest, glm::dot(p, fromBullet(direction)));
+  for (const Vec3& p : points) farthest = std::max(farthest, glm::dot(p, direction));
   return farthest;
 }
 
@@ -215,18 +193,19 @@ TEST(MakeCollisionShape, AShardsSurfaceMatchesItsHullShrunkExactly) {
   };
   constexpr double kAlike = 1e-3;     // metres
   constexpr double kRounding = 1e-5;  // metres
-  const std::vector<btVector3> directions = spreadDirections(96);
+  const std::vector<Vec3> directions = spreadDirections(96);
   for (const Case& c : cases) {
     for (const char* seed : {"first", "second", "third"}) {
       const std::vector<Shard> cut = fractureShards(seed, c.shape, c.size, c.material);
       for (std::size_t j = 0; j < cut.size(); ++j) {
         SCOPED_TRACE(::testing::Message() << c.name << ", cut " << seed << ", shard " << j);
         const auto hull = std::get<HullCollider>(colliderFor(pieceOf(c.shape, c.size), 1, &cut[j]));
-        const auto shape = makeCollisionShape(hull);
-        const auto reference = shrunkByBullet(hull.points);
-        for (const btVector3& direction : directions) {
-          EXPECT_NEAR(reach(*shape, direction), reach(*reference, direction), kAlike);
-          EXPECT_LE(reach(*shape, direction), reach(hull.points, direction) + kRounding);
+        const std::vector<double> reached = shapeReach(hull, directions);
+        const std::vector<double> reference =
+            exactlyShrunkHullReach(hull.points, kReferenceMargin, kReferenceClamp, directions);
+        for (std::size_t d = 0; d < directions.size(); ++d) {
+          EXPECT_NEAR(reached[d], reference[d], kAlike);
+          EXPECT_LE(reached[d], reach(hull.points, directions[d]) + kRounding);
         }
       }
     }
@@ -240,12 +219,11 @@ TEST(MakeCollisionShape, AHullWithoutFacesGetsTheSameShape) {
   constexpr double kRounding = 5e-4;  // metres
   HullCollider bare =
       *convexHull({{-0.4, 0, -0.3}, {0.5, 0, -0.3}, {0, 0, 0.6}, {0.1, 0.7, 0}, {0, -0.2, 0}});
-  const auto withFaces = makeCollisionShape(bare);
+  const std::vector<Vec3> directions = spreadDirections(32);
+  const std::vector<double> withFaces = shapeReach(bare, directions);
   bare.faces.clear();
-  const auto found = makeCollisionShape(bare);
-  for (const btVector3& direction : spreadDirections(32)) {
-    EXPECT_NEAR(reach(*found, direction), reach(*withFaces, direction), kRounding);
-  }
+  const std::vector<double> found = shapeReach(bare, directions);
+  for (std::size_t d = 0; d < directions.size(); ++d) EXPECT_NEAR(found[d], withFaces[d], kRounding);
 }
 
 // The whole chain, margin included: a shard dropped on the ground comes to rest on its collider corners,

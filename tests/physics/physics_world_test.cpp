@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "physics/physics_probes.h"
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
 
@@ -132,10 +132,11 @@ TEST(PhysicsWorldAdd, BodyKindsAndMaterialSettings) {
 // Bullet multiplies coefficients unless told otherwise; the sandbox averages them.
 TEST(PhysicsWorldAdd, ContactsAverageFrictionAndRestitution) {
   PhysicsWorld world;
-  const BodyEntry& concrete = *world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "concrete"));
-  const btCollisionObject* ground = &world.world().ground();
-  EXPECT_FLOAT_EQ(gCalculateCombinedFrictionCallback(concrete.body.get(), ground), (0.83f + 0.9f) / 2);
-  EXPECT_FLOAT_EQ(gCalculateCombinedRestitutionCallback(concrete.body.get(), ground), 0.08f / 2);
+  world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "concrete"));
+  const auto contact = groundContact(world, "concrete");
+  ASSERT_TRUE(contact);
+  EXPECT_FLOAT_EQ(static_cast<float>(contact->friction), (0.83f + 0.9f) / 2);
+  EXPECT_FLOAT_EQ(static_cast<float>(contact->restitution), 0.08f / 2);
 }
 
 TEST(PhysicsWorldAdd, StartsMovingOrAsleepAsThePieceSays) {
@@ -278,7 +279,7 @@ TEST(PhysicsWorldShards, ShardPiecesShareOneCachedCutAndClearDebrisTakesOnlyThem
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->shard);
     EXPECT_EQ(entry->shard->vertices, cut[static_cast<std::size_t>(index)].vertices);
-    EXPECT_NE(dynamic_cast<const btConvexHullShape*>(entry->collider.get()), nullptr);
+    EXPECT_TRUE(collidesAsHull(world, shard.id));
   }
   EXPECT_EQ(world.shards().size(), 1u);
 
