@@ -53,7 +53,6 @@ HostStart DesktopHost::start() {
     if (!written.ok) qCWarning(logHost, "window state not kept: %s", qUtf8Printable(written.error));
   });
   window_->setOnClosed([] { QCoreApplication::exit(0); });
-  window_->showAt(placeWindow(stateFile_.read(), currentScreens(), kMainWindowLimits));
 
   HostServices services{*window_, *window_, assets};
   services.setQuitText = [this](const QString& text) {
@@ -71,6 +70,13 @@ HostStart DesktopHost::start() {
                                       : QString::fromStdString(made.error)};
   }
   window_->setContent(std::move(made.content));
+  // Shown only with its content: the interface's GL surface decides what kind of native window it needs,
+  // and one shown before would be made again (losing, on some window managers, its maximized state).
+  const std::optional<WindowState> stored = stateFile_.read();
+  window_->setFramedPlacement([stored](const FrameMargins& frame) {
+    return placeWindow(stored, currentScreens(), kMainWindowLimits, frame);
+  });
+  window_->showAt(placeWindow(stored, currentScreens(), kMainWindowLimits, kAssumedFrame));
 
   // Whatever else ends the event loop (the session ending, a quit from elsewhere) still closes the window
   // the ordinary way first, so its closing work and its geometry are not lost.

@@ -44,7 +44,29 @@ void applyWindowClass([[maybe_unused]] QWidget& window) {
 
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::WinIdChange) applyWindowClass(*this);
-  return QMainWindow::event(event);
+  const bool handled = QMainWindow::event(event);
+  // The window system frames a window some time after it is mapped; the frame shows in its margins.
+  if (framedPlacement_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                           event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+    fitToFrame();
+  }
+  return handled;
+}
+
+void MainWindow::fitToFrame() {
+  const QWindow* handle = windowHandle();
+  if (!handle || !isVisible()) return;
+  const QMargins margins = handle->frameMargins();
+  if (margins.isNull()) return;
+  const auto place = std::move(framedPlacement_);
+  framedPlacement_ = {};
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+  // A frame close to the guessed one leaves the window where it is: moving it now would be a jump.
+  const QRect available = screen() ? screen()->availableGeometry() : QRect();
+  if (available.isEmpty() || available.contains(frameGeometry())) return;
+  const WindowPlacement framed = place({margins.left(), margins.top(), margins.right(), margins.bottom()});
+  resize(framed.width, framed.height);
+  move(framed.x, framed.y);
 }
 
 namespace {

@@ -40,6 +40,12 @@ class MainWindow : public QMainWindow, public WindowService {
   // Puts the window where `placement` says and shows it (a stored hidden window is shown all the same:
   // a program without a visible window could not be reached).
   void showAt(const WindowPlacement& placement);
+  // Asked once the window system has framed the shown window, with the frame it really gave, when the
+  // window and that frame run past the screen's available area (the window was placed with a guessed
+  // frame): the placement it returns is applied. A maximized or fullscreen window is left as it is.
+  void setFramedPlacement(std::function<WindowPlacement(const FrameMargins&)> place) {
+    framedPlacement_ = std::move(place);
+  }
 
   // The state to store now: normal geometry, flags, in physical pixels.
   WindowState currentState() const;
@@ -64,9 +70,12 @@ class MainWindow : public QMainWindow, public WindowService {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void fitToFrame();
+
   std::unique_ptr<WindowContent> content_;
   std::function<void(const WindowState&)> stateSink_;
   std::function<void()> onClosed_;
+  std::function<WindowPlacement(const FrameMargins&)> framedPlacement_;
   bool closed_ = false;
   bool unasked_ = false;
 };

@@ -35,14 +35,15 @@ int fitExtent(int extent, int available, int minimum) {
   return std::max(std::min(extent, available), minimum);
 }
 
-void centreOn(const ScreenRect& area, WindowPlacement& placement) {
-  placement.x = area.x + (area.width - placement.width) / 2;
-  placement.y = area.y + (area.height - placement.height) / 2;
+// A window that the minimum size makes larger than the area keeps its title bar on it.
+void centreOn(const ScreenRect& area, const FrameMargins& frame, WindowPlacement& placement) {
+  placement.x = area.x + std::max(0, (area.width - placement.width - frame.horizontal()) / 2);
+  placement.y = area.y + std::max(0, (area.height - placement.height - frame.vertical()) / 2);
   placement.centred = true;
 }
 
 WindowPlacement centredOnPrimary(int width, int height, const std::vector<ScreenArea>& screens,
-                                 const WindowSizeLimits& limits) {
+                                 const WindowSizeLimits& limits, const FrameMargins& frame) {
   WindowPlacement placement;
   if (screens.empty()) {
     placement.width = std::max(width, limits.minimumWidth);
@@ -50,17 +51,17 @@ WindowPlacement centredOnPrimary(int width, int height, const std::vector<Screen
     return placement;
   }
   const ScreenRect& area = screens.front().available;
-  placement.width = fitExtent(width, area.width, limits.minimumWidth);
-  placement.height = fitExtent(height, area.height, limits.minimumHeight);
-  centreOn(area, placement);
+  placement.width = fitExtent(width, area.width - frame.horizontal(), limits.minimumWidth);
+  placement.height = fitExtent(height, area.height - frame.vertical(), limits.minimumHeight);
+  centreOn(area, frame, placement);
   return placement;
 }
 
 }  // namespace
 
 WindowPlacement placeWindow(const std::optional<WindowState>& stored, const std::vector<ScreenArea>& screens,
-                            const WindowSizeLimits& limits) {
-  if (!stored) return centredOnPrimary(limits.defaultWidth, limits.defaultHeight, screens, limits);
+                            const WindowSizeLimits& limits, const FrameMargins& frame) {
+  if (!stored) return centredOnPrimary(limits.defaultWidth, limits.defaultHeight, screens, limits, frame);
 
   // A maximized or fullscreen window comes back to its normal geometry first, then takes its state again.
   const bool leftNormal = stored->maximized || stored->fullscreen;
@@ -86,15 +87,17 @@ WindowPlacement placeWindow(const std::optional<WindowState>& stored, const std:
   const int width = std::max(toLogical(stored->width, ratio), 1);
   const int height = std::max(toLogical(stored->height, ratio), 1);
   if (!home) {
-    placement = centredOnPrimary(width, height, screens, limits);
+    placement = centredOnPrimary(width, height, screens, limits, frame);
   } else {
     const ScreenRect& area = home->available;
-    placement.width = fitExtent(width, area.width, limits.minimumWidth);
-    placement.height = fitExtent(height, area.height, limits.minimumHeight);
+    placement.width = fitExtent(width, area.width - frame.horizontal(), limits.minimumWidth);
+    placement.height = fitExtent(height, area.height - frame.vertical(), limits.minimumHeight);
     // A window that had to shrink to fit a smaller screen is moved wholly onto it as well.
     if (placement.width != width || placement.height != height) {
-      placement.x = std::clamp(placement.x, area.x, std::max(area.x, area.right() - placement.width));
-      placement.y = std::clamp(placement.y, area.y, std::max(area.y, area.bottom() - placement.height));
+      const int outerWidth = placement.width + frame.horizontal();
+      const int outerHeight = placement.height + frame.vertical();
+      placement.x = std::clamp(placement.x, area.x, std::max(area.x, area.right() - outerWidth));
+      placement.y = std::clamp(placement.y, area.y, std::max(area.y, area.bottom() - outerHeight));
     }
   }
   placement.maximized = stored->maximized;

@@ -46,12 +46,29 @@ struct WindowPlacement {
   bool decorated = true;
 };
 
+// The window system's frame around a window's inner rectangle (title bar, borders).
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  constexpr int horizontal() const { return left + right; }
+  constexpr int vertical() const { return top + bottom; }
+  bool operator==(const FrameMargins&) const = default;
+};
+
+// What a frame is taken to be before the window system has framed the window: a title bar and thin
+// borders, so that a first window fits a small screen from its first showing.
+inline constexpr FrameMargins kAssumedFrame{2, 30, 2, 2};
+
 // How much of a window must lie on a screen for the user to reach its title bar and drag it back.
 inline constexpr int kReachableMargin = 48;
 
-// `screens` is never empty in a running program; the primary screen comes first.
+// `screens` is never empty in a running program; the primary screen comes first. The window and its
+// `frame` together fit the available area of the screen they open on (unless the minimum size forbids it).
 WindowPlacement placeWindow(const std::optional<WindowState>& stored, const std::vector<ScreenArea>& screens,
-                            const WindowSizeLimits& limits);
+                            const WindowSizeLimits& limits, const FrameMargins& frame = {});
 
 // The state to store for a window at `placement` (its normal geometry and flags), in physical pixels.
 WindowState stateForPlacement(const WindowPlacement& normal, int currentX, int currentY, bool visible,

@@ -28,8 +28,9 @@ using testing::windowAt;
 // Generous: each wait ends as soon as its condition holds, and a loaded machine is slow to reach it.
 constexpr int kLoopTimeoutMs = 60000;
 constexpr int kTrayWaitMs = 60000;
-constexpr int kCentredX = (1920 - kDefaultWindowWidth) / 2;
-constexpr int kCentredY = (1080 - kDefaultWindowHeight) / 2;
+// Centred with room for the frame a window manager would add (the test display has none).
+constexpr int kCentredX = (1920 - kDefaultWindowWidth - kAssumedFrame.horizontal()) / 2;
+constexpr int kCentredY = (1080 - kDefaultWindowHeight - kAssumedFrame.vertical()) / 2;
 
 const AssetTable& fixtureAssets() {
   static const AssetTable table = [] {
@@ -134,7 +135,11 @@ TEST_F(DesktopHostTest, StoredGeometryComesBackChecked) {
   };
   const std::vector<Case> cases = {
       {"normal", windowAt(100, 120, 1000, 700), {100, 120, 1000, 700}, true},
-      {"off every screen", windowAt(6000, 4000, 1000, 700), {460, 190, 1000, 700}, true},
+      {"off every screen",
+       windowAt(6000, 4000, 1000, 700),
+       {(1920 - 1000 - kAssumedFrame.horizontal()) / 2, (1080 - 700 - kAssumedFrame.vertical()) / 2, 1000,
+        700},
+       true},
       {"hidden at exit is shown all the same", hidden, {100, 120, 1000, 700}, true},
       {"without decorations", frameless, {100, 120, 1000, 700}, false},
   };

@@ -70,7 +70,8 @@ TEST_F(ProgramTest, OpensCentredAndKeepsItsGeometryWhenAskedToEnd) {
   molvar.setProcessEnvironment(environment(display_));
   molvar.start(MOLVAR_PROGRAM_PATH, {});
   ASSERT_TRUE(molvar.waitForStarted());
-  EXPECT_EQ(waitForWindow(), "1440x900+240+90");
+  // Centred with room for the frame a window manager would add (the test display has none).
+  EXPECT_EQ(waitForWindow(), "1440x900+238+74");
   molvar.terminate();
   ASSERT_TRUE(molvar.waitForFinished(kExitWaitMs));
   EXPECT_EQ(molvar.exitStatus(), QProcess::NormalExit);
@@ -80,8 +81,8 @@ TEST_F(ProgramTest, OpensCentredAndKeepsItsGeometryWhenAskedToEnd) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->width, 1440u);
   EXPECT_EQ(stored->height, 900u);
-  EXPECT_EQ(stored->x, 240);
-  EXPECT_EQ(stored->y, 90);
+  EXPECT_EQ(stored->x, 238);
+  EXPECT_EQ(stored->y, 74);
   EXPECT_FALSE(stored->maximized);
 }
 

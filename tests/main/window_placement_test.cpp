@@ -33,6 +33,60 @@ TEST(WindowPlacement, FirstStartIsTheDefaultSizeCentredOnThePrimaryScreen) {
   EXPECT_TRUE(placement.decorated);
 }
 
+// The first window and the frame the window system puts around it lie within the screen's available area
+// (without panels and docks), however small the screen, down to the window's minimum size.
+TEST(WindowPlacement, AFirstWindowAndItsFrameFitTheAvailableArea) {
+  struct Case {
+    const char* name;
+    ScreenArea screen;
+    FrameMargins frame;
+    ScreenRect expected;  // outer corner, inner size
+  };
+  const std::vector<Case> cases = {
+      {"full HD with a task bar", kPrimary, {1, 30, 1, 1}, {239, 54, 1440, 900}},
+      {"exactly the default size",
+       {{0, 0, 1440, 900}, {0, 0, 1440, 900}, 1.0},
+       {1, 30, 1, 1},
+       {0, 0, 1438, 869}},
+      {"a top bar above the area",
+       {{0, 0, 1440, 900}, {0, 28, 1440, 872}, 1.0},
+       {0, 37, 0, 0},
+       {0, 28, 1440, 835}},
+      {"a laptop", {{0, 0, 1366, 768}, {0, 0, 1366, 736}, 1.0}, {1, 30, 1, 1}, {0, 0, 1364, 705}},
+      {"a small screen with thick borders", kSmallScreen, {4, 30, 4, 4}, {0, 0, 1272, 656}},
+      {"a dock on the left", {{0, 0, 1280, 800}, {64, 0, 1216, 800}, 1.0}, {1, 30, 1, 1}, {64, 0, 1214, 769}},
+      {"doubled pixels", kHiDpiScreen, {1, 30, 1, 1}, {0, 0, 1278, 769}},
+      {"no frame at all", kSmallScreen, {}, {0, 0, 1280, 690}},
+      {"smaller than the minimum with its frame",
+       {{0, 0, 800, 580}, {0, 0, 800, 580}, 1.0},
+       {1, 30, 1, 1},
+       {0, 0, 798, 560}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WindowPlacement placement = placeWindow(std::nullopt, {c.screen}, kLimits, c.frame);
+    EXPECT_EQ((ScreenRect{placement.x, placement.y, placement.width, placement.height}), c.expected);
+    EXPECT_TRUE(placement.centred);
+    const ScreenRect& area = c.screen.available;
+    EXPECT_GE(placement.x, area.x);
+    EXPECT_GE(placement.y, area.y);
+    if (placement.width > kLimits.minimumWidth) {
+      EXPECT_LE(placement.x + c.frame.horizontal() + placement.width, area.right());
+    }
+    if (placement.height > kLimits.minimumHeight) {
+      EXPECT_LE(placement.y + c.frame.vertical() + placement.height, area.bottom());
+    }
+  }
+}
+
+// A stored window that must shrink to fit is moved so that its frame, too, lies on the available area.
+TEST(WindowPlacement, AShrunkStoredWindowKeepsItsFrameOnTheScreen) {
+  const WindowPlacement placement =
+      placeWindow(windowAt(100, 50, 1800, 1000), {kSmallScreen}, kLimits, FrameMargins{1, 30, 1, 1});
+  EXPECT_EQ((ScreenRect{placement.x, placement.y, placement.width, placement.height}),
+            (ScreenRect{0, 0, 1278, 659}));
+}
+
 TEST(WindowPlacement, StoredGeometryIsCheckedAgainstTheScreensOfNow) {
   struct Case {
     const char* name;

@@ -169,9 +169,13 @@ void AppShell::connectRegions() {
   connect(&stage(), &StageView::surfaceUnavailable, this, [this] {
     if (!controller_) startUp();
   });
-  connect(&stage(), &StageView::surfaceInitialised, this, [this] {
-    if (!controller_ && !startFailed_) startUp();
-  });
+  // Queued: the swap that announces it is still inside the window's paint, and start-up takes a while.
+  connect(
+      &stage(), &StageView::surfaceShown, this,
+      [this] {
+        if (!controller_ && !startFailed_) startUp();
+      },
+      Qt::QueuedConnection);
   qApp->installEventFilter(this);
 }
 
@@ -246,7 +250,7 @@ void AppShell::layoutWorkbench() {
       inspector_->setGeometry(inner.right() - layout.inspectorWidth + 1, inner.top(), layout.inspectorWidth,
                               inner.height());
     } else {
-      inspector_->setGeometry(theme::inspectorOverlayRect(area.size(), window()->width()));
+      inspector_->setGeometry(theme::inspectorOverlayRect(area.size(), window()->width(), layout.low));
     }
     inspector_->setProperty("floating", layout.inspectorOverlay);
   }

@@ -1,5 +1,7 @@
 #include "ui/shell/header_bar.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,10 @@ namespace molvar::shell {
 namespace {
 
 constexpr int kPlaceholderIndex = 0;
+
+void setMinimumWidthIfChanged(QWidget& widget, int width) {
+  if (widget.minimumWidth() != width) widget.setMinimumWidth(width);
+}
 const QString kPlaceholderText = QStringLiteral("\u00b7\u00b7\u00b7");
 
 widgets::IconButton* headerIconButton(QWidget* parent, const char* name) {
@@ -70,8 +76,9 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   brandRow->addLayout(words);
   for (QLabel* label : {logo, brandName_, brandSubtitle_})
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-  brand_->setMinimumWidth(theme::kHeader.columnMin);
-  brand_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  // The brand and the tools share what the navigation leaves equally (so it stays centred), each never
+  // narrower than its content.
+  brand_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
   connect(brand_, &QPushButton::clicked, &commands.action(Command::about), &QAction::trigger);
 
   // Main navigation, then the secondary mode choice.
@@ -102,8 +109,9 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
 
   // Header tools, pushed to the right.
   auto* tools = new QWidget(this);
+  tools_ = tools;
   tools->setObjectName(QStringLiteral("headerTools"));
-  tools->setMinimumWidth(theme::kHeader.columnMin);
+  tools->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* toolRow = new QHBoxLayout(tools);
   toolRow->setContentsMargins(0, 0, 0, 0);
   toolRow->setSpacing(theme::kHeader.toolsGap);
@@ -133,6 +141,41 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
 void HeaderBar::setSideInset(int inset) {
   const QMargins margins(inset, 0, inset, 0);
   if (layout()->contentsMargins() != margins) layout()->setContentsMargins(margins);
+  fitFileButton();
+}
+
+void HeaderBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitFileButton();
+}
+
+void HeaderBar::fitFileButton() {
+  const QString text = fileButton_->text();
+  if (text != measuredText_) {
+    // Both faces are measured once per text (the style sheet decides the paddings).
+    const Qt::ToolButtonStyle shown = fileButton_->toolButtonStyle();
+    fileButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    fileWithText_ = fileButton_->sizeHint().width();
+    fileButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    fileIconOnly_ = fileButton_->sizeHint().width();
+    fileButton_->setToolButtonStyle(shown);
+    // Its text never holds the window wider: without room the button gives way to its icon.
+    fileButton_->setMinimumWidth(fileIconOnly_);
+    measuredText_ = text;
+  }
+  const int fileNow =
+      fileButton_->toolButtonStyle() == Qt::ToolButtonIconOnly ? fileIconOnly_ : fileWithText_;
+  const int toolsWithText = tools_->layout()->sizeHint().width() - fileNow + fileWithText_;
+  const int brandWidth = brand_->layout()->minimumSize().width();
+  setMinimumWidthIfChanged(*brand_, brandWidth);
+  setMinimumWidthIfChanged(*tools_, toolsWithText - fileWithText_ + fileIconOnly_);
+  // Each side column gets half of what the navigation leaves; the text shows when it fits in that half.
+  const QMargins margins = layout()->contentsMargins();
+  const int side = (width() - margins.left() - margins.right() - navigation_->sizeHint().width()) / 2;
+  const bool iconOnly = std::max(brandWidth, toolsWithText) > side;
+  const Qt::ToolButtonStyle style = iconOnly ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+  if (fileButton_->toolButtonStyle() != style) fileButton_->setToolButtonStyle(style);
+  setToolTipIfChanged(*fileButton_, iconOnly ? text : QString());
 }
 
 void HeaderBar::render(const ShellView& view) {
@@ -161,6 +204,7 @@ void HeaderBar::render(const ShellView& view) {
     if (modeChoice_->itemData(i).toString() == fromUtf8(mode)) current = i;
   }
   if (modeChoice_->currentIndex() != current) modeChoice_->showIndex(current);
+  fitFileButton();
   rendering_ = false;
 }
 

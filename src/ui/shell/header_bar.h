@@ -31,6 +31,9 @@ class HeaderBar : public QWidget {
   // The side inset follows the window's width (tighter at 1180 and below).
   void setSideInset(int inset);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  signals:
   void modeChosen(const std::string& mode);
 
@@ -45,6 +48,13 @@ class HeaderBar : public QWidget {
   widgets::IconButton* muteButton_ = nullptr;
   widgets::IconButton* settingsButton_ = nullptr;
   widgets::IconButton* fullscreenButton_ = nullptr;
+  // The file button shows its text while the header has room for it, else only its icon, the text then
+  // its tooltip (its accessible name stays the text either way).
+  void fitFileButton();
+  QWidget* tools_ = nullptr;
+  QString measuredText_;
+  int fileWithText_ = 0;
+  int fileIconOnly_ = 0;
   bool rendering_ = false;
 };
 

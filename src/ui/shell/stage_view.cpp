@@ -122,7 +122,7 @@ void StageView::initializeGL() {
           Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
   if (!surfaceReady_) {
     surfaceReady_ = true;
-    emit surfaceInitialised();
+    awaitingFirstSwap_ = true;
     return;
   }
   if (contextGone_) {
@@ -170,6 +170,10 @@ void StageView::runPendingFrames() {
 }
 
 void StageView::frameSwappedOut() {
+  if (awaitingFirstSwap_) {
+    awaitingFirstSwap_ = false;
+    emit surfaceShown();
+  }
   if (!pendingFrames_.empty()) update();
 }
 

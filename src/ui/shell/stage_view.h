@@ -75,7 +75,9 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   void withContext(const std::function<void()>& work);
 
  signals:
-  void surfaceInitialised();
+  // The context is initialised and the window has shown its first composed frame: the interface and
+  // whatever covers the viewport are on the screen before anything slow runs.
+  void surfaceShown();
   // The first paint came and went without a GL context: the viewport can never be made on this widget.
   void surfaceUnavailable();
   // A pointer press anywhere on the drawing surface (the shell unlocks audio on it).
@@ -107,6 +109,7 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   OutputFactory audioOutput_;
   StageViewport* stage_ = nullptr;
   bool surfaceReady_ = false;
+  bool awaitingFirstSwap_ = false;
   bool surfaceFailed_ = false;
   bool contextGone_ = false;
   std::map<FrameHandle, std::function<void(double)>> pendingFrames_;

@@ -49,9 +49,10 @@ WindowLayout layoutForWindow(QSize window) {
   return layout;
 }
 
-QRect inspectorOverlayRect(QSize workbench, int windowWidth) {
+QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low) {
   const int width = std::min(kInspector.overlayWidth, windowWidth - kInspector.overlayWindowMargin);
-  const int height = std::max(0, workbench.height() - kInspector.overlayTop - kInspector.overlayBottom);
+  const int bottom = low ? kInspector.overlayBottomLow : kInspector.overlayBottom;
+  const int height = std::max(0, workbench.height() - kInspector.overlayTop - bottom);
   const int left = workbench.width() - kInspector.overlayRight - width;
   return {left, kInspector.overlayTop, width, height};
 }

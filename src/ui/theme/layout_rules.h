@@ -48,8 +48,10 @@ struct WindowLayout {
 WindowLayout layoutForWindow(QSize window);
 
 // Where the floating inspector sits within the workbench (while the layout is an overlay): 17 from its
-// right, 82 from its top and 174 from its bottom, 282 wide but never wider than the window less 30.
-QRect inspectorOverlayRect(QSize workbench, int windowWidth);
+// right, 82 from its top and 174 from its bottom, 282 wide but never wider than the window less 30. In a
+// low window it reaches down to 12 from the bottom, over the transport's right end, so that its panels
+// keep room for more than a row of controls.
+QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low = false);
 
 // The scenario tiles' thumbnails: 7.8 % of the window height, held between 42 and 76.
 int tileThumbnailHeight(int windowHeight);

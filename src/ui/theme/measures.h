@@ -113,7 +113,6 @@ struct WindowMeasures {
   int statusBar = 30;
 };
 struct HeaderMeasures {
-  int columnMin = 220;
   int logo = 34;
   int brandGap = 10;
   int brandSubtitleGap = 5;
@@ -220,6 +219,7 @@ struct InspectorMeasures {
   int overlayRight = 17;
   int overlayTop = 82;
   int overlayBottom = 174;
+  int overlayBottomLow = 12;
   int overlayWidth = 282;
   int overlayWindowMargin = 30;
   int overlayShadowY = 8;

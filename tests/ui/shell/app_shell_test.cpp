@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
@@ -288,6 +289,39 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
   w.close();
 }
 
+// The window's first composed frame already holds the interface and the loading overlay; the scene is
+// made only after it, so a slow start never shows a black window.
+TEST_F(AppShellTest, TheInterfaceAndTheLoadingOverlayComeBeforeTheScene) {
+  folder_ = testing::freshFolder("first-frame");
+  AppShellOptions options;
+  options.storeFolder = folder_;
+  ShellWindow w = openShell(std::move(options));
+  AppShell& shell = *w.shell;
+  QWidget* overlay = named(shell, "startOverlay");
+  QWidget* header = named(shell, "header");
+  auto* line = named<QLabel>(shell, "startLine");
+  ASSERT_TRUE(overlay && header && line);
+  struct FirstSwap {
+    bool seen = false;
+    bool overlay = false;
+    bool header = false;
+    bool controller = false;
+    QString line;
+  } first;
+  QObject::connect(&shell.stage(), &QOpenGLWidget::frameSwapped, &shell, [&] {
+    if (first.seen) return;
+    first = {true, overlay->isVisible(), header->isVisible(), shell.controller() != nullptr, line->text()};
+  });
+  ASSERT_TRUE(waitForStart(shell));
+  ASSERT_TRUE(first.seen);
+  EXPECT_TRUE(first.overlay);
+  EXPECT_TRUE(first.header);
+  EXPECT_FALSE(first.controller);
+  EXPECT_EQ(first.line, shell.view().text("loading"));
+  EXPECT_FALSE(overlay->isVisible());
+  w.close();
+}
+
 // Every control the user can reach carries a name that a screen reader reads and test tools find.
 TEST_F(AppShellTest, EveryControlHasAnAccessibleName) {
   ShellWindow w = start("names");
@@ -480,6 +514,65 @@ TEST_F(AppShellTest, CaptureWritesWhereTheUserChoseAndSaysSoOnlyAfterwards) {
   EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("fileRefused"));
   EXPECT_TRUE(std::filesystem::is_fifo(*chosenFile_));
   w.close();
+}
+
+// At the smallest window and at the default one, every control of the header and the toolbox is whole
+// (no text cut short) and inside the window: a text without room gives way to its icon and becomes its
+// tooltip, keeping its accessible name. In build mode the inspector shows several rows of modules.
+TEST_F(AppShellTest, HeaderAndToolboxControlsAreWholeAndInsideTheWindow) {
+  struct Case {
+    QSize size;
+    bool fileButtonText;
+  };
+  for (const Case& c : {Case{{1440, 900}, true}, Case{{780, 560}, false}}) {
+    SCOPED_TRACE(c.size.width());
+    ShellWindow w = testing::startShell({"shell-whole-controls"});
+    w.window->resize(c.size);
+    ASSERT_TRUE(waitUntil([&] { return w.window->size() == c.size; }, 10000))
+        << w.window->width() << "x" << w.window->height();
+    AppShell& shell = *w.shell;
+    QWidget* header = named(shell, "header");
+    auto* scroll = named<QScrollArea>(shell, "toolboxScroll");
+    auto* file = named<QToolButton>(shell, "fileButton");
+    ASSERT_TRUE(header && scroll && file);
+    const QRect window = w.window->rect();
+    auto inWindow = [&](QWidget& widget) {
+      return QRect(widget.mapTo(w.window.get(), QPoint()), widget.size());
+    };
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : header->findChildren<QAbstractButton*>()) controls.push_back(button);
+    for (QLabel* label : header->findChildren<QLabel*>()) controls.push_back(label);
+    for (QAbstractButton* button : scroll->findChildren<QAbstractButton*>()) controls.push_back(button);
+    int checked = 0;
+    for (QWidget* control : controls) {
+      if (!control->isVisibleTo(w.window.get())) continue;
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_TRUE(window.contains(inWindow(*control)));
+      EXPECT_GE(control->width(), control->sizeHint().width());
+      ++checked;
+    }
+    EXPECT_GE(checked, 20);
+    EXPECT_EQ(file->toolButtonStyle() != Qt::ToolButtonIconOnly, c.fileButtonText);
+    EXPECT_EQ(file->accessibleName(), shell.view().text("sceneFile"));
+    EXPECT_EQ(file->toolTip(), c.fileButtonText ? QString() : shell.view().text("sceneFile"));
+
+    QTest::mouseClick(named<QAbstractButton>(shell, "mode_build"), Qt::LeftButton);
+    auto* content = named<QScrollArea>(shell, "inspectorContent");
+    ASSERT_NE(content, nullptr);
+    auto modulesInSight = [&] {
+      const QRect shown(content->viewport()->mapTo(w.window.get(), QPoint()), content->viewport()->size());
+      int whole = 0;
+      for (QAbstractButton* button : content->findChildren<QAbstractButton*>()) {
+        if (button->objectName().startsWith(QStringLiteral("module_")) &&
+            button->isVisibleTo(w.window.get()) && shown.contains(inWindow(*button))) {
+          ++whole;
+        }
+      }
+      return whole;
+    };
+    EXPECT_TRUE(waitUntil([&] { return modulesInSight() >= 6; })) << modulesInSight();
+    w.close();
+  }
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ TEST(LayoutRules, TheFloatingInspectorSitsAtTheRight) {
   EXPECT_EQ(overlay, QRect(880 - 17 - 282, 82, 282, 708 - 82 - 174));
   // Never wider than the window less 30.
   EXPECT_EQ(inspectorOverlayRect({300, 708}, 300).width(), 270);
+  // A low window: down to 12 above the workbench's bottom.
+  EXPECT_EQ(inspectorOverlayRect({780, 468}, 780, true), QRect(780 - 17 - 282, 82, 282, 468 - 82 - 12));
 }
 
 TEST(LayoutRules, TilesDialogsAndTitleFollowTheWindow) {
