@@ -28,6 +28,18 @@ gl::Texture makeCube(int size, int mips) {
   return cube;
 }
 
+gl::Texture makeBrdfTable() {
+  gl::Texture table = gl::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, table.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, EnvironmentLighting::kBrdfLutSize,
+               EnvironmentLighting::kBrdfLutSize, 0, GL_RG, GL_HALF_FLOAT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return table;
+}
+
 // Draws `program` into every face of `cube` at `level`; the program reads its face from uFace.
 void renderFaces(ShaderProgram& program, GLuint framebuffer, GLuint cube, int level, int side) {
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -103,13 +115,7 @@ std::string EnvironmentLighting::build(const HdrImage& image) {
                 std::max(1, kPrefilteredSize >> level));
   }
 
-  brdfLut_ = gl::makeTexture();
-  glBindTexture(GL_TEXTURE_2D, brdfLut_.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, kBrdfLutSize, kBrdfLutSize, 0, GL_RG, GL_HALF_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  brdfLut_ = makeBrdfTable();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, brdfLut_.get(), 0);
   glViewport(0, 0, kBrdfLutSize, kBrdfLutSize);
@@ -119,7 +125,15 @@ std::string EnvironmentLighting::build(const HdrImage& image) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glBindVertexArray(0);
   glViewport(previousViewport[0], previousViewport[1], previousViewport[2], previousViewport[3]);
+  built_ = true;
   return {};
+}
+
+void EnvironmentLighting::reserve() {
+  irradiance_ = makeCube(kIrradianceSize, 1);
+  prefiltered_ = makeCube(kPrefilteredSize, kPrefilteredMips);
+  brdfLut_ = makeBrdfTable();
+  built_ = false;
 }
 
 HdrImage proceduralStudio(int width, int height) {

@@ -21,7 +21,12 @@ class EnvironmentLighting {
   // Builds every table; an empty result means success, otherwise the reason. Leaves framebuffer 0 bound.
   std::string build(const HdrImage& image);
 
-  bool ready() const { return static_cast<bool>(prefiltered_); }
+  // Makes the tables' textures, in their formats and sizes, without their contents: a software driver
+  // keys its compiled programs by the kinds of texture bound, so frames drawn before `build` then
+  // compile the same programs as those after it.
+  void reserve();
+
+  bool ready() const { return built_; }
   GLuint irradiance() const { return irradiance_.get(); }
   GLuint prefiltered() const { return prefiltered_.get(); }
   GLuint brdfLut() const { return brdfLut_.get(); }
@@ -31,6 +36,7 @@ class EnvironmentLighting {
   gl::Texture irradiance_;
   gl::Texture prefiltered_;
   gl::Texture brdfLut_;
+  bool built_ = false;
 };
 
 // A soft studio of bright overhead and side panels over a dim warm floor, for when the stored map is

@@ -1,6 +1,7 @@
 #include "render/material_library.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <future>
 
@@ -52,21 +53,41 @@ GLuint MaterialLibrary::upload(const QImage& image, bool srgb) {
   return name;
 }
 
+// `rgba` is already RGBA8888 with its rows bottom-up.
+void MaterialLibrary::fill(GLuint texture, const QImage& rgba, bool srgb) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba.constBits());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  setSampling(anisotropy_);
+}
+
 GLuint MaterialLibrary::store(const TextureKey& key, const QImage& image) {
   gl::Texture texture;
   if (!image.isNull()) {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888).mirrored();
     texture = gl::makeTexture();
-    glBindTexture(GL_TEXTURE_2D, texture.get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, isSrgbMap(key.map) ? GL_SRGB8_ALPHA8 : GL_RGBA8, rgba.width(),
-                 rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    setSampling(anisotropy_);
+    fill(texture.get(), image, isSrgbMap(key.map));
   }
   const GLuint name = texture.get();
   textures_.emplace(key, std::move(texture));
   return name;
+}
+
+bool MaterialLibrary::uploadDeferred(std::size_t budget, bool wait) {
+  std::size_t uploaded = 0;
+  for (auto it = pending_.begin(); it != pending_.end() && uploaded < budget;) {
+    if (!wait && it->image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    // A map that cannot be read keeps its neutral texel: the surface draws with its flat values.
+    const QImage image = it->image.get();
+    if (!image.isNull()) fill(it->name, image, isSrgbMap(it->key.map));
+    it = pending_.erase(it);
+    ++uploaded;
+  }
+  return !pending_.empty();
 }
 
 GLuint MaterialLibrary::map(const TextureKey& key) {
@@ -82,7 +103,8 @@ void MaterialLibrary::prefetch(std::span<const TextureKey> keys) {
       missing.push_back(key);
     }
   }
-  // Reading and decoding need no context, so they run side by side; the uploads stay on this thread.
+  // Reading, decoding and converting need no context, so they run side by side; the uploads stay on
+  // this thread.
   std::vector<std::future<QImage>> decoded;
   for (const TextureKey& key : missing) {
     const std::string path = texturePath(key);
@@ -91,10 +113,24 @@ void MaterialLibrary::prefetch(std::span<const TextureKey> keys) {
       QImage image;
       if (const auto bytes = assets_.read(path))
         image.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
-      return image;
+      // Rows go bottom-up so that texture coordinate v = 0 is the image's bottom edge.
+      return image.isNull() ? image : image.convertToFormat(QImage::Format_RGBA8888).mirrored();
     }));
   }
-  for (std::size_t i = 0; i < missing.size(); ++i) store(missing[i], decoded[i].get());
+  if (!deferred_) {
+    for (std::size_t i = 0; i < missing.size(); ++i) store(missing[i], decoded[i].get());
+    return;
+  }
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    const TextureKey& key = missing[i];
+    // Mipmapped like the real map will be: a software driver keys its compiled programs by that too.
+    QImage neutral(4, 4, QImage::Format_RGBA8888);
+    neutral.fill(key.map == TextureMap::normal ? QColor(128, 128, 255) : QColor(Qt::white));
+    gl::Texture texture = gl::makeTexture();
+    fill(texture.get(), neutral, isSrgbMap(key.map));
+    pending_.push_back({key, texture.get(), std::move(decoded[i])});
+    textures_.emplace(key, std::move(texture));
+  }
 }
 
 GpuSurface MaterialLibrary::resolve(const SurfaceSpec& spec) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +44,15 @@ class MaterialLibrary {
   GLuint map(const TextureKey& key);
   // Loads the maps that are not cached yet, decoding their images side by side.
   void prefetch(std::span<const TextureKey> keys);
+
+  // While deferring, a map not cached yet is handed out at once as a neutral image (white, or a
+  // flat normal) while its file decodes in the background; `uploadDeferred` later fills the same texture
+  // names with the real images, so the surfaces made meanwhile need no change.
+  void setDeferred(bool deferred) { deferred_ = deferred; }
+  // Uploads up to `budget` decoded maps, waiting for those still decoding only when `wait`; whether some
+  // remain.
+  bool uploadDeferred(std::size_t budget, bool wait);
+  bool hasDeferred() const { return !pending_.empty(); }
   std::shared_ptr<const GpuMaterialPair> get(Material material, std::optional<Style> style, int variant = 0);
   GpuSurface resolve(const SurfaceSpec& spec);
 
@@ -55,7 +65,15 @@ class MaterialLibrary {
 
  private:
   const AssetSource& assets_;
+  struct Pending {
+    TextureKey key;
+    GLuint name = 0;
+    std::future<QImage> image;  // already in upload order and format
+  };
   GLuint store(const TextureKey& key, const QImage& image);
+  void fill(GLuint texture, const QImage& rgba, bool srgb);
+  bool deferred_ = false;
+  std::vector<Pending> pending_;
 
   float anisotropy_;
   std::map<TextureKey, gl::Texture> textures_;

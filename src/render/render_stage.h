@@ -120,9 +120,14 @@ inline constexpr int kClipLongestSide = 1920;
 
 class RenderStage {
  public:
+  // How the stage's first frame comes: complete (pictures, clips, tests), or at once with what is ready,
+  // the material maps and the environment lighting brought in over the frames after it (the window, so
+  // that its first frame is not held up by them).
+  enum class Start { complete, firstFrameFirst };
+
   // Nothing (and `error` set) when the renderer cannot start on the current context.
   static std::unique_ptr<RenderStage> create(const AssetSource& assets, std::function<HostSize()> host,
-                                             std::string& error);
+                                             std::string& error, Start start = Start::complete);
   ~RenderStage();
   RenderStage(const RenderStage&) = delete;
   RenderStage& operator=(const RenderStage&) = delete;
@@ -234,6 +239,13 @@ class RenderStage {
   StageEnvironment& lighting() { return *lighting_; }
   Renderer& renderer() { return renderer_; }
   bool lost() const { return lost_; }
+  // Material maps or the environment lighting are still to come after the first frame: each frame
+  // drawn brings some in, so the frames should keep coming until this is false.
+  bool loading() const { return loading_; }
+  // Brings in at once whatever is still to come (before a capture or a clip, which must be complete).
+  void finishLoading();
+  // Why the environment lighting brought in after the first frame could not be built (empty: it was).
+  const std::string& lightingError() const { return lightingError_; }
   TargetSize drawingSize() const { return buffer_; }
   // The host's framebuffer in device pixels, which a frame drawn at any drawing size covers whole.
   TargetSize outputSize() const { return output_; }
@@ -248,6 +260,7 @@ class RenderStage {
  private:
   RenderStage(const AssetSource& assets, std::function<HostSize()> host);
   std::string build();
+  void bringIn();
   void releaseGpu();
   void attach(StageMesh& mesh);
   void addDecal(StageMesh& mesh);
@@ -353,6 +366,9 @@ class RenderStage {
   TargetSize output_;
   bool lost_ = false;
   bool disposed_ = false;
+  bool loading_ = false;  // see `loading`
+  bool drawnOnce_ = false;
+  std::string lightingError_;
   FrameStats lastFrame_;
   std::vector<DrawItem> items_;
 };

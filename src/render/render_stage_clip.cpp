@@ -20,6 +20,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
     reason = "the drawing context is lost";
     return {};
   }
+  finishLoading();
   const ScreenState screen = enterCaptureSize(size);
   QImage frame;
   try {

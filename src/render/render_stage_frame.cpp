@@ -1,6 +1,8 @@
 // The RenderStage's frames, settings, size and the life of its GL objects.
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <limits>
+
 #include <QImage>
 
 #include "fracture/shape_geometry.h"
@@ -34,8 +36,9 @@ RenderStage::RenderStage(const AssetSource& assets, std::function<HostSize()> ho
     : assets_(assets), host_(std::move(host)) {}
 
 std::unique_ptr<RenderStage> RenderStage::create(const AssetSource& assets, std::function<HostSize()> host,
-                                                 std::string& error) {
+                                                 std::string& error, Start start) {
   std::unique_ptr<RenderStage> made(new RenderStage(assets, std::move(host)));
+  made->loading_ = start == Start::firstFrameFirst;
   error = made->build();
   if (!error.empty()) {
     made->releaseGpu();
@@ -51,12 +54,17 @@ RenderStage::~RenderStage() { dispose(); }
 std::string RenderStage::build() {
   std::optional<HdrImage> map;
   if (const auto bytes = assets_.read(kEnvironmentMapPath)) map = readRgbe(*bytes).image;
-  if (std::string error = renderer_.initialise(map ? &*map : nullptr); !error.empty()) return error;
+  if (std::string error = loading_ ? renderer_.initialiseWithoutLighting(map ? &*map : nullptr)
+                                   : renderer_.initialise(map ? &*map : nullptr);
+      !error.empty()) {
+    return error;
+  }
   const Preferences prefs = prefs_.value_or(defaultPreferences());
   renderer_.setShadowLevel(prefs_ ? shadowLevel(prefs.quality, prefs.shadows)
                                   : shadowLevel(Quality::high, 1));
   materials_ = std::make_unique<MaterialLibrary>(
       assets_, std::min(MaterialLibrary::kMaxAnisotropy, maxTextureAnisotropy()));
+  materials_->setDeferred(loading_);
   lighting_ = std::make_unique<StageEnvironment>(*materials_);
   if (std::string error = lines_.build(); !error.empty()) return error;
   if (std::string error = dust_.build(); !error.empty()) return error;
@@ -155,9 +163,33 @@ void RenderStage::advance(double frameDt, double simDt, double gravity, const Ve
 void RenderStage::draw(double frameDt, double simDt, double gravity, const Vec3& wind,
                        const std::optional<Vec3>& follow) {
   if (lost_) return;
+  if (loading_ && drawnOnce_) bringIn();
   advance(frameDt, simDt, gravity, wind, follow);
   const ShakeScope shake(camera_);
   render();
+  drawnOnce_ = true;
+}
+
+// One piece a frame, so that no frame waits long: the lighting first (it changes the whole picture),
+// then a few decoded maps at a time.
+void RenderStage::bringIn() {
+  constexpr std::size_t kMapsPerFrame = 4;
+  if (renderer_.lightingPending()) {
+    // Lighting that cannot be built (its shaders refused) leaves the surfaces lit by the lamps alone.
+    lightingError_ = renderer_.buildLighting();
+  } else if (!materials_->uploadDeferred(kMapsPerFrame, false)) {
+    materials_->setDeferred(false);
+    loading_ = false;
+  }
+}
+
+void RenderStage::finishLoading() {
+  if (!loading_ || lost_) return;
+  if (renderer_.lightingPending()) lightingError_ = renderer_.buildLighting();
+  while (materials_->uploadDeferred(std::numeric_limits<std::size_t>::max(), true)) {
+  }
+  materials_->setDeferred(false);
+  loading_ = false;
 }
 
 std::vector<FramePass> RenderStage::passes() {
@@ -246,9 +278,14 @@ FrameStats RenderStage::render() {
   if (lost_ || !lighting_) return lastFrame_ = {};
   collectItems();
   const std::vector<FramePass> frame = passes();
-  PostProcess* post = configurePost() ? composer_.get() : nullptr;
+  // A first frame that does not wait for it is drawn without the post chain and the blended surfaces,
+  // whose programs a software driver would compile first; the frames after it have them.
+  const bool direct = loading_ && !drawnOnce_;
+  PostProcess* post = !direct && configurePost() ? composer_.get() : nullptr;
+  renderer_.setOpaqueOnly(direct);
   lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, output_,
                                 frame, post);
+  renderer_.setOpaqueOnly(false);
   return lastFrame_;
 }
 

@@ -170,6 +170,7 @@ CaptureResult RenderStage::capture(int scale) {
   if (lost_ || disposed_ || !lighting_) return failed("the drawing context is lost");
   if (scale != 1 && scale != 2) return failed("a capture scale is 1 or 2");
   if (width_ <= 0 || height_ <= 0) return failed("the viewport has no size yet");
+  finishLoading();
   const CaptureSize size = captureSize(width_, height_, pixelRatio_, scale, Renderer::maxTextureSize());
   CaptureResult result;
   std::future<CaptureResult> encoding;

@@ -70,6 +70,21 @@ TargetSize clampDrawingBuffer(TargetSize requested, int maxSide, long long pixel
 }
 
 std::string Renderer::initialise(const HdrImage* environment) {
+  if (std::string error = initialiseWithoutLighting(environment); !error.empty()) return error;
+  return buildLighting();
+}
+
+std::string Renderer::buildLighting() {
+  if (!pendingEnvironment_) return {};
+  const auto start = std::chrono::steady_clock::now();
+  const HdrImage image = std::move(*pendingEnvironment_);
+  pendingEnvironment_.reset();
+  if (std::string error = ibl_.build(image); !error.empty()) return error;
+  startupMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return {};
+}
+
+std::string Renderer::initialiseWithoutLighting(const HdrImage* environment) {
   const auto start = std::chrono::steady_clock::now();
   releaseGpu();
   const std::pair<ShaderProgram*, ShaderProgram::Sources> programs[] = {
@@ -82,8 +97,8 @@ std::string Renderer::initialise(const HdrImage* environment) {
     if (std::string error = program->build(sources); !error.empty()) return error;
   }
   emptyVertexArray_ = gl::makeVertexArray();
-  const HdrImage fallback = environment ? HdrImage{} : proceduralStudio(kProceduralWidth, kProceduralHeight);
-  if (std::string error = ibl_.build(environment ? *environment : fallback); !error.empty()) return error;
+  pendingEnvironment_ = environment ? *environment : proceduralStudio(kProceduralWidth, kProceduralHeight);
+  ibl_.reserve();
   initialised_ = true;
   startupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return {};
@@ -96,6 +111,7 @@ void Renderer::releaseGpu() {
   toneMap_ = {};
   sky_ = {};
   ibl_ = {};
+  pendingEnvironment_.reset();
   emptyVertexArray_.reset();
   msaa_ = {};
   resolveFramebuffer_.reset();
@@ -264,7 +280,7 @@ void Renderer::setFrameUniforms(const PerspectiveCamera& camera, const FrameLigh
   surface_.set("uShadowNormalBias", static_cast<float>(kShadowNormalBias));
   surface_.set("uShadowRadius", static_cast<float>(kShadowRadiusTexels));
   surface_.set("uShadowTexel", 1.0f / static_cast<float>(shadowMapSize_));
-  surface_.set("uIblOn", l.environmentIntensity > 0 ? 1 : 0);
+  surface_.set("uIblOn", l.environmentIntensity > 0 && ibl_.ready() ? 1 : 0);
   surface_.set("uIblIntensity", static_cast<float>(l.environmentIntensity));
   surface_.set("uPrefilteredMips", ibl_.prefilteredMaxLod());
   surface_.set("uFogDensity", static_cast<float>(lighting.fogDensity));
@@ -438,6 +454,8 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   std::vector<const DrawItem*> seeThrough;
   for (const DrawItem& item : items) {
     if (!item.mesh || !item.surface) continue;
+    const bool blended = isSeeThrough(item) || isTransmissive(item);
+    if (blended && opaqueOnly_) continue;
     (isSeeThrough(item) ? seeThrough : isTransmissive(item) ? transmissive : opaque).push_back(&item);
   }
   setFrameUniforms(camera, lighting, lightViewProjection);

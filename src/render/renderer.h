@@ -111,11 +111,18 @@ class Renderer {
   // Compiles every program and computes the image-based lighting from `environment` (a procedural
   // studio when it is absent). An empty result means success.
   std::string initialise(const HdrImage* environment);
+  // The same, leaving the environment lighting for `buildLighting`: surfaces draw without it until then.
+  std::string initialiseWithoutLighting(const HdrImage* environment);
+  bool lightingPending() const { return pendingEnvironment_.has_value(); }
+  std::string buildLighting();
   void releaseGpu();
   bool initialised() const { return initialised_; }
 
   // Shadow level 0 turns the key shadow off; sizes follow shadowMapSize.
   void setShadowLevel(int level);
+  // Draws only the opaque surfaces (no see-through or transmissive ones, each a further program variant
+  // for a software driver to compile): for a first frame that should come at once.
+  void setOpaqueOnly(bool opaqueOnly) { opaqueOnly_ = opaqueOnly; }
   int shadowMapSize() const { return shadowMapSize_; }
 
   // Draws at `size` and shows the frame over the whole of `framebuffer` (0: the context's default),
@@ -161,6 +168,8 @@ class Renderer {
   ShaderProgram toneMap_;
   ShaderProgram sky_;
   EnvironmentLighting ibl_;
+  std::optional<HdrImage> pendingEnvironment_;
+  bool opaqueOnly_ = false;
   gl::VertexArray emptyVertexArray_;
 
   TargetSize size_;

@@ -3,8 +3,9 @@
 namespace molvar {
 
 std::unique_ptr<StageViewport> StageViewport::create(const AssetSource& assets,
-                                                     std::function<HostSize()> host, std::string& error) {
-  auto stage = RenderStage::create(assets, std::move(host), error);
+                                                     std::function<HostSize()> host, std::string& error,
+                                                     RenderStage::Start start) {
+  auto stage = RenderStage::create(assets, std::move(host), error, start);
   if (!stage) return nullptr;
   return std::make_unique<StageViewport>(std::move(stage));
 }

@@ -15,7 +15,8 @@ class StageViewport : public Viewport {
  public:
   // Nothing, with `error` set, when the render stage cannot start on the current context.
   static std::unique_ptr<StageViewport> create(const AssetSource& assets, std::function<HostSize()> host,
-                                               std::string& error);
+                                               std::string& error,
+                                               RenderStage::Start start = RenderStage::Start::complete);
   explicit StageViewport(std::unique_ptr<RenderStage> stage);
 
   // The stage itself, for what the controller does not do: capture, resizing, the context's loss and

@@ -474,6 +474,66 @@ TEST_F(RenderStageTest, TheOverlaysShowInTheirOwnColours) {
   }
 }
 
+// A stage that draws its first frame first: that frame comes before the maps and the environment
+// lighting, which the frames after it bring in; once they are in, and in a capture taken at any moment,
+// the picture is the complete stage's.
+TEST_F(RenderStageTest, AFirstFrameFirstStageBringsInTheRestAndEndsAsTheCompleteOne) {
+  stage->setEnvironment(Environment::industrial);
+  add(block("a", kAim));
+  add(block("b", {0, 0.5, -2.5}, Material::wood));
+  const QImage complete = picture();
+  auto decode = [](const CaptureResult& shot) {
+    return QImage::fromData(shot.png.data(), static_cast<int>(shot.png.size()), "PNG");
+  };
+  const QImage completeShot = decode(stage->capture(1));
+  ASSERT_FALSE(completeShot.isNull());
+
+  auto quick = [&] {
+    std::string error;
+    std::unique_ptr<RenderStage> made = RenderStage::create(
+        assets, [this] { return host; }, error, RenderStage::Start::firstFrameFirst);
+    EXPECT_TRUE(made) << error;
+    if (!made) return made;
+    made->setEnvironment(Environment::industrial);
+    SceneCamera view;
+    view.position = kEye;
+    view.target = kAim;
+    made->camera().restore(view);
+    for (const char* id : {"a", "b"})
+      made->add(stage->getMesh(id)->piece, poseOf(stage->getMesh(id)->piece), kNoShard);
+    return made;
+  };
+  const gl::RenderbufferTarget screen = gl::makeRenderbufferTarget({kWidth, kHeight});
+  auto drawOn = [&](RenderStage& s) {
+    s.target = screen.framebuffer.get();
+    s.draw(0, 0, 9.81, {0, 0, 0}, std::nullopt);
+  };
+
+  std::unique_ptr<RenderStage> first = quick();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->loading());
+  drawOn(*first);
+  EXPECT_TRUE(first->loading());  // the first frame came with what was ready
+  // Each frame brings in a part; a map still decoding waits for a later frame, so only the end counts.
+  int frames = 1;
+  while (first->loading() && frames < 100000) {
+    drawOn(*first);
+    ++frames;
+  }
+  EXPECT_FALSE(first->loading());
+  EXPECT_GE(frames, 3);
+  EXPECT_TRUE(first->lightingError().empty());
+  EXPECT_LT(changedPixels(complete, first->image(), 24), 10);
+
+  std::unique_ptr<RenderStage> captured = quick();
+  ASSERT_TRUE(captured);
+  drawOn(*captured);
+  const QImage shot = decode(captured->capture(1));
+  EXPECT_FALSE(captured->loading());
+  ASSERT_EQ(shot.size(), completeShot.size());
+  EXPECT_LT(changedPixels(completeShot, shot, 24), 10);
+}
+
 TEST_F(RenderStageTest, DisposeRemovesEveryMesh) {
   add(block("a", kAim));
   add(block("b", {1, 0.5, 0}));

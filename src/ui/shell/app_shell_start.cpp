@@ -27,7 +27,7 @@ std::unique_ptr<Viewport> makeStageViewport(StageView& view, std::string& error)
         return HostSize{static_cast<double>(host->width()), static_cast<double>(host->height()),
                         host->devicePixelRatioF()};
       },
-      error);
+      error, RenderStage::Start::firstFrameFirst);
   if (viewport) view.attachStage(*viewport);
   return viewport;
 }
