@@ -63,6 +63,20 @@ void MaterialLibrary::fill(GLuint texture, const QImage& rgba, bool srgb) {
   setSampling(anisotropy_);
 }
 
+GLuint MaterialLibrary::upload(std::function<QImage()> paint, bool srgb) {
+  if (!deferred_) return upload(paint(), srgb);
+  QImage clear(4, 4, QImage::Format_RGBA8888);
+  clear.fill(Qt::transparent);
+  gl::Texture texture = gl::makeTexture();
+  fill(texture.get(), clear, srgb);
+  const GLuint name = texture.get();
+  images_.push_back(std::move(texture));
+  pending_.push_back({srgb, name, std::async(std::launch::async, [paint = std::move(paint)] {
+                        return paint().convertToFormat(QImage::Format_RGBA8888).mirrored();
+                      })});
+  return name;
+}
+
 GLuint MaterialLibrary::store(const TextureKey& key, const QImage& image) {
   gl::Texture texture;
   if (!image.isNull()) {
@@ -83,7 +97,7 @@ bool MaterialLibrary::uploadDeferred(std::size_t budget, bool wait) {
     }
     // A map that cannot be read keeps its neutral texel: the surface draws with its flat values.
     const QImage image = it->image.get();
-    if (!image.isNull()) fill(it->name, image, isSrgbMap(it->key.map));
+    if (!image.isNull()) fill(it->name, image, it->srgb);
     it = pending_.erase(it);
     ++uploaded;
   }
@@ -128,7 +142,7 @@ void MaterialLibrary::prefetch(std::span<const TextureKey> keys) {
     neutral.fill(key.map == TextureMap::normal ? QColor(128, 128, 255) : QColor(Qt::white));
     gl::Texture texture = gl::makeTexture();
     fill(texture.get(), neutral, isSrgbMap(key.map));
-    pending_.push_back({key, texture.get(), std::move(decoded[i])});
+    pending_.push_back({isSrgbMap(key.map), texture.get(), std::move(decoded[i])});
     textures_.emplace(key, std::move(texture));
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -58,6 +59,9 @@ class MaterialLibrary {
 
   // Uploads an image as a repeating, mipmapped texture; the library keeps it until it is destroyed.
   GLuint upload(const QImage& image, bool srgb);
+  // The same for the image that `paint` makes; while deferring, it paints in the background and the
+  // texture stays transparent until `uploadDeferred` fills it.
+  GLuint upload(std::function<QImage()> paint, bool srgb);
 
   float anisotropy() const { return anisotropy_; }
   const std::vector<std::string>& requestedPaths() const { return requested_; }
@@ -66,7 +70,7 @@ class MaterialLibrary {
  private:
   const AssetSource& assets_;
   struct Pending {
-    TextureKey key;
+    bool srgb = false;
     GLuint name = 0;
     std::future<QImage> image;  // already in upload order and format
   };

@@ -45,7 +45,10 @@ void attachDecal(const Piece& piece, SceneNode& node, MaterialLibrary& materials
   if (!placement) return;
   mesh = std::make_unique<GpuMesh>(rectangleMesh(placement->width, placement->height));
   GLuint& image = images[placement->text];
-  if (image == 0) image = materials.upload(decalTexture(QString::fromStdString(placement->text)), true);
+  if (image == 0) {
+    const QString text = QString::fromStdString(placement->text);
+    image = materials.upload([text] { return decalTexture(text); }, true);
+  }
   SurfaceSpec spec;
   spec.unlit = true;
   surface = std::make_unique<GpuSurface>(materials.resolve(spec));

@@ -28,7 +28,7 @@ StageEnvironment::StageEnvironment(MaterialLibrary& materials) : materials_(mate
   SurfaceSpec paint;
   paint.roughness = kFloorPaintRoughness;
   paintSurface_ = materials_.resolve(paint);
-  paintSurface_.textures[0] = materials_.upload(floorPaintTexture(), true);
+  paintSurface_.textures[0] = materials_.upload([] { return floorPaintTexture(); }, true);
   paintSurface_.opacity = kFloorPaintOpacity;
   paintMesh_ = std::make_unique<GpuMesh>(planeMesh(kFloorPaintSide, 1));
   rebuildNode();
@@ -50,7 +50,7 @@ void StageEnvironment::setEnvironment(Environment environment) {
   }
   if (layout_.sign) {
     if (signImage_ == 0) {
-      signImage_ = materials_.upload(signTexture("01", "M O L V A R  /  S T U D I O"), true);
+      signImage_ = materials_.upload([] { return signTexture("01", "M O L V A R  /  S T U D I O"); }, true);
     }
     SurfaceSpec sign;
     sign.unlit = true;
