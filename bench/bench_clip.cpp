@@ -73,11 +73,11 @@ void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
   }
   controller->play(true);
   for (int frame = 0; frame < 60; ++frame) host.frame();
-  for (const BodyEntry& entry : controller->physics().entries()) {
-    if (entry.data.kind == BodyKind::dynamic && entry.pose.pos.y > 2) {
-      controller->physics().impulse(*controller->physics().find(entry.data.id), {1, 0, -1}, 9);
+  controller->act([](PhysicsWorld& world) {
+    for (const Piece& piece : world.snapshot()) {
+      if (piece.kind == BodyKind::dynamic && piece.position.y > 2) world.impulse(piece.id, {1, 0, -1}, 9);
     }
-  }
+  });
   for (int frame = 0; frame < 480; ++frame) host.frame();
   const auto& replay = controller->replay();
   const double span = replay.back().time - replay.front().time;

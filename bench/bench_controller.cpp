@@ -101,7 +101,7 @@ void controllerFrame(benchmark::State& state, BenchHost& host) {
   controller->play(true);
   PhysicsWorld twin;
   twin.replaceWorld(document.pieces, document.bonds, document.gravity);
-  twin.playing = true;
+  twin.setPlaying(true);
   host.frame();  // the first frame advances nothing
   double frameSeconds = 0;
   double physicsSeconds = 0;

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -58,8 +59,10 @@ void BM_WorstStepOfRubbleStorm(benchmark::State& state) {
   const SceneDocument rubble = makeScene(Scenario::rubble, "rubble");
   std::size_t broken = 0;
   for (auto _ : state) {
+    PhysicsReports reports;
+    reports.onImpact = [&broken](const ImpactEvent& event) { broken += event.broken ? 1 : 0; };
     PhysicsWorld world;
-    world.impact = [&broken](const ImpactEvent& event) { broken += event.broken ? 1 : 0; };
+    world.listen(&reports);
     world.replaceWorld(rubble.pieces, rubble.bonds, rubble.gravity);
     for (int i = 0; i < kSettleSteps; ++i) world.step();
     std::size_t cursor = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_gl_context.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "render/gl_targets.h"
 #include "render/render_stage.h"
@@ -31,6 +32,7 @@ struct ScreenTarget : molvar::gl::RenderbufferTarget {
 struct IntroStage {
   molvar::SceneDocument intro = molvar::makeScene(molvar::Scenario::intro, "Intro");
   std::unique_ptr<molvar::RenderStage> stage;
+  molvar::PhysicsReports reports;  // outlives the world it listens to
   molvar::PhysicsWorld world;
 
   IntroStage(int width, int height, molvar::Quality quality, molvar::CameraMode mode) {
@@ -48,7 +50,9 @@ struct IntroStage {
     stage->tune(intro.light);
     stage->camera().restore(intro.camera);
     stage->camera().setMode(mode);
-    world.added = [this](const molvar::BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
+    reports.onAdded = [this](const molvar::Piece& piece, const molvar::Pose& pose,
+                             const std::optional<molvar::Shard>& shard) { stage->add(piece, pose, shard); };
+    world.listen(&reports);
     world.replaceWorld(intro.pieces, intro.bonds, intro.gravity);
   }
 };

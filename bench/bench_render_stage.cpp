@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench_gl_context.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "render/gl_targets.h"
 #include "render/render_stage.h"
@@ -52,14 +53,17 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   stage->setEnvironment(rubble.environment);
   stage->tune(rubble.light);
   stage->camera().restore(rubble.camera);
-  molvar::PhysicsWorld world;
-  world.added = [&](const molvar::BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
-  world.removed = [&](const std::string& id) { stage->remove(id); };
-  world.impact = [&](const molvar::ImpactEvent& event) {
+  molvar::PhysicsReports reports;
+  reports.onAdded = [&](const molvar::Piece& piece, const molvar::Pose& pose,
+                        const std::optional<molvar::Shard>& shard) { stage->add(piece, pose, shard); };
+  reports.onRemoved = [&](const std::string& id) { stage->remove(id); };
+  reports.onImpact = [&](const molvar::ImpactEvent& event) {
     if (!event.movement) stage->emitDust(event);
   };
+  molvar::PhysicsWorld world;
+  world.listen(&reports);
   world.replaceWorld(rubble.pieces, rubble.bonds, rubble.gravity);
-  world.playing = true;
+  world.setPlaying(true);
   // Strike whole pieces one after another, letting the shards fly between strikes.
   int strikes = 0;
   for (const std::string& id : world.entries().ids()) {
@@ -82,7 +86,7 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   stage->target = target.framebuffer.get();
   const std::vector<molvar::PiecePose> poses = world.poses();
   stage->sync(poses, 0.5);
-  stage->draw(1.0 / 60, 0, world.gravity(), world.wind);
+  stage->draw(1.0 / 60, 0, world.gravity(), world.settings().wind);
   glFinish();
   // With argument 1 every frame finds the shards moved (as while they fly), so their batches are rebuilt.
   const bool moving = state.range(0) == 1;
@@ -93,7 +97,7 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
     if (moving) alpha = alpha == 0.25 ? 0.75 : 0.25;
     stage->sync(poses, alpha);
     // Dust frozen (no simulated time) so that the pools stay full; its arrays are rewritten all the same.
-    stage->advance(1.0 / 60, 0, world.gravity(), world.wind);
+    stage->advance(1.0 / 60, 0, world.gravity(), world.settings().wind);
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stage->render();
     state.PauseTiming();

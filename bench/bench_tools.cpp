@@ -99,9 +99,9 @@ struct Bench {
   std::vector<glm::dvec2> sweep() {
     std::vector<glm::dvec2> points;
     const PerspectiveCamera& camera = controller->render().camera().camera();
-    for (const BodyEntry& entry : controller->physics().entries()) {
-      for (const Vec3& offset : {Vec3(0), Vec3(1.6, -entry.pose.pos.y, 0.9)}) {
-        const auto point = screenPoint(camera, entry.pose.pos + offset, kWidth, kHeight);
+    for (const PiecePose& piece : controller->physics().poses()) {
+      for (const Vec3& offset : {Vec3(0), Vec3(1.6, -piece.pose.pos.y, 0.9)}) {
+        const auto point = screenPoint(camera, piece.pose.pos + offset, kWidth, kHeight);
         if (point && point->x >= 0 && point->x < kWidth && point->y >= 0 && point->y < kHeight) {
           points.push_back(*point);
         }
@@ -126,7 +126,7 @@ void BM_PointerMoveWithPlacementOverFullScene(benchmark::State& state) {
   }
   // Armed one short of the limit, then the last piece arrives: every move still picks, snaps and tests.
   bench.controller->place(Shape::cube);
-  bench.controller->physics().add(last);
+  bench.controller->act([&](PhysicsWorld& world) { world.add(last); });
   const std::vector<glm::dvec2> points = bench.sweep();
   std::size_t next = 0;
   int onPieces = 0;
@@ -136,7 +136,7 @@ void BM_PointerMoveWithPlacementOverFullScene(benchmark::State& state) {
     next = (next + 1) % points.size();
     onPieces += bench.controller->ghost() && bench.controller->ghost()->position.y > 1 ? 1 : 0;
   }
-  state.counters["pieces"] = static_cast<double>(bench.controller->physics().entries().size());
+  state.counters["pieces"] = static_cast<double>(bench.controller->physics().pieceCount());
   state.counters["onPieces"] = static_cast<double>(onPieces) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PointerMoveWithPlacementOverFullScene)->Unit(benchmark::kMicrosecond);
@@ -153,7 +153,7 @@ void BM_PointerMoveDuringGrab(benchmark::State& state) {
   }
   SandboxController& controller = *bench.controller;
   controller.setTool(Tool::grab);
-  const BodyEntry& top = *controller.physics().find(controller.physics().entries().ids().back());
+  const PiecePose top = *controller.physics().poseOf(controller.physics().pieceIds().back());
   const auto point = screenPoint(controller.render().camera().camera(), top.pose.pos, kWidth, kHeight);
   if (!point) {
     state.SkipWithError("the top block is out of view");
@@ -169,7 +169,7 @@ void BM_PointerMoveDuringGrab(benchmark::State& state) {
     dx = dx > 200 ? 0 : dx + 3;
     bench.host.input->move(point->x + dx, point->y - dx / 2);
   }
-  state.counters["grabbing"] = controller.physics().grab() ? 1 : 0;
+  state.counters["grabbing"] = controller.physics().grabbing() ? 1 : 0;
 }
 BENCHMARK(BM_PointerMoveDuringGrab)->Unit(benchmark::kMicrosecond);
 
@@ -186,7 +186,7 @@ void BM_DuplicateFortyPieces(benchmark::State& state) {
   }
   SandboxController& controller = *bench.controller;
   controller.setMode(Mode::build);
-  const std::vector<std::string> ids = controller.physics().entries().ids();
+  const std::vector<std::string> ids = controller.physics().pieceIds();
   const std::vector<std::string> tower(ids.begin(), ids.begin() + kCourses);
   int copied = 0;
   for (auto _ : state) {
@@ -198,7 +198,9 @@ void BM_DuplicateFortyPieces(benchmark::State& state) {
     const std::vector<std::string> copies = controller.selected().ids();
     if (copies != tower) {
       ++copied;
-      for (const std::string& id : copies) controller.physics().remove(id);
+      controller.act([&](PhysicsWorld& world) {
+        for (const std::string& id : copies) world.remove(id);
+      });
     }
     state.ResumeTiming();
   }

@@ -47,6 +47,10 @@ class ControllerHost {
   virtual FrameHandle requestFrame(std::function<void(double timestamp)> tick) = 0;
   virtual void cancelFrame(FrameHandle frame) = 0;
   virtual bool hidden() const = 0;  // the window is not shown
+  // Seconds of work on a monotonic clock, which hold the physics steps of one frame to their budget;
+  // nothing keeps the world's own. A scripted host that must step every owed step however slow the
+  // machine is answers a clock that stands still.
+  virtual std::function<double()> workClock() const { return {}; }
 
   // Routes input to the handlers (the context menu over the drawing surface stays suppressed); returns
   // the action that stops it.

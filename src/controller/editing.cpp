@@ -14,6 +14,19 @@
 #include "controller/tool_rules.h"
 
 namespace molvar {
+namespace {
+
+// The selected pieces that are not fragments, as the world reads them now.
+std::vector<Piece> wholePieces(const PhysicsWorld& world, const std::vector<std::string>& selected) {
+  std::vector<Piece> pieces;
+  for (const std::string& id : selected) {
+    std::optional<Piece> piece = world.read(id);
+    if (piece && !piece->fragment) pieces.push_back(std::move(*piece));
+  }
+  return pieces;
+}
+
+}  // namespace
 
 bool SandboxController::replace(const std::vector<Piece>& pieces) {
   if (pieces.empty()) return false;
@@ -50,10 +63,10 @@ void SandboxController::gizmoDragging(bool dragging) {
   if (dragging) {
     EditStart start;
     start.center = render_->pivot().position;
-    for (const BodyEntry* entry : getSelected()) start.objects.push_back(physics_->read(*entry));
+    for (const std::string& id : getSelected()) start.objects.push_back(*physics_->read(id));
     editStart_ = std::move(start);
     // The gizmo shows only while paused; re-attaching it in the middle of its own drag would restart it.
-    if (physics_->playing) play(false);
+    if (physics_->settings().playing) play(false);
     return;
   }
   suppressClickUntil_ = now() + kClickSuppression;
@@ -96,47 +109,32 @@ void SandboxController::configureBuild(const BuildSettings& changes) {
 
 // The gizmo shows only while building a paused, live scene with whole pieces selected and nothing armed.
 void SandboxController::syncTransform() {
-  std::vector<const BodyEntry*> candidates;
-  for (const BodyEntry* entry : getSelected()) {
-    if (!entry->data.fragment) candidates.push_back(entry);
-  }
-  if (mode_ != Mode::build || candidates.empty() || physics_->playing || placement_ || recorder_.showing()) {
+  const std::vector<Piece> candidates = wholePieces(*physics_, getSelected());
+  if (mode_ != Mode::build || candidates.empty() || physics_->settings().playing || placement_ ||
+      recorder_.showing()) {
     render_->detachGizmo();
     return;
   }
   PivotPose pivot;
   Vec3 sum(0, 0, 0);
-  for (const BodyEntry* entry : candidates) sum += physics_->read(*entry).position;
+  for (const Piece& piece : candidates) sum += piece.position;
   pivot.position = sum / static_cast<double>(candidates.size());
   render_->attachGizmo(pivot, transformMode_, gizmoSnaps(snap_));
 }
 
 // --- Edits of the selection ---------------------------------------------------------------------------
 
-namespace {
-
-// The selected pieces that are not fragments, as the world reads them now.
-std::vector<Piece> wholePieces(const PhysicsWorld& world, const std::vector<BodyEntry*>& selected) {
-  std::vector<Piece> pieces;
-  for (const BodyEntry* entry : selected) {
-    if (!entry->data.fragment) pieces.push_back(world.read(*entry));
-  }
-  return pieces;
-}
-
-}  // namespace
-
 void SandboxController::edit(const std::string& id, const PieceEdit& changes) {
   replayExit();
-  BodyEntry* entry = physics_->find(id);
-  if (!entry) return;
-  const Piece piece = physics_->read(*entry);
+  const std::optional<Piece> read = physics_->read(id);
+  if (!read) return;
+  const Piece piece = *read;
   if (piece.fragment) {
     // A shard's shape, material and place come from its cut; only its name is the user's.
     if (!changes.name) return;
     PieceEdit rename;
     rename.name = changes.name;
-    entry->data.name = editedPiece(piece, rename).name;
+    physics_->rename(id, editedPiece(piece, rename).name);
     status();
     return;
   }
@@ -160,7 +158,7 @@ void SandboxController::align(int axis) {
 }
 
 void SandboxController::link() {
-  const std::vector<BodyEntry*> pair = getSelected();
+  const std::vector<std::string> pair = getSelected();
   if (pair.size() != 2) {
     alert_("selectTwo");
     return;
@@ -171,7 +169,7 @@ void SandboxController::link() {
     return;
   }
   remember();
-  if (!physics_->connect(Bond{pair[0]->data.id, pair[1]->data.id, kLinkThreshold})) alert_("selectPair");
+  if (!physics_->connect(Bond{pair[0], pair[1], kLinkThreshold})) alert_("selectPair");
   status();
 }
 
@@ -184,10 +182,10 @@ void SandboxController::unlink() {
 
 void SandboxController::duplicate() {
   replayExit();
-  const std::vector<BodyEntry*> selected = getSelected();
+  const std::vector<std::string> selected = getSelected();
   if (selected.empty()) return;
   std::vector<Piece> originals;
-  for (const BodyEntry* entry : selected) originals.push_back(physics_->read(*entry));
+  for (const std::string& id : selected) originals.push_back(*physics_->read(id));
   CopyFit fit = fitCopies(*physics_, originals);
   if (!fit.alert.empty()) {
     alert_(fit.alert);

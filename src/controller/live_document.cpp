@@ -71,7 +71,7 @@ SceneDocument SandboxController::live() const {
   document.environment = environment_;
   document.light = boundedLight(light_);
   document.gravity = bounded(physics_->gravity(), kMinGravity, kMaxGravity);
-  document.speed = storedSpeed(physics_->rate);
+  document.speed = storedSpeed(physics_->settings().rate);
   return document;
 }
 

@@ -17,7 +17,7 @@ std::optional<PlacementAnchor> anchorAt(Viewport& viewport, bool surface, double
 
 void SandboxController::place(Shape shape, std::optional<Material> material) {
   setMode(Mode::build);
-  if (physics_->entries().size() >= pieceLimit) {
+  if (physics_->pieceCount() >= pieceLimit) {
     alert_(kLimitAlert);
     return;
   }
@@ -51,14 +51,14 @@ void SandboxController::placementClick(double x, double y) {
   if (!ghost_ || !anchorAt(*render_, surface_, x, y)) return;
   if (collision_) {
     // Near the horizon the ground point runs off the stage: that is distance, not another object.
-    alert_(physics_->entries().size() >= pieceLimit ? kLimitAlert
-           : onStage(ghost_->position)              ? kOverlapAlert
-                                                    : kTooFarAlert);
+    alert_(physics_->pieceCount() >= pieceLimit ? kLimitAlert
+           : onStage(ghost_->position)          ? kOverlapAlert
+                                                : kTooFarAlert);
     return;
   }
   remember();
-  if (const BodyEntry* entry = physics_->add(*ghost_)) {
-    setSelection({entry->data.id});
+  if (physics_->add(*ghost_)) {
+    setSelection({ghost_->id});
   } else {
     alert_(kLimitAlert);
   }

@@ -17,14 +17,14 @@ bool anyBlocked(const PhysicsWorld& world, std::span<const Piece> pieces) {
 }  // namespace
 
 bool candidateBlocked(const PhysicsWorld& world, const Piece& candidate) {
-  return blockedInWorld(world, candidate) || world.entries().size() >= pieceLimit;
+  return blockedInWorld(world, candidate) || world.pieceCount() >= pieceLimit;
 }
 
 StructureFit fitStructure(const PhysicsWorld& world, Structure structure) {
   const std::size_t bonds = world.bonds().size();
   for (const Vec3& offset : kStructureOffsets) {
     StructureParts parts = makeStructure(structure, offset);
-    if (world.entries().size() + parts.pieces.size() > pieceLimit || bonds + parts.bonds.size() > bondLimit) {
+    if (world.pieceCount() + parts.pieces.size() > pieceLimit || bonds + parts.bonds.size() > bondLimit) {
       return {{}, kLimitAlert};
     }
     if (!anyBlocked(world, parts.pieces)) return {std::move(parts), {}};
@@ -33,7 +33,7 @@ StructureFit fitStructure(const PhysicsWorld& world, Structure structure) {
 }
 
 CopyFit fitCopies(const PhysicsWorld& world, std::span<const Piece> originals) {
-  if (world.entries().size() + originals.size() > pieceLimit) return {{}, kLimitAlert};
+  if (world.pieceCount() + originals.size() > pieceLimit) return {{}, kLimitAlert};
   for (int k = 1; k <= kDuplicateTries; ++k) {
     std::vector<Piece> copies = copiedPieces(originals, duplicateOffset(k));
     if (!anyBlocked(world, copies)) return {std::move(copies), {}};

@@ -30,15 +30,15 @@ void SandboxController::primaryPress(const PointerPress& press) {
   if (render_->gizmoAttached() && render_->gizmoPointerDown(press.x, press.y)) return;
   audio_->unlock();
   const std::optional<HitResult> hit = render_->pick(press.x, press.y);
-  BodyEntry* entry = hit ? physics_->find(hit->id) : nullptr;
+  const bool onPiece = hit && physics_->contains(hit->id);
   // Forces go where the camera looks, not along the pick ray.
   const Vec3 dir = render_->camera().camera().viewDirection();
   if (placement_ && mode_ == Mode::build) {
     placementClick(press.x, press.y);
   } else if (tool_ == Tool::wind) {
     windPress(hit, dir);
-  } else if (hit && entry) {
-    pressOnPiece(*hit, *entry, dir, press.shift);
+  } else if (onPiece) {
+    pressOnPiece(*hit, dir, press.shift);
   } else if (tool_ == Tool::select && !press.shift) {
     setSelection({});
   }
@@ -48,13 +48,15 @@ void SandboxController::primaryPress(const PointerPress& press) {
 void SandboxController::windPress(const std::optional<HitResult>& hit, const Vec3& dir) {
   // Looking straight down there is no direction along the ground: the wind calms.
   const std::optional<Vec3> heading = horizontalDirection(dir);
-  physics_->wind = heading ? *heading * (kWindPerIntensity * intensity_) : Vec3(0);
+  adjustPhysics([&](PhysicsSettings& settings) {
+    settings.wind = heading ? *heading * (kWindPerIntensity * intensity_) : Vec3(0);
+  });
   if (heading) render_->showArrow(hit ? hit->point : kWindAnchor, *heading, intensity_);
   play(true);
 }
 
-void SandboxController::pressOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir, bool shift) {
-  const std::string id = entry.data.id;
+void SandboxController::pressOnPiece(const HitResult& hit, const Vec3& dir, bool shift) {
+  const std::string id = hit.id;
   if (mode_ == Mode::build && tool_ == Tool::select) play(false);
   if (tool_ == Tool::select || mode_ == Mode::build) {
     Selection next = shift ? selected_ : Selection{};
@@ -67,31 +69,27 @@ void SandboxController::pressOnPiece(const HitResult& hit, BodyEntry& entry, con
     return;
   }
   setSelection({id});
-  // The selection's callbacks may have rebuilt bodies; the piece is looked up again.
-  BodyEntry* live = physics_->find(id);
-  if (live) toolOnPiece(hit, *live, dir);
+  // The selection's callbacks may have rebuilt bodies; the piece must still be live.
+  if (physics_->contains(id)) toolOnPiece(hit, dir);
 }
 
-void SandboxController::toolOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir) {
+void SandboxController::toolOnPiece(const HitResult& hit, const Vec3& dir) {
   switch (tool_) {
     case Tool::erase: deleteSelected(); break;
     case Tool::push:
-      physics_->impulse(entry, dir, pushFactor(intensity_), hit.point);
+      physics_->impulse(hit.id, dir, pushFactor(intensity_), hit.point);
       render_->showArrow(hit.point, dir, intensity_);
       play(true);
       break;
-    case Tool::impact: {
-      const std::string id = entry.data.id;
+    case Tool::impact:
       remember();
       render_->showArrow(hit.point, dir, intensity_);
-      // Recording the undo point may not move the piece, but look it up again rather than trust that.
-      if (BodyEntry* live = physics_->find(id)) physics_->hit(*live, dir, intensity_, hit.point);
+      physics_->hit(hit.id, dir, intensity_, hit.point);
       play(true);
       break;
-    }
     case Tool::drop: drop(); break;
     case Tool::grab:
-      if (physics_->startGrab(entry, hit.point)) {
+      if (physics_->startGrab(hit.id, hit.point)) {
         grabPlane_ = GrabPlane{hit.point, dir};
         render_->camera().setNavigation(false);
         host_.capturePointer();

@@ -80,7 +80,7 @@ void SandboxController::replayExit() {
   recorder_.hide();
   for (const std::string& id : liveVisuals_) render_->remove(id);
   liveVisuals_.clear();
-  for (const BodyEntry& entry : physics_->entries()) added(entry);
+  physics_->announce();
   render_->select(selected_.ids());
   syncTransform();
 }

@@ -73,13 +73,10 @@ bool SandboxController::build(std::string& error) {
 }
 
 void SandboxController::wireCallbacks() {
-  physics_->added = [this](const BodyEntry& entry) { added(entry); };
-  physics_->removed = [this](const std::string& id) { removed(id); };
-  physics_->fault = [this] {
-    physics_->playing = false;
-    alert_("invalidPhysics");
-  };
-  physics_->impact = [this](const ImpactEvent& event) { impact(event); };
+  if (std::function<double()> clock = host_.workClock()) {
+    adjustPhysics([&](PhysicsSettings& settings) { settings.workClock = std::move(clock); });
+  }
+  physics_->listen(this);
 }
 
 SandboxController::~SandboxController() { dispose(); }
@@ -96,10 +93,7 @@ void SandboxController::dispose() {
 
 void SandboxController::releaseAll() {
   // The world's removals during its disposal must not reach a viewport that is gone.
-  physics_->added = [](const BodyEntry&) {};
-  physics_->removed = [](const std::string&) {};
-  physics_->impact = [](const ImpactEvent&) {};
-  physics_->fault = [] {};
+  physics_->listen(nullptr);
   if (render_) render_->dispose();
   physics_->dispose();
   audio_->dispose();
@@ -107,10 +101,10 @@ void SandboxController::releaseAll() {
 
 // --- Physics callbacks ------------------------------------------------------------------------------------
 
-void SandboxController::added(const BodyEntry& entry) {
-  liveVisuals_.insert(entry.data.id);
-  render_->add(entry.data, entry.pose, entry.shard);
-  if (entry.data.fragment) lastDebris_ = entry.data.id;
+void SandboxController::added(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) {
+  liveVisuals_.insert(piece.id);
+  render_->add(piece, pose, shard);
+  if (piece.fragment) lastDebris_ = piece.id;
 }
 
 void SandboxController::removed(const std::string& id) {
@@ -119,30 +113,32 @@ void SandboxController::removed(const std::string& id) {
   if (selected_.remove(id) && !isTransforming_) syncTransform();
 }
 
+void SandboxController::fault() {
+  adjustPhysics([](PhysicsSettings& settings) { settings.playing = false; });
+  alert_("invalidPhysics");
+}
+
 // --- Status and settings ----------------------------------------------------------------------------------
 
 SandboxStatus SandboxController::makeStatus() const {
   SandboxStatus s;
   const PhysicsWorld& world = *physics_;
-  s.playing = world.playing;
+  s.playing = world.settings().playing;
   const ReplayFrame* shown = recorder_.shownFrame();
   s.time = shown ? shown->time : world.time();
   s.fps = static_cast<int>(std::lround(loop_.smoothFps()));
-  s.objects = static_cast<int>(world.entries().size());
+  s.objects = static_cast<int>(world.pieceCount());
   s.dynamic = static_cast<int>(world.dynamicCount());
-  for (const BodyEntry& entry : world.entries()) {
-    if (entry.data.fragment) ++s.debris;
-  }
+  s.debris = static_cast<int>(world.debrisCount());
   s.steps = world.steps();
   s.selected = selected_.ids();
-  const std::vector<BodyEntry*> selection = getSelected();
+  const std::vector<std::string> selection = getSelected();
   if (!selection.empty()) {
-    const BodyEntry& primary = *selection.front();
-    s.piece = world.read(primary);
-    s.mass = world.mass(primary.data.id);
+    s.piece = world.read(selection.front());
+    s.mass = world.mass(selection.front());
     s.asleep = s.piece->sleeping.value_or(false);
   }
-  s.rate = world.rate;
+  s.rate = world.settings().rate;
   s.behind = loop_.behind();
   s.realRate = loop_.realRate();
   s.gravity = world.gravity();
@@ -191,7 +187,7 @@ void SandboxController::setLight(const SceneLight& light) {
 void SandboxController::setSelection(const std::vector<std::string>& ids) {
   Selection next;
   for (const std::string& id : ids) {
-    if (physics_->find(id)) next.add(id);
+    if (physics_->contains(id)) next.add(id);
   }
   selected_ = std::move(next);
   render_->select(selected_.ids());
@@ -199,19 +195,19 @@ void SandboxController::setSelection(const std::vector<std::string>& ids) {
   status();
 }
 
-std::vector<BodyEntry*> SandboxController::getSelected() const {
-  std::vector<BodyEntry*> entries;
-  entries.reserve(selected_.size());
+std::vector<std::string> SandboxController::getSelected() const {
+  std::vector<std::string> ids;
+  ids.reserve(selected_.size());
   for (const std::string& id : selected_.ids()) {
-    if (BodyEntry* entry = physics_->find(id)) entries.push_back(entry);
+    if (physics_->contains(id)) ids.push_back(id);
   }
-  return entries;
+  return ids;
 }
 
 void SandboxController::setMode(Mode mode) {
   replayExit();
   cancelPlacement();
-  if (mode != mode_) physics_->wind = Vec3(0, 0, 0);
+  if (mode != mode_) adjustPhysics([](PhysicsSettings& settings) { settings.wind = Vec3(0, 0, 0); });
   mode_ = mode;
   render_->buildMode(mode == Mode::build);
   if (mode == Mode::build) {
@@ -231,7 +227,9 @@ void SandboxController::setMode(Mode mode) {
 
 void SandboxController::setTool(Tool tool) {
   cancelPlacement();
-  if (tool_ == Tool::wind && tool != Tool::wind) physics_->wind = Vec3(0, 0, 0);
+  if (tool_ == Tool::wind && tool != Tool::wind) {
+    adjustPhysics([](PhysicsSettings& settings) { settings.wind = Vec3(0, 0, 0); });
+  }
   if (tool == Tool::build) {
     setMode(Mode::build);
     return;
@@ -258,9 +256,9 @@ void SandboxController::setCamera(CameraMode mode) {
 void SandboxController::viewFrom(const SceneCamera& view) { render_->camera().restore(view); }
 
 void SandboxController::focus() {
-  const std::vector<BodyEntry*> selection = getSelected();
+  const std::vector<std::string> selection = getSelected();
   if (selection.empty()) return;
-  render_->camera().lookAt(physics_->read(*selection.front()).position);
+  render_->camera().lookAt(physics_->read(selection.front())->position);
 }
 
 void SandboxController::navigate(const CameraInput& input) { render_->camera().input(input); }

@@ -104,7 +104,8 @@ inline constexpr double kClickSuppression = 90;   // ms after a gizmo drag durin
 inline constexpr std::string_view kFallbackName = "Molvar";
 inline constexpr std::size_t kNameUnits = 100;  // UTF-16 code units of a scene name
 
-class SandboxController {
+// The controller hears the physics world's reports itself, privately: nothing else assigns them.
+class SandboxController : private PhysicsListener {
  public:
   using UpdateUI = std::function<void(const SandboxStatus&)>;
   using Alert = std::function<void(std::string_view key)>;  // a text-catalogue key
@@ -117,7 +118,7 @@ class SandboxController {
   static std::unique_ptr<SandboxController> create(ControllerHost& host, const SceneDocument& initial,
                                                    const Preferences& prefs, UpdateUI updateUI, Alert alert,
                                                    std::string& error);
-  ~SandboxController();
+  ~SandboxController() override;
   SandboxController(const SandboxController&) = delete;
   SandboxController& operator=(const SandboxController&) = delete;
   // Stops the loop and the input, then releases the viewport, the physics world and the audio engine.
@@ -136,7 +137,7 @@ class SandboxController {
 
   // --- Selection, modes and tools ---------------------------------------------------------------------
   void setSelection(const std::vector<std::string>& ids);
-  std::vector<BodyEntry*> getSelected() const;  // the selected pieces that still exist, in order
+  std::vector<std::string> getSelected() const;  // the selected pieces that are still live, in order
   void setMode(Mode mode);
   void setTool(Tool tool);
   // The strength of the force tools, held from 0 to 1; anything but a number changes nothing.
@@ -170,6 +171,9 @@ class SandboxController {
   void setRate(double rate);
   void setGravity(double gravity);
   void clearDebris();
+  // A scripted action on the live world (molvar-cli's `act`, a take played back): the live scene is shown
+  // first. No undo point, since a script is no edit of the user's, and no status: a script says when.
+  void act(const std::function<void(PhysicsWorld&)>& action);
 
   // --- Pointer tools ----------------------------------------------------------------------------------
   // The piece under a viewport point, in window pixels, where the last drawn frame put the meshes.
@@ -212,7 +216,8 @@ class SandboxController {
   void restoreSnapshot();
 
   // --- What the interface reads -----------------------------------------------------------------------
-  PhysicsWorld& physics() { return *physics_; }
+  // The physics world as it stands (pieces, poses, bonds, settings); its changes go through the
+  // operations above.
   const PhysicsWorld& physics() const { return *physics_; }
   // The viewport as it stands (camera, meshes, gizmo); its changes go through the operations above.
   const Viewport& render() const { return *render_; }
@@ -255,6 +260,7 @@ class SandboxController {
   bool build(std::string& error);
   void wireCallbacks();
   void releaseAll();
+  friend struct ControllerProbe;  // the tests' stand-in for the engine's own reports
 
   // History parts: an undo point of the world as it is now (with the whole scene state when asked), pushing
   // one within the depth, and bringing one back.
@@ -270,17 +276,25 @@ class SandboxController {
   // What every load does to the world, the history aside.
   void replaceScene(const SceneDocument& document, bool newStart);
 
-  // Physics callbacks.
-  void added(const BodyEntry& entry);
-  void removed(const std::string& id);
-  void impact(const ImpactEvent& event);
+  // The physics world's reports.
+  void added(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override;
+  void removed(const std::string& id) override;
+  void impact(const ImpactEvent& event) override;
+  void fault() override;
+  // The world's settings record, copied, changed by `change` and handed back whole.
+  template <typename Change>
+  void adjustPhysics(Change change) {
+    PhysicsSettings settings = physics_->settings();
+    change(settings);
+    physics_->configure(std::move(settings));
+  }
 
   // Frame loop parts.
   void requestFrame();
   void drawFrame(double now, double t0, double alpha);
   void interpolate(double alpha);
   void refreshDebug(double now);
-  const BodyEntry* followTarget() const;
+  std::optional<Vec3> followTarget() const;
   void updateListener();
 
   // Replay parts.
@@ -299,8 +313,8 @@ class SandboxController {
   void placementClick(double x, double y);
   // What a press does by tool: the wind anywhere, and the selection edits and tools on a piece.
   void windPress(const std::optional<HitResult>& hit, const Vec3& dir);
-  void pressOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir, bool shift);
-  void toolOnPiece(const HitResult& hit, BodyEntry& entry, const Vec3& dir);
+  void pressOnPiece(const HitResult& hit, const Vec3& dir, bool shift);
+  void toolOnPiece(const HitResult& hit, const Vec3& dir);
 
   // Whether the slow motion and the click suppression have run out, on the host's clock.
   double now() const { return host_.now(); }

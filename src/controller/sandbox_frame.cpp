@@ -27,12 +27,14 @@ void SandboxController::tick(double now) {
   const double dt = loop_.elapsed(now);
   // An empty buffer or a clock behind the last frame means the world was rebuilt and restarted.
   recorder_.followClock(physics_->time());
-  if (const std::optional<double> rate = loop_.slowEnded(now)) physics_->rate = *rate;
+  if (const std::optional<double> rate = loop_.slowEnded(now)) {
+    adjustPhysics([&](PhysicsSettings& settings) { settings.rate = *rate; });
+  }
   if (recorder_.playing()) advancePlayback(dt);
   const double t0 = physics_->time();
-  const double rate = physics_->rate;
+  const double rate = physics_->settings().rate;
   const double alpha = !recorder_.showing() ? physics_->advance(dt) : 1;
-  if (!recorder_.showing() && physics_->playing) {
+  if (!recorder_.showing() && physics_->settings().playing) {
     loop_.keepPace(dt, physics_->time() - t0, rate);
   } else {
     loop_.holdPace();
@@ -43,19 +45,18 @@ void SandboxController::tick(double now) {
 
 void SandboxController::drawFrame(double now, double t0, double alpha) {
   const double frameDt = loop_.drawn(now);
-  PhysicsWorld& world = *physics_;
+  const PhysicsWorld& world = *physics_;
+  const PhysicsSettings& settings = world.settings();
   if (!recorder_.showing()) {
     // During a gizmo drag the meshes follow the gizmo instead.
     if (!isTransforming_) interpolate(alpha);
-    if (world.playing && recorder_.due(world.time())) recordFrame();
+    if (settings.playing && recorder_.due(world.time())) recordFrame();
     if (mode_ == Mode::lab) refreshDebug(now);
   }
-  const BodyEntry* target = followTarget();
+  const std::optional<Vec3> follow = followTarget();
   updateListener();
-  const double simDt = world.playing ? std::max(world.time() - t0, frameDt * world.rate) : 0;
-  std::optional<Vec3> follow;
-  if (target) follow = target->pose.pos;
-  render_->draw(frameDt, simDt, world.gravity(), world.wind, follow);
+  const double simDt = settings.playing ? std::max(world.time() - t0, frameDt * settings.rate) : 0;
+  render_->draw(frameDt, simDt, settings.gravity, settings.wind, follow);
   if (loop_.statusDue(now)) status();
 }
 
@@ -68,25 +69,29 @@ void SandboxController::refreshDebug(double now) {
   const DebugLines lines = physics_->debugLines();
   render_->showDebug(std::span<const float>(lines.vertices), std::span<const float>(lines.colors),
                      lines.contacts);
-  const std::vector<BodyEntry*> selection = getSelected();
+  const std::vector<std::string> selection = getSelected();
   if (selection.empty()) return;
-  const BodyEntry& primary = *selection.front();
-  const double speed2 = glm::dot(primary.speed, primary.speed);
+  const std::optional<Vec3> velocity = physics_->speedOf(selection.front());
+  const std::optional<PiecePose> primary = physics_->poseOf(selection.front());
+  if (!velocity || !primary) return;
+  const double speed2 = glm::dot(*velocity, *velocity);
   if (speed2 > kArrowSpeedFloor) {
     const double speed = std::sqrt(speed2);
-    render_->showArrow(primary.pose.pos, primary.speed / speed, std::min(1.0, speed / kArrowFullSpeed));
+    render_->showArrow(primary->pose.pos, *velocity / speed, std::min(1.0, speed / kArrowFullSpeed));
   }
 }
 
-const BodyEntry* SandboxController::followTarget() const {
+// Where the camera follows: the primary piece, or in debris mode the latest fragment when none is selected.
+std::optional<Vec3> SandboxController::followTarget() const {
+  std::optional<PiecePose> target;
   if (render_->camera().mode() == CameraMode::debris) {
-    if (!selected_.empty()) {
-      if (const BodyEntry* entry = physics_->find(selected_.ids().front())) return entry;
-    }
-    return lastDebris_ ? physics_->find(*lastDebris_) : nullptr;
+    if (!selected_.empty()) target = physics_->poseOf(selected_.ids().front());
+    if (!target && lastDebris_) target = physics_->poseOf(*lastDebris_);
+  } else if (const std::vector<std::string> selection = getSelected(); !selection.empty()) {
+    target = physics_->poseOf(selection.front());
   }
-  const std::vector<BodyEntry*> selection = getSelected();
-  return selection.empty() ? nullptr : selection.front();
+  if (!target) return std::nullopt;
+  return target->pose.pos;
 }
 
 void SandboxController::updateListener() {
@@ -101,9 +106,10 @@ void SandboxController::impact(const ImpactEvent& event) {
     render_->emitDust(event);
     render_->camera().jolt(event.power);
   }
-  audio_->impact(event, physics_->rate);
-  if (prefs_.autoSlow && event.broken && physics_->playing && loop_.startSlow(now(), physics_->rate)) {
-    physics_->rate = prefs_.slow;
+  const PhysicsSettings& settings = physics_->settings();
+  audio_->impact(event, settings.rate);
+  if (prefs_.autoSlow && event.broken && settings.playing && loop_.startSlow(now(), settings.rate)) {
+    adjustPhysics([&](PhysicsSettings& changed) { changed.rate = prefs_.slow; });
   }
 }
 

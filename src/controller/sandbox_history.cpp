@@ -10,7 +10,7 @@ HistoryEntry SandboxController::currentEntry(bool whole) const {
     state->id = sceneId_;
     state->name = name_;
     state->gravity = physics_->gravity();
-    state->rate = physics_->rate;
+    state->rate = physics_->settings().rate;
     state->environment = environment_;
     state->light = light_;
     state->camera = render_->camera().read();

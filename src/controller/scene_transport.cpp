@@ -66,8 +66,9 @@ void SandboxController::clearTransient() {
 void SandboxController::applyState(const SceneState& state) {
   sceneId_ = state.id;
   name_ = state.name;
+  // Always set, even when it is the world's already: setting it wakes every dynamic body.
   physics_->setGravity(state.gravity);
-  physics_->rate = state.rate;
+  adjustPhysics([&](PhysicsSettings& settings) { settings.rate = state.rate; });
   setEnvironment(state.environment, false);
   setLight(state.light);
   render_->camera().restore(state.camera);
@@ -88,9 +89,9 @@ void SandboxController::reset() {
 }
 
 void SandboxController::play(std::optional<bool> flag) {
-  const bool playing = flag.value_or(!physics_->playing);
+  const bool playing = flag.value_or(!physics_->settings().playing);
   if (playing) replayExit();
-  physics_->playing = playing;
+  adjustPhysics([&](PhysicsSettings& settings) { settings.playing = playing; });
   syncTransform();
   status();
 }
@@ -104,13 +105,22 @@ void SandboxController::singleStep() {
 
 void SandboxController::setRate(double rate) {
   loop_.cancelSlow();
-  if (std::isfinite(rate)) physics_->rate = std::clamp(rate, kSceneSpeeds.front(), kSceneSpeeds.back());
+  if (std::isfinite(rate)) {
+    adjustPhysics([&](PhysicsSettings& settings) {
+      settings.rate = std::clamp(rate, kSceneSpeeds.front(), kSceneSpeeds.back());
+    });
+  }
   status();
 }
 
 void SandboxController::setGravity(double gravity) {
   if (std::isfinite(gravity)) physics_->setGravity(gravity);
   status();
+}
+
+void SandboxController::act(const std::function<void(PhysicsWorld&)>& action) {
+  replayExit();
+  action(*physics_);
 }
 
 void SandboxController::clearDebris() {

@@ -80,7 +80,7 @@ void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyE
       if (!moving) continue;
       const std::optional<Movement> movement = movementOf(moving->data.material);
       if (!movement) continue;
-      impact({moving->pose.pos, kMovementPower, moving->data.material, false, movement});
+      listener_->impact({moving->pose.pos, kMovementPower, moving->data.material, false, movement});
       return;
     }
     return;
@@ -102,7 +102,7 @@ void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate&
   const Material material = entry->data.material;
   if (split(*entry, candidate.power, candidate.dir, candidate.point)) return;
   if (candidate.power > kEventFloor)
-    impact({candidate.point, candidate.power, material, false, std::nullopt});
+    listener_->impact({candidate.point, candidate.power, material, false, std::nullopt});
 }
 
 bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 point) {
@@ -138,7 +138,7 @@ bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 po
   shards_.insert_or_assign(source.id, std::move(cut));
   remove(source.id);
   for (Piece& piece : pieces) add(std::move(piece));
-  impact({point, power, source.material, true, std::nullopt});
+  listener_->impact({point, power, source.material, true, std::nullopt});
   return true;
 }
 
@@ -158,7 +158,7 @@ void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity
   const Material material = entry.data.material;
   releaseBonds(id, power);
   if (BodyEntry* struck = entries_.find(id)) impulse(*struck, along, hitPush(power), at);
-  impact({at, power, material, false, std::nullopt});
+  listener_->impact({at, power, material, false, std::nullopt});
 }
 
 // The pair's latest solver contact as the report gives it, or the fallback once either collider has gone

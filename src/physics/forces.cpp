@@ -188,7 +188,7 @@ void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double stren
 }
 
 void PhysicsWorld::applyWind(BodyEntry& entry) {
-  const Vec3 held = clampedComponents(wind, kGreatestWind);
+  const Vec3 held = clampedComponents(settings_.wind, kGreatestWind);
   const double strength = glm::dot(held, held);
   if (!entry.dynamic() || !(strength > kWindFloor)) return;
   const double mass = massOf(*entry.body);

@@ -31,23 +31,23 @@ double steadySeconds() {
 }
 
 double PhysicsWorld::advance(double dt) {
-  if (!playing) return 1;
+  if (!settings_.playing) return 1;
   const double frame = std::isfinite(dt) ? clamp(dt, 0, kLongestFrame) : 0;
-  left_ = std::min(left_ + frame * rate, kMostStepsOwed * kStepLength);
+  left_ = std::min(left_ + frame * settings_.rate, kMostStepsOwed * kStepLength);
   faulted_ = false;
-  const double start = workClock();
+  const double start = settings_.workClock();
   while (left_ >= kStepLength - kStepSlack && !faulted_) {
     step();
     left_ = std::max(0.0, left_ - kStepLength);
     // What the budget could not step is let go; the fraction of a step stays for interpolation.
-    if (left_ >= kStepLength - kStepSlack && workClock() - start >= kStepBudget)
+    if (left_ >= kStepLength - kStepSlack && settings_.workClock() - start >= kStepBudget)
       left_ = std::fmod(left_, kStepLength);
   }
   return std::min(1.0, left_ / kStepLength);
 }
 
 void PhysicsWorld::step() {
-  if (journal && journalDepth_ == 0) journal->stepping(*this);
+  if (journal_ && journalDepth_ == 0) journal_->stepping(*this);
   const Quiet quiet(*this);
   moveGrabAnchor();
   sampleBodies();
@@ -132,7 +132,7 @@ void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
   }
   remove(id);
   faulted_ = true;
-  fault();
+  listener_->fault();
 }
 
 void PhysicsWorld::restoreOwnBody(BodyEntry& entry) {

@@ -156,7 +156,37 @@ class OverlapTest : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : world_(makeWorld(kDefaultGravity)) {}
+namespace {
+
+// The listener of a world that nobody listens to.
+PhysicsListener& silent() {
+  static PhysicsListener nobody;
+  return nobody;
+}
+
+}  // namespace
+
+void PhysicsListener::added(const Piece&, const Pose&, const std::optional<Shard>&) {}
+void PhysicsListener::removed(const std::string&) {}
+void PhysicsListener::impact(const ImpactEvent&) {}
+void PhysicsListener::fault() {}
+
+PhysicsWorld::PhysicsWorld() : world_(makeWorld(kDefaultGravity)), listener_(&silent()) {
+  settings_.gravity = -world_->dynamics().getGravity().y();
+}
+
+void PhysicsWorld::listen(PhysicsListener* listener) { listener_ = listener ? listener : &silent(); }
+
+void PhysicsWorld::announce() const {
+  for (const BodyEntry& entry : entries_) listener_->added(entry.data, entry.pose, entry.shard);
+}
+
+void PhysicsWorld::configure(PhysicsSettings settings) {
+  const double gravity = settings.gravity;
+  settings.gravity = settings_.gravity;
+  settings_ = std::move(settings);
+  if (gravity != settings_.gravity) setGravity(gravity);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   if (world_) dispose();
@@ -168,12 +198,11 @@ void PhysicsWorld::setGravity(double g) {
   const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::setGravity, .value = g}; });
   const double clamped = clamp(g, kLeastGravity, kGreatestGravity);
   world_->dynamics().setGravity(btVector3(0, static_cast<btScalar>(-clamped), 0));
+  settings_.gravity = -world_->dynamics().getGravity().y();
   for (BodyEntry& entry : entries_) {
     if (entry.dynamic()) movingBody(entry).activate(true);
   }
 }
-
-double PhysicsWorld::gravity() const { return -world_->dynamics().getGravity().y(); }
 
 std::size_t PhysicsWorld::dynamicCount() const {
   std::size_t count = 0;
@@ -227,7 +256,7 @@ BodyEntry* PhysicsWorld::add(Piece piece) {
 
   BodyEntry& stored = entries_.insert(std::move(entry));
   colliders_.emplace(stored.handle, &stored);
-  added(stored);
+  listener_->added(stored.data, stored.pose, stored.shard);
   return &stored;
 }
 
@@ -267,7 +296,7 @@ void PhysicsWorld::remove(const std::string& id) {
   world_->wakeTouching(*taken->body);
   world_->dynamics().removeRigidBody(taken->body.get());
   taken.reset();
-  removed(removedId);
+  listener_->removed(removedId);
 }
 
 void PhysicsWorld::clearDebris() {
@@ -310,17 +339,18 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
     return WorldChange{.kind = WorldChange::Kind::replaceWorld, .pieces = pieces, .bonds = bonds, .value = g};
   });
   endGrab();
-  for (const std::string& id : entries_.ids()) removed(id);
+  for (const std::string& id : entries_.ids()) listener_->removed(id);
   releaseEngineObjects();
   disposeShards();
   queue_.clear();
   world_ = makeWorld(g);
+  settings_.gravity = -world_->dynamics().getGravity().y();
   steps_ = 0;
   time_ = 0;
   left_ = 0;
   contacts_.clear();
-  wind = {0, 0, 0};
-  playing = false;
+  settings_.wind = {0, 0, 0};
+  settings_.playing = false;
   for (const Piece& piece : pieces) add(piece);
   // A bond whose pieces were refused, or that repeats a pair, is skipped. The groups are formed once all
   // bonds are in.

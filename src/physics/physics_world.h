@@ -3,11 +3,12 @@
 //
 //   Building        makeWorld, replaceWorld, dispose
 //   Bodies          add, remove, clearDebris, overlaps, read, snapshot, shardFor, colliderFor
-//   Records         poses, poseOf, mass, debugLines (world_records.cpp)
+//   Records         by piece id: contains, pieceIds, read, poses, poseOf, speedOf, mass, counts, debugLines,
+//                   and the tools by id (world_records.cpp)
 //   Stepping        advance (real time → whole steps), step (one step: pose guard, contact reports)
-//   Settings        setGravity, gravity, dynamicCount; the public fields playing, rate, wind
-//   Callbacks       added, removed, impact, fault (plain fields, assigned once by the owner)
-//   Journal         `journal`: every change from outside, before it is made (world_journal.h)
+//   Settings        settings, configure (PhysicsSettings: playing, rate, wind, gravity, the work clock)
+//   Listener        listen (PhysicsListener: added, removed, impact, fault), announce
+//   Journal         setJournal: every change from outside, before it is made (world_journal.h)
 //
 // Bonds, impacts and the grab/force tools build on this class; `step` marks where each of them acts.
 #pragma once
@@ -87,6 +88,29 @@ inline constexpr double kGrabDamping = 16;
 inline constexpr double kGrabTravelPerStep = 0.24;  // metres the anchor moves at most per step (14.4 m/s)
 inline constexpr double kWindFloor = 0.01;  // squared wind (m/s²)² at or below which wind does nothing
 
+// What callers change of the simulation, in one record: read with `settings`, changed with `configure`.
+struct PhysicsSettings {
+  bool playing = false;              // whether `advance` steps
+  double rate = 1;                   // playback rate, 0.1 to 4
+  Vec3 wind{0, 0, 0};                // acceleration on dynamic bodies, m/s²
+  double gravity = kDefaultGravity;  // downward, m/s², as the engine holds it
+  // Seconds on a monotonic clock, read around the steps of `advance` to hold them to the step budget.
+  std::function<double()> workClock = steadySeconds;
+};
+
+// What the world reports, synchronously from inside the operation that causes it. Every report does
+// nothing unless overridden.
+class PhysicsListener {
+ public:
+  virtual ~PhysicsListener() = default;
+  // A body was made for the piece (as it was added, where it stands, its shard cell when it is one).
+  virtual void added(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard);
+  virtual void removed(const std::string& id);  // the piece's body is gone
+  virtual void impact(const ImpactEvent& event);
+  // A body's position stopped being finite; the body has been removed.
+  virtual void fault();
+};
+
 class PhysicsWorld {
  public:
   PhysicsWorld();
@@ -97,8 +121,17 @@ class PhysicsWorld {
   // A fresh engine world with the ground and gravity g (not clamped).
   static std::unique_ptr<EngineWorld> makeWorld(double g);
 
-  void setGravity(double g);  // clamped to [kLeastGravity, kGreatestGravity]; wakes every dynamic body
-  double gravity() const;
+  const PhysicsSettings& settings() const { return settings_; }
+  // Takes the whole record; a gravity that differs from the world's is clamped to [kLeastGravity,
+  // kGreatestGravity] and wakes every dynamic body.
+  void configure(PhysicsSettings settings);
+  void setGravity(double g);  // `configure` with only the gravity changed
+  // `configure` with one plain field changed.
+  void setPlaying(bool playing) { settings_.playing = playing; }
+  void setRate(double rate) { settings_.rate = rate; }
+  void setWind(const Vec3& wind) { settings_.wind = wind; }
+  void setWorkClock(std::function<double()> clock) { settings_.workClock = std::move(clock); }
+  double gravity() const { return settings_.gravity; }
   std::size_t dynamicCount() const;
 
   // The cut cell of a shard piece, from the cache or cut now; nothing for a piece without a fragment or
@@ -119,10 +152,18 @@ class PhysicsWorld {
   void clearDebris();    // removes every shard piece, then empties the shard cache
   void disposeShards();  // empties the shard cache
 
-  // Records by piece id, for the drawing and the interface: where each live piece is now and was before
-  // the latest step, one piece's, and a piece's mass in kg (0 for a fixed or unknown piece).
+  // Records by piece id, for the drawing and the interface: whether a piece is live, the live ids in
+  // insertion order, a piece as `read` gives it, where each live piece is now and was before the latest
+  // step, one piece's, its linear velocity at the start of the latest step, and its mass in kg (0 for a
+  // fixed or unknown piece).
+  bool contains(const std::string& id) const { return entries_.contains(id); }
+  std::vector<std::string> pieceIds() const { return entries_.ids(); }
+  std::size_t pieceCount() const { return entries_.size(); }
+  std::size_t debrisCount() const;  // live pieces with a fragment record
+  std::optional<Piece> read(const std::string& id) const;
   std::vector<PiecePose> poses() const;
   std::optional<PiecePose> poseOf(const std::string& id) const;
+  std::optional<Vec3> speedOf(const std::string& id) const;
   double mass(const std::string& id) const;
   // The engine's wireframe of every collider and the latest contact points, for the lab view.
   DebugLines debugLines();
@@ -134,6 +175,16 @@ class PhysicsWorld {
   void replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g);
   // Sets the clock of a world just rebuilt from a recorded moment, so that it goes on from that moment.
   void resumeClock(double time, long long steps);
+
+  // The one listener of the world's reports; nullptr (the start) reports to nobody. The listener must
+  // outlive the world or be replaced first.
+  void listen(PhysicsListener* listener);
+  // Reports every live piece as `added` again, in insertion order, for a listener that let go of them.
+  void announce() const;
+  // The journal told of every change from outside and of every step; nullptr (the start) keeps none. Not
+  // owned: it must outlive the world or be taken off first.
+  void setJournal(WorldJournal* journal) { journal_ = journal; }
+  const WorldJournal* journal() const { return journal_; }
 
   // Steps the whole steps that dt seconds of real time owe while playing, within the step budget;
   // returns the fraction of a step by which drawing interpolates from `last` to `pose`, or 1 when
@@ -188,6 +239,20 @@ class PhysicsWorld {
   // are tested and it is pushed along `direction`. Raises exactly one event either way.
   void hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point);
 
+  // The tools by piece id, for callers outside the world: as above, on the live piece; nothing (false)
+  // for an id that is not live. A hit without a point strikes the piece's centre.
+  bool startGrab(const std::string& id, const Vec3& point);
+  void impulse(const std::string& id, const Vec3& direction, double strength,
+               const std::optional<Vec3>& point = std::nullopt);
+  void hit(const std::string& id, const Vec3& direction, double intensity,
+           const std::optional<Vec3>& point = std::nullopt);
+  bool split(const std::string& id, double power, const Vec3& direction,
+             const std::optional<Vec3>& point = std::nullopt);
+  // Names a live piece; false for an id that is not live. Only the record changes: the body stays.
+  bool rename(const std::string& id, std::string name);
+  bool grabbing() const { return grab_.has_value(); }
+  std::optional<Vec3> grabTarget() const;  // where the held piece is dragged to
+
   void endGrab();
   void dispose();  // releases the engine; the world is not used afterwards
 
@@ -205,7 +270,7 @@ class PhysicsWorld {
   long long steps() const { return steps_; }
   const std::vector<Vec3>& contacts() const { return contacts_; }
 
-  // The world's state, in the order of its record. The owner writes the public fields directly.
+  // The world's state, in the order of its record.
  private:
   std::unique_ptr<EngineWorld> world_;
   std::vector<ContactReport> queue_;  // the contact-force reports of the latest step
@@ -216,26 +281,12 @@ class PhysicsWorld {
   std::map<std::string, std::vector<Shard>> shards_;  // source piece id → its cut
   double left_ = 0;                                   // simulated seconds accumulated but not yet stepped
   std::optional<GrabState> grab_;
-
- public:
-  bool playing = false;  // whether `advance` steps
-
- private:
   double time_ = 0;
   long long steps_ = 0;
-
- public:
-  double rate = 1;  // playback rate, 0.1 to 4
-  // Seconds on a monotonic clock, read around the steps of `advance` to hold them to the step budget.
-  std::function<double()> workClock = steadySeconds;
-  Vec3 wind{0, 0, 0};  // acceleration on dynamic bodies, m/s²
-  std::function<void(const BodyEntry&)> added = [](const BodyEntry&) {};
-  std::function<void(const std::string&)> removed = [](const std::string&) {};
-  std::function<void(const ImpactEvent&)> impact = [](const ImpactEvent&) {};
+  PhysicsSettings settings_;
+  PhysicsListener* listener_;  // never null: a silent one when nobody listens
   // Told of every change from outside and of every step while set; not owned.
-  WorldJournal* journal = nullptr;
-
- private:
+  WorldJournal* journal_ = nullptr;
   std::vector<Vec3> contacts_;  // contact points of the latest step, for the lab view
 
   // The journal hears only the outermost change; what that change does in turn is part of replaying it.
@@ -248,16 +299,11 @@ class PhysicsWorld {
   };
   template <typename MakeChange>
   Quiet tell(MakeChange make) {
-    if (journal && journalDepth_ == 0) journal->change(*this, make());
+    if (journal_ && journalDepth_ == 0) journal_->change(*this, make());
     return Quiet(*this);
   }
   int journalDepth_ = 0;
 
- public:
-  // A body's position stopped being finite; the body has been removed.
-  std::function<void()> fault = [] {};
-
- private:
   // What the pose guard does with a body: keep its new pose, stop it at its last one, or drop it.
   enum class Verdict { keep, stop, drop };
 

@@ -2,8 +2,9 @@
 // run can be kept as the calls that made it and played again step for step on another world.
 //
 // Only the outermost call is told: the adds inside `replaceWorld`, the removal inside `clearDebris`, the
-// splits and releases a `hit` or a step makes are what replaying the outer call makes again. The fields
-// `playing`, `rate` and `wind` are plain; a journal reads them at `stepping`, the only moment they act.
+// splits and releases a `hit` or a step makes are what replaying the outer call makes again. The
+// settings `playing`, `rate` and `wind` are plain values; a journal reads them at `stepping`, the only
+// moment they act.
 #pragma once
 
 #include <optional>

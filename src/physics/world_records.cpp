@@ -1,5 +1,6 @@
-// The records the physics world hands the rest of the program by piece id: poses for drawing, a piece's
-// mass for the inspector and the engine's wireframe for the lab view.
+// The records the physics world hands the rest of the program by piece id (pieces, poses for drawing, a
+// piece's mass for the inspector, the engine's wireframe for the lab view) and the tools by id, so that
+// no caller outside the world holds one of its entries.
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/physics_world.h"
@@ -46,6 +47,24 @@ std::optional<PiecePose> PhysicsWorld::poseOf(const std::string& id) const {
   return poseRecord(*entry);
 }
 
+std::size_t PhysicsWorld::debrisCount() const {
+  std::size_t count = 0;
+  for (const BodyEntry& entry : entries()) count += entry.data.fragment ? 1 : 0;
+  return count;
+}
+
+std::optional<Piece> PhysicsWorld::read(const std::string& id) const {
+  const BodyEntry* entry = find(id);
+  if (!entry) return std::nullopt;
+  return read(*entry);
+}
+
+std::optional<Vec3> PhysicsWorld::speedOf(const std::string& id) const {
+  const BodyEntry* entry = find(id);
+  if (!entry) return std::nullopt;
+  return entry->speed;
+}
+
 double PhysicsWorld::mass(const std::string& id) const {
   const BodyEntry* entry = find(id);
   if (!entry || !entry->body) return 0;
@@ -62,6 +81,45 @@ DebugLines PhysicsWorld::debugLines() {
   dynamics.setDebugDrawer(nullptr);
   lines.contacts = contacts();
   return lines;
+}
+
+// --- The tools by id --------------------------------------------------------------------------------------
+
+bool PhysicsWorld::startGrab(const std::string& id, const Vec3& point) {
+  BodyEntry* entry = find(id);
+  return entry && startGrab(*entry, point);
+}
+
+void PhysicsWorld::impulse(const std::string& id, const Vec3& direction, double strength,
+                           const std::optional<Vec3>& point) {
+  if (BodyEntry* entry = find(id)) impulse(*entry, direction, strength, point);
+}
+
+void PhysicsWorld::hit(const std::string& id, const Vec3& direction, double intensity,
+                       const std::optional<Vec3>& point) {
+  BodyEntry* entry = find(id);
+  if (!entry) return;
+  // `hit` takes the point by reference and may split the piece: the centre is copied first.
+  const Vec3 at = point.value_or(entry->pose.pos);
+  hit(*entry, direction, intensity, at);
+}
+
+bool PhysicsWorld::rename(const std::string& id, std::string name) {
+  BodyEntry* entry = find(id);
+  if (!entry) return false;
+  entry->data.name = std::move(name);
+  return true;
+}
+
+bool PhysicsWorld::split(const std::string& id, double power, const Vec3& direction,
+                         const std::optional<Vec3>& point) {
+  BodyEntry* entry = find(id);
+  return entry && split(*entry, power, direction, point.value_or(entry->pose.pos));
+}
+
+std::optional<Vec3> PhysicsWorld::grabTarget() const {
+  if (!grab_) return std::nullopt;
+  return grab_->target;
 }
 
 }  // namespace molvar

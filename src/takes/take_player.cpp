@@ -25,23 +25,12 @@ void applyChange(PhysicsWorld& world, const WorldChange& c) {
     case Kind::setGravity: world.setGravity(c.value); break;
     case Kind::clearDebris: world.clearDebris(); break;
     case Kind::disposeShards: world.disposeShards(); break;
-    case Kind::startGrab:
-      if (BodyEntry* entry = world.find(c.id)) world.startGrab(*entry, c.vector);
-      break;
+    case Kind::startGrab: world.startGrab(c.id, c.vector); break;
     case Kind::moveGrab: world.moveGrab(c.vector); break;
     case Kind::endGrab: world.endGrab(); break;
-    case Kind::impulse:
-      if (BodyEntry* entry = world.find(c.id)) world.impulse(*entry, c.vector, c.value, c.point);
-      break;
-    case Kind::hit:
-      if (BodyEntry* entry = world.find(c.id))
-        world.hit(*entry, c.vector, c.value, c.point.value_or(entry->pose.pos));
-      break;
-    case Kind::split:
-      if (BodyEntry* entry = world.find(c.id)) {
-        world.split(*entry, c.value, c.vector, c.point.value_or(entry->pose.pos));
-      }
-      break;
+    case Kind::impulse: world.impulse(c.id, c.vector, c.value, c.point); break;
+    case Kind::hit: world.hit(c.id, c.vector, c.value, c.point); break;
+    case Kind::split: world.split(c.id, c.value, c.vector, c.point); break;
   }
 }
 
@@ -54,7 +43,7 @@ void TakePlayer::rewind(PhysicsWorld& world, TakeViewer* viewer) {
   const SceneDocument& start = take_->start;
   world.replaceWorld(start.pieces, start.bonds, start.gravity);
   rate_ = start.speed;
-  world.rate = rate_;
+  world.setRate(rate_);
   position_ = 0;
   next_ = 0;
   owed_ = 0;
@@ -64,10 +53,10 @@ void TakePlayer::rewind(PhysicsWorld& world, TakeViewer* viewer) {
 void TakePlayer::apply(PhysicsWorld& world, const TakeEvent& event, TakeViewer* viewer) {
   switch (event.kind) {
     case TakeEvent::Kind::world: applyChange(world, event.change); break;
-    case TakeEvent::Kind::wind: world.wind = event.wind; break;
+    case TakeEvent::Kind::wind: world.setWind(event.wind); break;
     case TakeEvent::Kind::rate:
       rate_ = event.rate;
-      world.rate = rate_;
+      world.setRate(rate_);
       break;
     case TakeEvent::Kind::camera:
       if (viewer) viewer->view(event.camera);
@@ -79,7 +68,7 @@ void TakePlayer::playTo(PhysicsWorld& world, long long step, TakeViewer* viewer)
   const std::vector<TakeEvent>& events = take_->events;
   const long long target = std::clamp(step, 0LL, take_->steps);
   // The world's own stepping stays off: only the take moves it.
-  world.playing = false;
+  world.setPlaying(false);
   while (true) {
     while (next_ < events.size() && events[next_].step == position_ &&
            (position_ < target || target == take_->steps)) {
@@ -133,7 +122,7 @@ void TakePlayer::seek(PhysicsWorld& world, long long step, TakeViewer* viewer) {
     if (events[i].kind == TakeEvent::Kind::rate) rate_ = events[i].rate;
     if (events[i].kind == TakeEvent::Kind::camera) camera = &events[i].camera;
   }
-  world.rate = rate_;
+  world.setRate(rate_);
   if (viewer) viewer->view(*camera);
   position_ = events[*checkpoint].step;
   next_ = *checkpoint;

@@ -38,15 +38,15 @@ void TakeRecorder::change(const PhysicsWorld&, const WorldChange& change) {
 }
 
 void TakeRecorder::stepping(const PhysicsWorld& world) {
-  if (world.wind != wind_) {
-    wind_ = world.wind;
+  if (world.settings().wind != wind_) {
+    wind_ = world.settings().wind;
     TakeEvent event;
     event.kind = TakeEvent::Kind::wind;
     event.wind = wind_;
     push(std::move(event));
   }
-  if (world.rate != rate_) {
-    rate_ = world.rate;
+  if (world.settings().rate != rate_) {
+    rate_ = world.settings().rate;
     TakeEvent event;
     event.kind = TakeEvent::Kind::rate;
     event.rate = rate_;

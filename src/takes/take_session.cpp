@@ -18,16 +18,16 @@ Result<std::shared_ptr<TakeSession>> TakeSession::start(SandboxController& contr
 }
 
 TakeSession::TakeSession(SandboxController& controller, SceneDocument start) : controller_(controller) {
-  PhysicsWorld& world = controller.physics();
-  const bool playing = world.playing;
-  const double rate = world.rate;
-  world.replaceWorld(start.pieces, start.bonds, start.gravity);
-  world.playing = playing;
-  world.rate = rate;
   const SandboxController* viewed = &controller;
-  recorder_ = std::make_unique<TakeRecorder>(std::move(start), std::string(kVersion),
-                                             [viewed] { return viewed->render().camera().read(); });
-  world.journal = recorder_.get();
+  controller.act([&](PhysicsWorld& world) {
+    const PhysicsSettings kept = world.settings();
+    world.replaceWorld(start.pieces, start.bonds, start.gravity);
+    world.setPlaying(kept.playing);
+    world.setRate(kept.rate);
+    recorder_ = std::make_unique<TakeRecorder>(std::move(start), std::string(kVersion),
+                                               [viewed] { return viewed->render().camera().read(); });
+    world.setJournal(recorder_.get());
+  });
 }
 
 TakeSession::~TakeSession() { detach(); }
@@ -35,8 +35,8 @@ TakeSession::~TakeSession() { detach(); }
 void TakeSession::detach() {
   if (!recording_) return;
   recording_ = false;
-  if (!controller_.disposed() && controller_.physics().journal == recorder_.get()) {
-    controller_.physics().journal = nullptr;
+  if (!controller_.disposed() && controller_.physics().journal() == recorder_.get()) {
+    controller_.act([](PhysicsWorld& world) { world.setJournal(nullptr); });
   }
 }
 

@@ -53,15 +53,15 @@ TEST(Construction, LosingAndRegainingTheContextPublishesAtOnce) {
 TEST(Construction, AFaultPausesAndRaisesInvalidPhysics) {
   ControllerRig rig(testScene());
   rig->play(true);
-  rig->physics().fault();
-  EXPECT_FALSE(rig->physics().playing);
+  ControllerProbe::listener(*rig).fault();
+  EXPECT_FALSE(rig->physics().settings().playing);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"invalidPhysics"});
 }
 
 TEST(Construction, RemovedPiecesLoseTheirMeshAndLeaveTheSelection) {
   ControllerRig rig(testScene());
   rig->setSelection({"a", "b"});
-  rig->physics().remove("a");
+  ControllerProbe::world(*rig).remove("a");
   EXPECT_FALSE(rig.view().meshes.contains("a"));
   EXPECT_FALSE(rig->liveVisuals().contains("a"));
   EXPECT_EQ(rig->selected().ids(), std::vector<std::string>{"b"});

@@ -15,6 +15,23 @@
 #include "scene/pieces.h"
 #include "stage/headless/headless_viewport.h"
 
+namespace molvar {
+
+// What no user operation does, done to a controller's world as the engine itself would: a fault, an
+// impact of a chosen strength, a piece gone or grown by itself, a script that changes the settings.
+struct ControllerProbe {
+  static PhysicsWorld& world(SandboxController& controller) { return *controller.physics_; }
+  static PhysicsListener& listener(SandboxController& controller) { return controller; }
+  template <typename Change>
+  static void adjust(SandboxController& controller, Change change) {
+    PhysicsSettings settings = controller.physics().settings();
+    change(settings);
+    world(controller).configure(std::move(settings));
+  }
+};
+
+}  // namespace molvar
+
 namespace molvar::testing {
 
 struct DrawCall {
@@ -179,6 +196,10 @@ class FakeHost : public ControllerHost {
     return made;
   }
   AudioEngineOptions audioOptions() override { return {}; }
+  // The step budget's clock stands still: a loaded machine never drops a step a test counts on.
+  std::function<double()> workClock() const override {
+    return [] { return 0.0; };
+  }
 
   // Delivers the pending display frame at `timestamp` ms; false when none was asked for.
   bool frame(double timestamp) {
@@ -189,6 +210,8 @@ class FakeHost : public ControllerHost {
     return true;
   }
 };
+
+using molvar::ControllerProbe;
 
 // A controller on a fake host, with every status and alert it raised.
 struct ControllerRig {
@@ -202,8 +225,6 @@ struct ControllerRig {
     controller = SandboxController::create(
         host, document, prefs, [this](const SandboxStatus& s) { statuses.push_back(s); },
         [this](std::string_view key) { alerts.emplace_back(key); }, error);
-    // The step budget's clock stands still: a loaded machine never drops a step a test counts on.
-    if (controller) controller->physics().workClock = [] { return 0.0; };
   }
   SandboxController& operator*() { return *controller; }
   SandboxController* operator->() { return controller.get(); }
@@ -239,7 +260,7 @@ inline SceneDocument testScene() {
 
 // Adds a breakable cube "c" resting on the ground away from the others and breaks it into shards.
 inline bool shatterPiece(SandboxController& controller) {
-  PhysicsWorld& world = controller.physics();
+  PhysicsWorld& world = ControllerProbe::world(controller);
   BodyEntry* entry = world.add(testPiece(Shape::cube, {5, 0.46, 5}, "c"));
   return entry && world.split(*entry, 1000, {0, -1, 0}, {5, 0.46, 5});
 }

@@ -10,7 +10,7 @@ namespace {
 class Editing : public ::testing::Test {
  protected:
   void SetUp() override { rig->setMode(Mode::build); }
-  Piece live(const std::string& id) { return rig->physics().read(*rig->physics().find(id)); }
+  Piece live(const std::string& id) { return (*rig->physics().read(id)); }
   // A gizmo drag of the selection from its pivot to `pivot`.
   void drag(const PivotPose& pivot) {
     rig.view().dragging(true);
@@ -91,7 +91,7 @@ TEST_F(Editing, RotateTurnsEachPieceAboutItsOwnCentreAndKeepsBonds) {
   EXPECT_NEAR(glm::angle(turned), std::numbers::pi / 12, 1e-6);
   EXPECT_NEAR(live("b").position.x, 0, 1e-6);
   EXPECT_EQ(rig->physics().bonds().size(), 1u);
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
 }
 
 TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
@@ -119,8 +119,8 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
   rig->setIntensity(1);
   pressOn(rig, "c");
   std::string shard;
-  for (const BodyEntry& entry : rig->physics().entries()) {
-    if (entry.data.fragment) shard = entry.data.id;
+  for (const Piece& piece : rig->physics().snapshot()) {
+    if (piece.fragment) shard = piece.id;
   }
   ASSERT_FALSE(shard.empty());
   const std::size_t history = rig->history().undoable().size();
@@ -186,18 +186,18 @@ TEST_F(Editing, DuplicateCopiesBesideAndSelectsTheCopies) {
   EXPECT_NEAR(live(copy).position.z, 0.31, 1e-6);
   EXPECT_EQ(rig->history().undoable().size(), 1u);
   rig->undo();
-  EXPECT_FALSE(rig->physics().find(copy));
+  EXPECT_FALSE(rig->physics().contains(copy));
 }
 
 TEST_F(Editing, DeleteRemovesTheSelectionWithAnUndoPoint) {
   rig->setSelection({"a", "c"});
   rig->deleteSelected();
-  EXPECT_FALSE(rig->physics().find("a"));
-  EXPECT_FALSE(rig->physics().find("c"));
+  EXPECT_FALSE(rig->physics().contains("a"));
+  EXPECT_FALSE(rig->physics().contains("c"));
   EXPECT_TRUE(rig->selected().empty());
   rig->undo();
-  EXPECT_TRUE(rig->physics().find("a"));
-  EXPECT_TRUE(rig->physics().find("c"));
+  EXPECT_TRUE(rig->physics().contains("a"));
+  EXPECT_TRUE(rig->physics().contains("c"));
 }
 
 TEST_F(Editing, DropLiftsWholePiecesMakesThemDynamicAndPlays) {
@@ -206,7 +206,7 @@ TEST_F(Editing, DropLiftsWholePiecesMakesThemDynamicAndPlays) {
   rig->drop();
   EXPECT_EQ(live("slab").kind, BodyKind::dynamic);
   EXPECT_NEAR(live("slab").position.y, 0.26 + 3, 1e-5);
-  EXPECT_TRUE(rig->physics().playing);
+  EXPECT_TRUE(rig->physics().settings().playing);
 }
 
 TEST_F(Editing, ADropOverTheTopOfTheStageIsRefused) {
@@ -217,7 +217,7 @@ TEST_F(Editing, ADropOverTheTopOfTheStageIsRefused) {
   rig->drop();
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_NEAR(live("a").position.y, 218, 1e-3);
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
 }
 
 TEST_F(Editing, TheGizmoShowsOnlyWhileBuildingAPausedSceneOfWholePieces) {

@@ -24,12 +24,12 @@ Preferences slowing(bool autoSlow = true) {
 
 TEST(ImpactFeedback, AnImpactRaisesDustAndJoltsTheCameraButAMovementSoundDoesNot) {
   ControllerRig rig(testScene(), slowing(false));
-  rig->physics().impact(breaking(false));
+  ControllerProbe::listener(*rig).impact(breaking(false));
   EXPECT_EQ(rig.view().dust.size(), 1u);
   EXPECT_GT(rig.view().rig.shake(), 0);
   ImpactEvent rolling = breaking(false);
   rolling.movement = Movement::roll;
-  rig->physics().impact(rolling);
+  ControllerProbe::listener(*rig).impact(rolling);
   EXPECT_EQ(rig.view().dust.size(), 1u);
 }
 
@@ -52,9 +52,9 @@ TEST(ImpactFeedback, SlowMotionStartsOnlyForABreakWhilePlayingAtFullRate) {
     ControllerRig rig(testScene(), slowing(c.autoSlow));
     rig->play(c.playing);
     rig->setRate(c.rate);
-    rig->physics().impact(breaking(c.broken));
+    ControllerProbe::listener(*rig).impact(breaking(c.broken));
     EXPECT_EQ(rig->frameLoop().slowUntil() != 0, c.starts);
-    EXPECT_EQ(rig->physics().rate, c.starts ? 0.25 : c.rate);
+    EXPECT_EQ(rig->physics().settings().rate, c.starts ? 0.25 : c.rate);
   }
 }
 
@@ -63,17 +63,17 @@ TEST(ImpactFeedback, SlowMotionLasts2100MillisecondsThenRestoresTheRate) {
   rig->play(true);
   rig->setRate(2);
   rig.frames(1);
-  rig->physics().impact(breaking());
+  ControllerProbe::listener(*rig).impact(breaking());
   EXPECT_EQ(rig->frameLoop().slowUntil(), rig.host.clock + 2100);
   // A second break during it neither extends it nor changes the rate to restore.
   rig.frames(60);
-  rig->physics().impact(breaking());
-  EXPECT_EQ(rig->physics().rate, 0.25);
+  ControllerProbe::listener(*rig).impact(breaking());
+  EXPECT_EQ(rig->physics().settings().rate, 0.25);
   EXPECT_EQ(rig->live().speed, 0.25);  // the live document stores the slow rate
   rig.frames(65);                      // 2.08 s after the break
-  EXPECT_EQ(rig->physics().rate, 0.25);
+  EXPECT_EQ(rig->physics().settings().rate, 0.25);
   rig.frames(2);
-  EXPECT_EQ(rig->physics().rate, 2);
+  EXPECT_EQ(rig->physics().settings().rate, 2);
   EXPECT_EQ(rig->frameLoop().slowUntil(), 0);
 }
 
@@ -81,10 +81,10 @@ TEST(ImpactFeedback, SetRateDuringSlowMotionKeepsTheNewRate) {
   ControllerRig rig(testScene(), slowing());
   rig->play(true);
   rig.frames(1);
-  rig->physics().impact(breaking());
+  ControllerProbe::listener(*rig).impact(breaking());
   rig->setRate(0.5);
   rig.frames(200);
-  EXPECT_EQ(rig->physics().rate, 0.5);
+  EXPECT_EQ(rig->physics().settings().rate, 0.5);
 }
 
 }  // namespace

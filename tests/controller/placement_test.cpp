@@ -63,7 +63,7 @@ TEST_F(Placement, AboveTheHorizonThePreviewHidesAndAClickPlacesNothing) {
   EXPECT_FALSE(rig.view().ghost);
   EXPECT_EQ(rig->ghost()->position, kept);
   pressAt(rig, std::nullopt, false, PointerButton::left, 640, 0);
-  EXPECT_EQ(rig->physics().entries().size(), 4u);
+  EXPECT_EQ(rig->physics().pieceCount(), 4u);
   EXPECT_TRUE(rig->placement());
   EXPECT_TRUE(rig.alerts.empty());
 }
@@ -71,10 +71,10 @@ TEST_F(Placement, AboveTheHorizonThePreviewHidesAndAClickPlacesNothing) {
 TEST_F(Placement, AClickPlacesTheCandidateAndSelectsIt) {
   rig->place(Shape::cube);
   clickAt({0, 0, 4});
-  ASSERT_EQ(rig->physics().entries().size(), 5u);
+  ASSERT_EQ(rig->physics().pieceCount(), 5u);
   ASSERT_EQ(rig->selected().size(), 1u);
   const std::string id = rig->selected().ids()[0];
-  EXPECT_NEAR(rig->physics().read(*rig->physics().find(id)).position.z, 4, 1e-6);
+  EXPECT_NEAR((*rig->physics().read(id)).position.z, 4, 1e-6);
   EXPECT_FALSE(rig->placement());
   EXPECT_FALSE(rig.view().ghost);
   EXPECT_EQ(rig->tool(), Tool::select);
@@ -88,7 +88,7 @@ TEST_F(Placement, ABlockedCandidateShowsInWarningAndAClickRaisesOverlap) {
   EXPECT_TRUE(rig->collision());
   EXPECT_TRUE(rig.view().ghostBlocked);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
-  EXPECT_EQ(rig->physics().entries().size(), 4u);
+  EXPECT_EQ(rig->physics().pieceCount(), 4u);
   EXPECT_TRUE(rig->history().undoable().empty());
   EXPECT_TRUE(rig->placement());
 }
@@ -102,7 +102,7 @@ TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlockedAsTooFar) {
   clickAt({far.x, 0, far.z});
   EXPECT_TRUE(rig->collision());
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"tooFar"});
-  EXPECT_EQ(rig->physics().entries().size(), 4u);
+  EXPECT_EQ(rig->physics().pieceCount(), 4u);
 }
 
 TEST_F(Placement, AFullWorldRaisesTheLimit) {
@@ -118,11 +118,11 @@ TEST_F(Placement, AFullWorldRaisesTheLimit) {
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
 
   // Armed one short of the limit, then filled from elsewhere: the click says why it cannot place.
-  rig->physics().remove("f0");
+  ControllerProbe::world(*rig).remove("f0");
   rig.alerts.clear();
   rig->place(Shape::cube);
   ASSERT_TRUE(rig->placement());
-  rig->physics().add(testPiece(Shape::cube, {-20, 0.46, 10}, "again"));
+  ControllerProbe::world(*rig).add(testPiece(Shape::cube, {-20, 0.46, 10}, "again"));
   clickAt({0, 0, 4});
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
 }
@@ -139,12 +139,12 @@ TEST_F(Placement, CancellingDisarmsAndHidesThePreview) {
 TEST_F(Placement, AStructureGoesToTheFirstFreeOffsetWithItsBonds) {
   rig->addStructure(Structure::tower);
   const StructureParts tower = makeStructure(Structure::tower);
-  ASSERT_EQ(rig->physics().entries().size(), 4 + tower.pieces.size());
+  ASSERT_EQ(rig->physics().pieceCount(), 4 + tower.pieces.size());
   EXPECT_EQ(rig->physics().bonds().size(), tower.bonds.size());
   ASSERT_EQ(rig->selected().size(), 1u);
   EXPECT_EQ(rig->history().undoable().size(), 1u);
   // The floor scene's cubes stand at the centre, so the tower went to +x.
-  const Piece first = rig->physics().read(*rig->physics().find(rig->selected().ids()[0]));
+  const Piece first = *rig->physics().read(rig->selected().ids()[0]);
   EXPECT_NEAR(first.position.x, tower.pieces[0].position.x + kStructureOffsets[1].x, 1e-6);
 }
 
@@ -154,11 +154,11 @@ TEST_F(Placement, AStructureWithEveryOffsetBlockedRaisesOverlap) {
     for (const Piece& piece : makeStructure(Structure::tower, offset).pieces) crowded.pieces.push_back(piece);
   }
   rig->load(crowded);
-  const std::size_t before = rig->physics().entries().size();
+  const std::size_t before = rig->physics().pieceCount();
   const std::size_t points = rig->history().undoable().size();  // the load's own, holding the replaced scene
   rig->addStructure(Structure::tower);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
-  EXPECT_EQ(rig->physics().entries().size(), before);
+  EXPECT_EQ(rig->physics().pieceCount(), before);
   EXPECT_EQ(rig->history().undoable().size(), points);
 }
 

@@ -73,30 +73,30 @@ TEST_F(PointerTools, WindBlowsAlongTheGroundWhereverTheClickLands) {
   rig->setTool(Tool::wind);
   const int arrows = rig.view().arrows;
   pressEmpty(rig);  // the sky
-  const Vec3 wind = rig->physics().wind;
+  const Vec3 wind = rig->physics().settings().wind;
   EXPECT_NEAR(wind.y, 0, 1e-12);
   EXPECT_NEAR(glm::length(wind), kWindPerIntensity * rig->intensity(), 1e-9);
   const Vec3 view = rig.view().rig.camera().viewDirection();
   EXPECT_GT(glm::dot(wind, view), 0);
   EXPECT_EQ(rig.view().arrows, arrows + 1);
-  EXPECT_TRUE(rig->physics().playing);
+  EXPECT_TRUE(rig->physics().settings().playing);
   EXPECT_TRUE(rig->history().undoable().empty());
 
   rig->setIntensity(0);
   pressOn(rig, "a");
-  EXPECT_EQ(rig->physics().wind, Vec3(0));
+  EXPECT_EQ(rig->physics().settings().wind, Vec3(0));
 }
 
 TEST_F(PointerTools, PushMovesDynamicPiecesOnlyAndLeavesNoUndoPoint) {
   rig->setTool(Tool::push);
   pressOn(rig, "slab");
   EXPECT_EQ(selected(), std::vector<std::string>{"slab"});
-  EXPECT_TRUE(rig->physics().playing);
+  EXPECT_TRUE(rig->physics().settings().playing);
   EXPECT_EQ(rig.view().arrows, 1);
-  EXPECT_EQ(rig->physics().read(*rig->physics().find("slab")).linear, Vec3(0));
+  EXPECT_EQ((*rig->physics().read("slab")).linear, Vec3(0));
 
   pressOn(rig, "a");
-  EXPECT_GT(glm::length(rig->physics().read(*rig->physics().find("a")).linear), 1);
+  EXPECT_GT(glm::length((*rig->physics().read("a")).linear), 1);
   EXPECT_TRUE(rig->history().undoable().empty());
 }
 
@@ -106,10 +106,10 @@ TEST_F(PointerTools, ImpactRecordsAnUndoPointBeforeItHits) {
   pressOn(rig, "a");
   ASSERT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_EQ(rig->history().undoable()[0].pieces.size(), 4u);
-  EXPECT_TRUE(rig->physics().playing);
-  EXPECT_FALSE(rig->physics().find("a"));  // full strength splits concrete
+  EXPECT_TRUE(rig->physics().settings().playing);
+  EXPECT_FALSE(rig->physics().contains("a"));  // full strength splits concrete
   rig->undo();
-  EXPECT_TRUE(rig->physics().find("a"));
+  EXPECT_TRUE(rig->physics().contains("a"));
 }
 
 TEST_F(PointerTools, GrabDragsInsideItsBoxAndLetsGoOnRelease) {
@@ -117,18 +117,18 @@ TEST_F(PointerTools, GrabDragsInsideItsBoxAndLetsGoOnRelease) {
   pressOn(rig, "slab");  // fixed: selected, not grabbed
   EXPECT_EQ(selected(), std::vector<std::string>{"slab"});
   EXPECT_FALSE(rig->grabPlane());
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
 
   pressOn(rig, "a");
   ASSERT_TRUE(rig->grabPlane());
-  EXPECT_TRUE(rig->physics().grab());
+  EXPECT_TRUE(rig->physics().grabbing());
   EXPECT_FALSE(rig.view().rig.navigating());
   EXPECT_EQ(rig.host.captures, 1);
-  EXPECT_TRUE(rig->physics().playing);
+  EXPECT_TRUE(rig->physics().settings().playing);
 
   // Far to the left of the window and high above it: the target stays in the grab box.
   rig.host.input->move(-40000, -30000);
-  const Vec3 target = rig->physics().grab()->target;
+  const Vec3 target = (*rig->physics().grabTarget());
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_GE(target[axis], kGrabLow[axis]);
     EXPECT_LE(target[axis], kGrabHigh[axis]);
@@ -136,7 +136,7 @@ TEST_F(PointerTools, GrabDragsInsideItsBoxAndLetsGoOnRelease) {
 
   rig.host.input->release();  // also what losing the window's focus delivers
   EXPECT_FALSE(rig->grabPlane());
-  EXPECT_FALSE(rig->physics().grab());
+  EXPECT_FALSE(rig->physics().grabbing());
   EXPECT_TRUE(rig.view().rig.navigating());
 }
 
@@ -144,25 +144,25 @@ TEST_F(PointerTools, ToolsOutsideBuildingMakeTheClickedPieceTheOnlySelection) {
   rig->setSelection({"a", "b"});
   rig->setTool(Tool::erase);
   pressOn(rig, "c");
-  EXPECT_FALSE(rig->physics().find("c"));
-  EXPECT_TRUE(rig->physics().find("a"));
+  EXPECT_FALSE(rig->physics().contains("c"));
+  EXPECT_TRUE(rig->physics().contains("a"));
   EXPECT_TRUE(selected().empty());
   rig->undo();
-  EXPECT_TRUE(rig->physics().find("c"));
+  EXPECT_TRUE(rig->physics().contains("c"));
 }
 
 TEST_F(PointerTools, InBuildModeAClickEditsTheSelectionWhateverTheTool) {
   rig->setMode(Mode::build);
   rig->setTool(Tool::erase);
   pressOn(rig, "a");
-  EXPECT_TRUE(rig->physics().find("a"));
+  EXPECT_TRUE(rig->physics().contains("a"));
   EXPECT_EQ(selected(), std::vector<std::string>{"a"});
   EXPECT_TRUE(rig.view().gizmo);
 
   rig->setTool(Tool::select);
-  rig->physics().playing = true;
+  ControllerProbe::adjust(*rig, [](PhysicsSettings& settings) { settings.playing = true; });
   pressOn(rig, "b", true);
-  EXPECT_FALSE(rig->physics().playing);  // select in build pauses
+  EXPECT_FALSE(rig->physics().settings().playing);  // select in build pauses
   EXPECT_EQ(selected(), (std::vector<std::string>{"a", "b"}));
 }
 

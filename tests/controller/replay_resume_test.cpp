@@ -46,7 +46,7 @@ TEST(ReplayResume, AMovingPieceFollowsItsRecordedFramesAfterAResume) {
   for (const Motion& motion : motions) {
     SCOPED_TRACE(motion.name);
     ControllerRig rig(motionScene(motion));
-    ASSERT_TRUE(rig->physics().find("ball"));
+    ASSERT_TRUE(rig->physics().contains("ball"));
     rig->play(true);
     rig.frames(150);  // 2.5 s: about 26 frames
     const std::vector<ReplayFrame> recorded = rig->replay();
@@ -54,7 +54,7 @@ TEST(ReplayResume, AMovingPieceFollowsItsRecordedFramesAfterAResume) {
     const std::size_t from = 5;
     rig->seek(static_cast<double>(from));
     rig->resumeFromFrame();
-    EXPECT_TRUE(rig->physics().playing);
+    EXPECT_TRUE(rig->physics().settings().playing);
     EXPECT_EQ(rig->replayIndex(), -1);
     EXPECT_DOUBLE_EQ(rig->physics().time(), recorded[from].time);
     EXPECT_EQ(rig->physics().steps(), recorded[from].steps);
@@ -82,7 +82,7 @@ TEST(ReplayResume, BringsBackTheBondsOfTheMomentWithAnUndoPointFirst) {
   ControllerRig rig(testScene());
   rig->play(true);
   rig.frames(40);
-  rig->physics().releaseBonds("a");
+  ControllerProbe::world(*rig).releaseBonds("a");
   rig.frames(40);
   ASSERT_TRUE(rig->physics().bonds().empty());
   const auto& replay = rig->replay();

@@ -61,7 +61,7 @@ TEST(Replay, SeekShowsAFrameAndFreezesThePhysics) {
   const long long steps = rig->physics().steps();
   rig->seek(2.5);  // halves round up
   EXPECT_EQ(rig->replayIndex(), 3);
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
   EXPECT_DOUBLE_EQ(rig.statuses.back().time, rig->replay()[3].time);
   const Piece& shown = rig->replay()[3].pieces[2];
   EXPECT_EQ(rig.view().meshes[shown.id].placement.position, shown.position);
@@ -78,11 +78,11 @@ TEST(Replay, SeekShowsAFrameAndFreezesThePhysics) {
 
 TEST(Replay, PlayWhileAFrameIsShownResumesFromTheLiveState) {
   PlayedRig rig(61);
-  const Vec3 live = rig->physics().find("b")->pose.pos;
+  const Vec3 live = rig->physics().poseOf("b")->pose.pos;
   rig->seek(0);
   rig->play(true);
   EXPECT_EQ(rig->replayIndex(), -1);
-  EXPECT_EQ(rig->physics().find("b")->pose.pos, live);
+  EXPECT_EQ(rig->physics().poseOf("b")->pose.pos, live);
   EXPECT_EQ(rig.view().meshes.size(), 3u);
 }
 
@@ -94,7 +94,8 @@ SceneDocument withBreakableCube() {
 
 TEST(Replay, APieceGoneSinceShowsInItsFrameAndGoesAgainOnExit) {
   PlayedRig rig(31, withBreakableCube());
-  ASSERT_TRUE(rig->physics().split(*rig->physics().find("c"), 1000, {0, -1, 0}, {5, 0.46, 5}));
+  ASSERT_TRUE(ControllerProbe::world(*rig).split(*ControllerProbe::world(*rig).find("c"), 1000, {0, -1, 0},
+                                                 {5, 0.46, 5}));
   rig.frames(20);
   rig->seek(0);
   ASSERT_TRUE(rig.view().meshes.contains("c"));
@@ -102,13 +103,14 @@ TEST(Replay, APieceGoneSinceShowsInItsFrameAndGoesAgainOnExit) {
   for (const auto& [id, mesh] : rig.view().meshes) EXPECT_FALSE(mesh.piece.fragment.has_value()) << id;
   rig->replayExit();
   EXPECT_FALSE(rig.view().meshes.contains("c"));
-  EXPECT_EQ(rig.view().meshes.size(), rig->physics().entries().size());
-  EXPECT_EQ(rig->liveVisuals().size(), rig->physics().entries().size());
+  EXPECT_EQ(rig.view().meshes.size(), rig->physics().pieceCount());
+  EXPECT_EQ(rig->liveVisuals().size(), rig->physics().pieceCount());
 }
 
 TEST(Replay, ClearedShardsShowInTheirFramesWithTheirShardGeometry) {
   PlayedRig rig(1, withBreakableCube());
-  ASSERT_TRUE(rig->physics().split(*rig->physics().find("c"), 1000, {0, -1, 0}, {5, 0.46, 5}));
+  ASSERT_TRUE(ControllerProbe::world(*rig).split(*ControllerProbe::world(*rig).find("c"), 1000, {0, -1, 0},
+                                                 {5, 0.46, 5}));
   rig.frames(30);
   rig->clearDebris();
   rig->seek(1000);
@@ -122,11 +124,11 @@ TEST(Replay, ClearedShardsShowInTheirFramesWithTheirShardGeometry) {
 // A piece rebuilt with other geometry since a frame was recorded must show as it was then.
 TEST(Replay, AFrameDrawsItsOwnGeometryWhereTheLivePieceChanged) {
   PlayedRig rig(31);
-  Piece grown = rig->physics().read(*rig->physics().find("b"));
+  Piece grown = (*rig->physics().read("b"));
   grown.size = {2, 2, 2};
   grown.material = Material::wood;
-  rig->physics().remove("b");
-  rig->physics().add(grown);
+  ControllerProbe::world(*rig).remove("b");
+  ControllerProbe::world(*rig).add(grown);
   rig->seek(0);
   ASSERT_TRUE(rig.view().meshes.contains("b"));
   EXPECT_EQ(rig.view().meshes["b"].piece.size, Vec3(1, 1, 1) * testScene().pieces[2].size.x);

@@ -71,14 +71,14 @@ TEST(FrameLoop, TheSimulationKeepsRealTimeAtAFewFramesASecond) {
 // When even the budget of work per frame cannot step the scene, it slows and the status says by how much.
 TEST(FrameLoop, AMachineTooSlowForTheSceneSlowsItAndSaysSo) {
   ControllerRig rig(testScene());
-  PhysicsWorld& world = rig->physics();
+  PhysicsWorld& world = ControllerProbe::world(*rig);
   double clock = 0;
   long long seen = 0;
-  world.workClock = [&] {
+  world.setWorkClock([&] {
     clock += static_cast<double>(world.steps() - seen) * 0.02;  // 20 ms a step: two fit the budget
     seen = world.steps();
     return clock;
-  };
+  });
   rig->play(true);
   rig.frames(1);
   rig.frames(12, 250);  // three seconds at 4 FPS, each frame owing 15 steps
@@ -133,10 +133,10 @@ TEST(FrameLoop, MeshesTakeTheInterpolatedPoseOfTheirBodies) {
   rig->play(true);
   rig.frames(1);
   rig.frames(1, 1000.0 / 60 * 1.5);  // one and a half steps: half a step left over
-  const BodyEntry& entry = *rig->physics().find("b");
-  const Vec3 expected = entry.last.pos + (entry.pose.pos - entry.last.pos) * rig->physics().left() * 60.0;
+  const PiecePose b = *rig->physics().poseOf("b");
+  const Vec3 expected = b.previous.pos + (b.pose.pos - b.previous.pos) * rig->physics().left() * 60.0;
   EXPECT_NEAR(rig.view().meshes["b"].placement.position.y, expected.y, 1e-6);
-  EXPECT_LT(entry.pose.pos.y, entry.last.pos.y);
+  EXPECT_LT(b.pose.pos.y, b.previous.pos.y);
 }
 
 TEST(FrameLoop, TheCameraFollowsThePrimaryPieceOrInDebrisModeTheLatestFragment) {
@@ -156,7 +156,7 @@ TEST(FrameLoop, TheCameraFollowsThePrimaryPieceOrInDebrisModeTheLatestFragment) 
   ASSERT_TRUE(rig->lastDebris().has_value());
   rig.frames(1);
   ASSERT_TRUE(rig.view().draws.back().follow.has_value());
-  EXPECT_EQ(*rig.view().draws.back().follow, rig->physics().find(*rig->lastDebris())->pose.pos);
+  EXPECT_EQ(*rig.view().draws.back().follow, rig->physics().poseOf(*rig->lastDebris())->pose.pos);
   rig->clearDebris();
   rig.frames(1);
   EXPECT_FALSE(rig.view().draws.back().follow.has_value());

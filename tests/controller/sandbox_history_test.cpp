@@ -12,7 +12,7 @@ namespace {
 TEST(History, KeepsTheLatest24UndoPoints) {
   ControllerRig rig(testScene());
   for (int i = 0; i < 25; ++i) {
-    rig->physics().add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
+    ControllerProbe::world(*rig).add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
     rig->remember();
   }
   ASSERT_EQ(rig->history().undoable().size(), 24u);
@@ -24,8 +24,8 @@ TEST(History, UndoRestoresPiecesAndBondsButNotGravityAndEmptiesTheReplay) {
   ControllerRig rig(testScene());
   rig->setSelection({"a"});
   rig->remember();
-  rig->physics().disconnect(std::vector<std::string>{"a"});
-  rig->physics().remove("b");
+  ControllerProbe::world(*rig).disconnect(std::vector<std::string>{"a"});
+  ControllerProbe::world(*rig).remove("b");
   rig->setGravity(3);
   rig->setCamera(CameraMode::fixed);
   rig->play(true);
@@ -34,11 +34,11 @@ TEST(History, UndoRestoresPiecesAndBondsButNotGravityAndEmptiesTheReplay) {
   const SceneCamera camera = rig.view().rig.read();
   rig.statuses.clear();
   rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
+  EXPECT_EQ(rig->physics().pieceCount(), 3u);
   EXPECT_EQ(rig->physics().bonds(), testScene().bonds);
   EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
   EXPECT_EQ(rig.view().rig.read(), camera);  // the camera stays where the user put it
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
   EXPECT_EQ(rig->physics().steps(), 0);
   EXPECT_TRUE(rig->replay().empty());
   EXPECT_TRUE(rig->selected().empty());
@@ -51,17 +51,17 @@ TEST(History, UndoWithNothingToUndoChangesAndPublishesNothing) {
   rig.statuses.clear();
   rig->undo();
   EXPECT_TRUE(rig.statuses.empty());
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
+  EXPECT_EQ(rig->physics().pieceCount(), 3u);
 }
 
 TEST(History, ClearingTheDebrisCanBeUndone) {
   ControllerRig rig(testScene());
   ASSERT_TRUE(shatterPiece(*rig));
-  const std::size_t shattered = rig->physics().entries().size();
+  const std::size_t shattered = rig->physics().pieceCount();
   rig->clearDebris();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
+  EXPECT_EQ(rig->physics().pieceCount(), 3u);
   rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), shattered);
+  EXPECT_EQ(rig->physics().pieceCount(), shattered);
 }
 
 // An undo of an action that replaced the whole scene brings back the whole scene it replaced, not the old
@@ -82,14 +82,14 @@ TEST(History, UndoOfAResetOrARestoredSnapshotBringsBackTheWholeSceneState) {
     rig->setGravity(3);
     rig->setRate(2);
     rig->setEnvironment(Environment::night);
-    rig->physics().remove("b");
+    ControllerProbe::world(*rig).remove("b");
     c.action(*rig);
-    ASSERT_EQ(rig->physics().entries().size(), 3u);
+    ASSERT_EQ(rig->physics().pieceCount(), 3u);
     ASSERT_NE(rig->environment(), Environment::night);
     rig->undo();
-    EXPECT_EQ(rig->physics().entries().size(), 2u);
+    EXPECT_EQ(rig->physics().pieceCount(), 2u);
     EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
-    EXPECT_EQ(rig->physics().rate, 2);
+    EXPECT_EQ(rig->physics().settings().rate, 2);
     EXPECT_EQ(rig->environment(), Environment::night);
     EXPECT_EQ(rig.view().environment, Environment::night);
     EXPECT_TRUE(rig->history().snapshot().has_value());
@@ -100,54 +100,54 @@ TEST(History, UndoOfAResetOrARestoredSnapshotBringsBackTheWholeSceneState) {
 TEST(History, RedoBringsBackWhatUndoTookBackUntilANewChange) {
   ControllerRig rig(testScene());
   rig->remember();
-  rig->physics().remove("b");
+  ControllerProbe::world(*rig).remove("b");
   rig->remember();
-  rig->physics().remove("a");
+  ControllerProbe::world(*rig).remove("a");
   rig->undo();
   rig->undo();
-  ASSERT_EQ(rig->physics().entries().size(), 3u);
+  ASSERT_EQ(rig->physics().pieceCount(), 3u);
   EXPECT_EQ(rig.statuses.back().undoable, 0);
   EXPECT_EQ(rig.statuses.back().redoable, 2);
   rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
+  EXPECT_EQ(rig->physics().pieceCount(), 2u);
   EXPECT_EQ(rig.statuses.back().undoable, 1);
   EXPECT_EQ(rig.statuses.back().redoable, 1);
   // Undo and redo go back and forth over the same points.
   rig->undo();
   rig->redo();
   rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 1u);
+  EXPECT_EQ(rig->physics().pieceCount(), 1u);
   EXPECT_TRUE(rig->history().redoable().empty());
   rig.statuses.clear();
   rig->redo();  // nothing left to redo: nothing changes, nothing is published
   EXPECT_TRUE(rig.statuses.empty());
-  EXPECT_EQ(rig->physics().entries().size(), 1u);
+  EXPECT_EQ(rig->physics().pieceCount(), 1u);
   // A new change after an undo drops what could have been redone.
   rig->undo();
   rig->remember();
   EXPECT_TRUE(rig->history().redoable().empty());
   rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
+  EXPECT_EQ(rig->physics().pieceCount(), 2u);
 }
 
 TEST(History, RedoAgainAfterAnUndoneResetResetsAgainWithItsState) {
   ControllerRig rig(testScene());
   rig->setGravity(3);
-  rig->physics().remove("b");
+  ControllerProbe::world(*rig).remove("b");
   rig->reset();
   rig->undo();
   ASSERT_FLOAT_EQ(rig->physics().gravity(), 3);
   rig->redo();
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
+  EXPECT_EQ(rig->physics().pieceCount(), 3u);
   EXPECT_FLOAT_EQ(rig->physics().gravity(), static_cast<float>(testScene().gravity));
   rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
+  EXPECT_EQ(rig->physics().pieceCount(), 2u);
 }
 
 TEST(History, RedoKeepsAtMost24Points) {
   ControllerRig rig(testScene());
   for (int i = 0; i < 30; ++i) {
-    rig->physics().add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
+    ControllerProbe::world(*rig).add(testPiece(Shape::cube, {3.0 + i, 0.6, 5}, "extra" + std::to_string(i)));
     rig->remember();
   }
   for (int i = 0; i < 30; ++i) rig->undo();
@@ -165,7 +165,7 @@ TEST(History, ALoadOverAnEditedSceneIsOneUndoAway) {
   rig->setGravity(4);
   rig->takeSnapshot();
   const SceneDocument edited = rig->live();
-  const std::size_t editedPieces = rig->physics().entries().size();
+  const std::size_t editedPieces = rig->physics().pieceCount();
   for (int i = 0; i < 30; ++i) rig->remember();
   ASSERT_EQ(rig->history().undoable().size(), kHistoryDepth);
 
@@ -176,7 +176,7 @@ TEST(History, ALoadOverAnEditedSceneIsOneUndoAway) {
   EXPECT_EQ(rig.statuses.back().undoable, 1);
 
   rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), editedPieces);
+  EXPECT_EQ(rig->physics().pieceCount(), editedPieces);
   // Poses and the camera come back through the bodies and the rig, to rounding.
   const SceneDocument back = rig->live();
   ASSERT_EQ(back.pieces.size(), edited.pieces.size());
@@ -200,7 +200,7 @@ TEST(History, ALoadOverAnEditedSceneIsOneUndoAway) {
   EXPECT_EQ(rig->start(), other);
   rig->undo();
   rig->reset();
-  EXPECT_EQ(rig->physics().entries().size(), built.pieces.size());
+  EXPECT_EQ(rig->physics().pieceCount(), built.pieces.size());
 }
 
 TEST(History, ALoadSaysWhetherTheSceneItReplacedHadChanged) {
@@ -221,7 +221,7 @@ TEST(History, ALoadSaysWhetherTheSceneItReplacedHadChanged) {
     EXPECT_EQ(rig->load(makeScene(Scenario::empty, "Empty")), c.changed);
     // Changed or not, the replaced scene is one undo away.
     rig->undo();
-    EXPECT_EQ(rig->physics().entries().size(), 3u);
+    EXPECT_EQ(rig->physics().pieceCount(), 3u);
   }
 }
 
@@ -239,21 +239,21 @@ TEST(Snapshot, RestoringKeepsTheCurrentIdentityAndBringsBackTheRest) {
   rig->setEnvironment(Environment::night);
   rig->setGravity(9);
   rig->setRate(2);
-  rig->physics().remove("b");
+  ControllerProbe::world(*rig).remove("b");
   rig->restoreSnapshot();
   EXPECT_EQ(rig->name(), "Copy");
   EXPECT_EQ(rig->sceneId(), "copy-id");
   EXPECT_EQ(rig->live().id, "copy-id");
   EXPECT_EQ(rig->environment(), Environment::outdoor);
   EXPECT_FLOAT_EQ(rig->physics().gravity(), 5);
-  EXPECT_EQ(rig->physics().rate, 0.5);
-  EXPECT_EQ(rig->physics().entries().size(), 3u);
+  EXPECT_EQ(rig->physics().settings().rate, 0.5);
+  EXPECT_EQ(rig->physics().pieceCount(), 3u);
   EXPECT_TRUE(rig->history().snapshot().has_value());
   EXPECT_TRUE(rig->replay().empty());
   // Restoring is undoable, and the start stays the scene's start.
   ASSERT_EQ(rig->history().undoable().size(), 1u);
   rig->undo();
-  EXPECT_EQ(rig->physics().entries().size(), 2u);
+  EXPECT_EQ(rig->physics().pieceCount(), 2u);
   rig->reset();
   EXPECT_EQ(rig->environment(), start.environment);
 }

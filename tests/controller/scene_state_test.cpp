@@ -37,17 +37,17 @@ TEST(SceneState, ResetKeepsTheNameTheIdAndTheSnapshotAndCanBeUndone) {
   rig->useId("new-id");
   rig->play(true);
   rig.frames(40);
-  const Vec3 fallen = rig->physics().find("b")->pose.pos;
+  const Vec3 fallen = rig->physics().poseOf("b")->pose.pos;
   rig->reset();
   EXPECT_EQ(rig->name(), "Renamed");
   EXPECT_EQ(rig->sceneId(), "new-id");
   EXPECT_TRUE(rig->history().snapshot().has_value());
   EXPECT_EQ(rig->start(), testScene());
-  EXPECT_FALSE(rig->physics().playing);
-  EXPECT_NEAR(rig->physics().find("b")->pose.pos.y, 2.4, 1e-4);
+  EXPECT_FALSE(rig->physics().settings().playing);
+  EXPECT_NEAR(rig->physics().poseOf("b")->pose.pos.y, 2.4, 1e-4);
   ASSERT_EQ(rig->history().undoable().size(), 1u);
   rig->undo();
-  EXPECT_NEAR(rig->physics().find("b")->pose.pos.y, fallen.y, 1e-4);
+  EXPECT_NEAR(rig->physics().poseOf("b")->pose.pos.y, fallen.y, 1e-4);
 }
 
 TEST(SceneState, LoadWithANewStartDropsTheSnapshotAndWithoutKeepsIt) {
@@ -69,8 +69,8 @@ TEST(SceneState, LoadWithANewStartDropsTheSnapshotAndWithoutKeepsIt) {
     EXPECT_EQ(rig->sceneId(), "other");
     EXPECT_EQ(rig->name(), "Other");
     EXPECT_EQ(rig->history().undoable().size(), 1u);  // only the replaced scene
-    EXPECT_EQ(rig->physics().entries().size(), 2u);
-    EXPECT_EQ(rig->physics().rate, 0.5);
+    EXPECT_EQ(rig->physics().pieceCount(), 2u);
+    EXPECT_EQ(rig->physics().settings().rate, 0.5);
     EXPECT_FLOAT_EQ(rig->physics().gravity(), 3);
     EXPECT_EQ(rig->environment(), Environment::night);
     EXPECT_EQ(rig.view().environment, Environment::night);
@@ -80,12 +80,12 @@ TEST(SceneState, LoadWithANewStartDropsTheSnapshotAndWithoutKeepsIt) {
 TEST(SceneState, PlaySingleStepRateAndGravity) {
   ControllerRig rig(testScene());
   rig->play();
-  EXPECT_TRUE(rig->physics().playing);
+  EXPECT_TRUE(rig->physics().settings().playing);
   rig->play();
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
   rig->play(true);
   rig->singleStep();
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
   EXPECT_EQ(rig->physics().steps(), 1);
   rig->setRate(4);
   EXPECT_EQ(rig.statuses.back().rate, 4);
@@ -112,7 +112,7 @@ TEST(SceneState, ModesAndToolsFollowTheirRules) {
   ControllerRig rig(testScene());
   rig->play(true);
   rig->setMode(Mode::build);
-  EXPECT_FALSE(rig->physics().playing);
+  EXPECT_FALSE(rig->physics().settings().playing);
   EXPECT_EQ(rig->tool(), Tool::select);
   EXPECT_TRUE(rig.view().grid);
 
@@ -140,14 +140,14 @@ TEST(SceneState, ModesAndToolsFollowTheirRules) {
 TEST(SceneState, WindStaysWithTheSameModeAndGoesWithAnotherOrAnotherTool) {
   ControllerRig rig(testScene());
   rig->setTool(Tool::wind);
-  rig->physics().wind = {2, 0, 0};
+  ControllerProbe::adjust(*rig, [](PhysicsSettings& settings) { settings.wind = {2, 0, 0}; });
   rig->setMode(Mode::sandbox);
-  EXPECT_EQ(rig->physics().wind, Vec3(2, 0, 0));
+  EXPECT_EQ(rig->physics().settings().wind, Vec3(2, 0, 0));
   rig->setTool(Tool::push);
-  EXPECT_EQ(rig->physics().wind, Vec3(0, 0, 0));
-  rig->physics().wind = {2, 0, 0};
+  EXPECT_EQ(rig->physics().settings().wind, Vec3(0, 0, 0));
+  ControllerProbe::adjust(*rig, [](PhysicsSettings& settings) { settings.wind = {2, 0, 0}; });
   rig->setMode(Mode::lab);
-  EXPECT_EQ(rig->physics().wind, Vec3(0, 0, 0));
+  EXPECT_EQ(rig->physics().settings().wind, Vec3(0, 0, 0));
 }
 
 TEST(SceneState, TheGizmoShowsOnlyWhileBuildingAPausedSelection) {

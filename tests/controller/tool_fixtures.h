@@ -28,7 +28,7 @@ inline void pressAt(ControllerRig& rig, const std::optional<HitResult>& hit, boo
 inline HitResult hitOn(SandboxController& controller, const std::string& id) {
   HitResult hit;
   hit.id = id;
-  hit.point = controller.physics().read(*controller.physics().find(id)).position;
+  hit.point = (*controller.physics().read(id)).position;
   hit.normal = {0, 1, 0};
   return hit;
 }

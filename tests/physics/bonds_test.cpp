@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/bullet_convert.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
@@ -427,7 +428,9 @@ TEST(BondedGroups, AGroupThatLosesItsMotionIsRemovedWhole) {
     SCOPED_TRACE(c.name);
     PhysicsWorld world;
     int faults = 0;
-    world.fault = [&faults] { ++faults; };
+    PhysicsReports reports;
+    reports.onFault = [&faults] { ++faults; };
+    world.listen(&reports);
     world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "a"));
     world.add(pieceAt(Shape::cube, {0, 1.351, 0}, "b"));
     world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "bystander"));

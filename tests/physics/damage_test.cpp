@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "fracture/cell_fracture.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
@@ -29,19 +30,20 @@ constexpr double kSettledSpeed = 0.02;
 double length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // A world that records what its callbacks were told, in order.
-struct RecordingWorld {
+struct RecordingWorld : PhysicsListener {
   PhysicsWorld world;
   std::vector<ImpactEvent> events;
   std::vector<std::string> calls;  // "added", "removed", "impact"
 
-  RecordingWorld() {
-    world.impact = [this](const ImpactEvent& event) {
-      events.push_back(event);
-      calls.push_back("impact");
-    };
-    world.added = [this](const BodyEntry&) { calls.push_back("added"); };
-    world.removed = [this](const std::string&) { calls.push_back("removed"); };
+  RecordingWorld() { world.listen(this); }
+  RecordingWorld(const RecordingWorld&) = delete;
+  RecordingWorld& operator=(const RecordingWorld&) = delete;
+  void impact(const ImpactEvent& event) override {
+    events.push_back(event);
+    calls.push_back("impact");
   }
+  void added(const Piece&, const Pose&, const std::optional<Shard>&) override { calls.push_back("added"); }
+  void removed(const std::string&) override { calls.push_back("removed"); }
 };
 
 std::vector<Piece> shardPieces(const PhysicsWorld& world) {
@@ -405,7 +407,9 @@ TEST(PhysicsWorldContacts, TheIntroTowerLosingItsFootComesDownInPieces) {
   const SceneDocument intro = introWithFixedIds();
   PhysicsWorld world;
   std::size_t breaks = 0;
-  world.impact = [&breaks](const ImpactEvent& event) { breaks += event.broken ? 1 : 0; };
+  PhysicsReports reports;
+  reports.onImpact = [&breaks](const ImpactEvent& event) { breaks += event.broken ? 1 : 0; };
+  world.listen(&reports);
   bringDownTheIntroTower(world, intro);
   EXPECT_EQ(breaks, 2u);
   EXPECT_EQ(world.bonds().size(), 2u);  // the foot's middle piece took its bond with it

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
@@ -55,7 +56,9 @@ ShotRun fire(double size, double speed, double thickness, BodyKind kind,
              Material material = Material::concrete, bool breakable = false) {
   PhysicsWorld world;
   ShotRun run;
-  world.impact = [&](const ImpactEvent& event) {
+  PhysicsReports reports;
+  world.listen(&reports);
+  reports.onImpact = [&](const ImpactEvent& event) {
     run.wallPower = std::max(run.wallPower, event.power);
     run.broken = run.broken || event.broken;
   };

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/bullet_convert.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
@@ -107,7 +108,7 @@ TEST_F(Weightless, WindTakesLightPiecesHarderThanHeavyOnes) {
     piece.position = {4.0 * static_cast<double>(entries.size()), 3, 0};
     entries.push_back(world.add(piece));
   }
-  world.wind = {0, 0, kWind};
+  world.setWind({0, 0, kWind});
   world.step();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -119,7 +120,7 @@ TEST_F(Weightless, WindTakesLightPiecesHarderThanHeavyOnes) {
 
 TEST_F(Weightless, WindAtOrBelowItsFloorMovesNothing) {
   BodyEntry& beam = add(Shape::beam, "beam");
-  world.wind = {0.06, 0, 0.08};  // a magnitude of exactly 0.1
+  world.setWind({0.06, 0, 0.08});  // a magnitude of exactly 0.1
   stepTimes(world, 10);
   EXPECT_EQ(velocityOf(beam), (Vec3{0, 0, 0}));
 }
@@ -222,7 +223,9 @@ TEST(Grab, AHeavyPieceDraggedFastFollowsWithoutBeingFlung) {
   PhysicsWorld world;
   world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
   int faults = 0;
-  world.fault = [&] { ++faults; };
+  PhysicsReports reports;
+  reports.onFault = [&] { ++faults; };
+  world.listen(&reports);
   BodyEntry& held = *world.find(ball->id);
   ASSERT_TRUE(world.startGrab(held, held.pose.pos + Vec3{0, 0.4, 0}));
   const Vec3 targets[] = {{-3, 6, -12}, {-3, 2, 10}, {12, 8, 10}, {-3, 1.5, -0.8}};

@@ -19,13 +19,14 @@ namespace {
 using testing::pieceAt;
 
 // Records every callback in the order it came.
-struct CallLog {
+struct CallLog : PhysicsListener {
   std::vector<std::string> calls;
-  void attach(PhysicsWorld& world) {
-    world.added = [this](const BodyEntry& entry) { calls.push_back("added " + entry.data.id); };
-    world.removed = [this](const std::string& id) { calls.push_back("removed " + id); };
-    world.fault = [this] { calls.push_back("fault"); };
+  void attach(PhysicsWorld& world) { world.listen(this); }
+  void added(const Piece& piece, const Pose&, const std::optional<Shard>&) override {
+    calls.push_back("added " + piece.id);
   }
+  void removed(const std::string& id) override { calls.push_back("removed " + id); }
+  void fault() override { calls.push_back("fault"); }
 };
 
 TEST(PhysicsWorldAdd, CreatesAnEntryAndTellsOfIt) {
@@ -227,9 +228,9 @@ TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
   PhysicsWorld world;
   world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "old 1"));
   world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "old 2"));
-  world.playing = true;
-  world.rate = 0.5;
-  world.wind = {1, 0, 0};
+  world.setPlaying(true);
+  world.setRate(0.5);
+  world.setWind({1, 0, 0});
   world.advance(0.05);
   ASSERT_GT(world.steps(), 0);
   CallLog log;
@@ -237,12 +238,12 @@ TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
   world.replaceWorld({pieceAt(Shape::cube, {0, 0.45, 0}, "new"), pieceAt(Shape::cube, {0, 0.45, 0}, "new")},
                      {}, 9.81);
   EXPECT_EQ(log.calls, (std::vector<std::string>{"removed old 1", "removed old 2", "added new"}));
-  EXPECT_FALSE(world.playing);
+  EXPECT_FALSE(world.settings().playing);
   EXPECT_EQ(world.time(), 0);
   EXPECT_EQ(world.steps(), 0);
   EXPECT_EQ(world.left(), 0);
-  EXPECT_EQ(world.wind, (Vec3{0, 0, 0}));
-  EXPECT_EQ(world.rate, 0.5);
+  EXPECT_EQ(world.settings().wind, (Vec3{0, 0, 0}));
+  EXPECT_EQ(world.settings().rate, 0.5);
   EXPECT_EQ(world.entries().size(), 1u);
   EXPECT_EQ(world.colliders().size(), 1u);
   EXPECT_EQ(world.world().dynamics().getNumCollisionObjects(), 2);

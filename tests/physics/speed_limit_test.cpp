@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/bullet_convert.h"
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
@@ -37,11 +38,13 @@ class SpeedLimit : public ::testing::Test {
     pieces.push_back(pieceAt(Shape::cube, {6, 0.45, 6}, "loose"));
     world.replaceWorld(pieces, intro.bonds, kDefaultGravity);
     faults = 0;
-    world.fault = [this] { ++faults; };
+    reports.onFault = [this] { ++faults; };
+    world.listen(&reports);
     struck = intro.pieces[0].id;
   }
   BodyEntry& piece(const std::string& id) { return *world.find(id); }
 
+  PhysicsReports reports;  // outlives the world it listens to
   PhysicsWorld world;
   std::string struck;
   int faults = 0;
@@ -75,15 +78,15 @@ TEST_F(SpeedLimit, NoActionDrivesABodyPastTheSpeedsADocumentHolds) {
        }},
       {"a wind of 1e30",
        [](auto& w, auto&, auto&) {
-         w.wind = {kHuge, 0, 0};
+         w.setWind({kHuge, 0, 0});
        }},
       {"a wind at the far end of the doubles",
        [](auto& w, auto&, auto&) {
-         w.wind = {kLargest, kLargest, 0};
+         w.setWind({kLargest, kLargest, 0});
        }},
       {"a wind that is not a number",
        [](auto& w, auto&, auto&) {
-         w.wind = {kNaN, 1, 0};
+         w.setWind({kNaN, 1, 0});
        }},
       {"a grab far away, dragged further",
        [](auto& w, auto&, auto& l) {
@@ -102,7 +105,7 @@ TEST_F(SpeedLimit, NoActionDrivesABodyPastTheSpeedsADocumentHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    world.playing = true;
+    world.setPlaying(true);
     c.act(world, piece(struck), piece("loose"));
     stepTimes(world, 30);
     EXPECT_EQ(faults, 0);
@@ -139,8 +142,8 @@ TEST_F(SpeedLimit, APieceAddedWithImpossibleVelocitiesStartsWithinTheLimits) {
 // finds any that leak).
 TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
   const std::size_t calm = world.entries().size();
-  world.playing = true;
-  world.wind = {kHuge, 0, kHuge};
+  world.setPlaying(true);
+  world.setWind({kHuge, 0, kHuge});
   // Any step may be the one with more predictions than the pool holds; each world replaced after one
   // must give them back.
   for (int storm = 0; storm < 2; ++storm) {
@@ -154,8 +157,8 @@ TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
     }
     SetUp();
     EXPECT_EQ(world.entries().size(), calm) << "the replaced world holds the new scene alone";
-    world.playing = true;
-    world.wind = {kHuge, 0, kHuge};
+    world.setPlaying(true);
+    world.setWind({kHuge, 0, kHuge});
   }
 }
 

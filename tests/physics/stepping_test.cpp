@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/physics_reports.h"
 #include "physics/physics_world.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
@@ -42,9 +43,9 @@ TEST(PhysicsWorldAdvance, StepsTheWholeStepsOwed) {
     SCOPED_TRACE(c.name);
     PhysicsWorld world;
     world.add(pieceAt(Shape::cube, {0, 3, 0}));
-    world.workClock = [] { return 0.0; };  // every owed step fits the budget
-    world.playing = true;
-    world.rate = c.rate;
+    world.setWorkClock([] { return 0.0; });  // every owed step fits the budget
+    world.setPlaying(true);
+    world.setRate(c.rate);
     for (std::size_t i = 0; i < c.frames.size(); ++i)
       EXPECT_NEAR(world.advance(c.frames[i]), c.fractions[i], 1e-9);
     EXPECT_EQ(world.steps(), c.steps);
@@ -72,12 +73,12 @@ TEST(PhysicsWorldAdvance, StepsWithinTheBudgetAndLetsTheRestGo) {
     double clock = 0;
     long long seen = 0;
     // The clock moves on by one step's cost each time a step has run since it was last read.
-    world.workClock = [&] {
+    world.setWorkClock([&] {
       clock += static_cast<double>(world.steps() - seen) * c.stepCost;
       seen = world.steps();
       return clock;
-    };
-    world.playing = true;
+    });
+    world.setPlaying(true);
     EXPECT_NEAR(world.advance(c.frame + 0.5 / 60), 0.5, 1e-6);
     EXPECT_EQ(world.steps(), c.steps);
     EXPECT_LT(world.left(), 1.0 / 60);
@@ -130,7 +131,9 @@ TEST(PhysicsWorldPoseGuard, StopsABodyThatLeavesTheStageWithoutAFault) {
   flung.linear = {120, 0, 0};
   world.add(flung);
   int faults = 0;
-  world.fault = [&] { ++faults; };
+  PhysicsReports reports;
+  reports.onFault = [&] { ++faults; };
+  world.listen(&reports);
   world.step();
   const BodyEntry* entry = world.find("flung");
   ASSERT_NE(entry, nullptr);
@@ -163,11 +166,13 @@ TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
     SCOPED_TRACE(c.name);
     PhysicsWorld world;
     std::vector<std::string> calls;
-    world.removed = [&](const std::string& id) { calls.push_back("removed " + id); };
-    world.fault = [&] {
+    PhysicsReports reports;
+    reports.onRemoved = [&](const std::string& id) { calls.push_back("removed " + id); };
+    reports.onFault = [&] {
       calls.push_back("fault");
-      world.playing = false;
+      world.setPlaying(false);
     };
+    world.listen(&reports);
     // The broken body rests on a healthy one, so a spreading fault would reach it.
     world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "healthy"));
     BodyEntry* entry = world.add(pieceAt(Shape::cube, {0, 1.35, 0}, "broken"));
@@ -179,7 +184,7 @@ TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
       entry->body->getWorldTransform().setOrigin(btVector3(0, nan, 0));
       world.world().dynamics().updateSingleAabb(entry->body.get());
     }
-    world.playing = true;
+    world.setPlaying(true);
     world.advance(0.05);  // three steps owed; a fault stops the first
 
     const std::vector<std::string> expected =

@@ -71,7 +71,7 @@ struct Playback {
   TakePlayer player;
   explicit Playback(const Take& recorded) : take(std::make_shared<const Take>(recorded)), player(take) {
     rig->load(take->start);
-    player.rewind(rig->physics());
+    rig->act([&](PhysicsWorld& world) { player.rewind(world); });
   }
   std::string document() { return sceneFileText(takeEndDocument(*rig, *take)); }
 };
@@ -83,7 +83,7 @@ TEST(TakePlayback, ASessionPlaysBackIntoTheSameDocument) {
   const auto read = takeFromText(takeFileText(recorded.take), kVersion);
   ASSERT_TRUE(read.ok()) << read.reason();
   Playback playback(*read);
-  playback.player.playTo(playback.rig->physics(), read->steps);
+  playback.rig->act([&](PhysicsWorld& world) { playback.player.playTo(world, read->steps); });
   EXPECT_TRUE(playback.player.ended());
   EXPECT_EQ(playback.document(), recorded.live);
   EXPECT_EQ(documentDigest(takeEndDocument(*playback.rig, *read)), sha256Hex(recorded.live));
@@ -106,7 +106,7 @@ TEST(TakePlayback, SeeksForwardsAndBackEndInTheSameDocument) {
     SCOPED_TRACE(c.name);
     Playback playback(recorded.take);
     for (const long long step : c.seeks) {
-      playback.player.seek(playback.rig->physics(), step);
+      playback.rig->act([&](PhysicsWorld& world) { playback.player.seek(world, step); });
       EXPECT_EQ(playback.player.position(), step);
     }
     EXPECT_EQ(playback.document(), recorded.live);
@@ -117,9 +117,12 @@ TEST(TakePlayback, PlayingOnRealTimeFollowsTheRecordedRate) {
   const Recorded recorded = recordSession();
   Playback playback(recorded.take);
   // The take starts at rate 1: half a second of real time plays thirty steps.
-  for (int i = 0; i < 30; ++i) playback.player.advance(playback.rig->physics(), 1.0 / 60);
+  const auto advance = [&] {
+    playback.rig->act([&](PhysicsWorld& world) { playback.player.advance(world, 1.0 / 60); });
+  };
+  for (int i = 0; i < 30; ++i) advance();
   EXPECT_NEAR(static_cast<double>(playback.player.position()), 30, 1);
-  while (!playback.player.ended()) playback.player.advance(playback.rig->physics(), 1.0 / 60);
+  while (!playback.player.ended()) advance();
   EXPECT_EQ(playback.document(), recorded.live);
 }
 

@@ -45,7 +45,11 @@ const std::vector<ActionVerb>& actionVerbs() {
        {3},
        [](Operands words) -> ActionRun {
          const Vec3 wind = parseVec3(words, 0, "wind");
-         return [wind](ActionTarget& target) { target.world().wind = wind; };
+         return [wind](ActionTarget& target) {
+           PhysicsSettings settings = target.world().settings();
+           settings.wind = wind;
+           target.world().configure(std::move(settings));
+         };
        }},
       // Takes hold of the piece at a point (world coordinates); a piece that is not dynamic is not taken.
       {"grab",
@@ -88,8 +92,7 @@ const std::vector<ActionVerb>& actionVerbs() {
          const Vec3 direction = parseVec3(words, 2, "hit direction");
          const std::optional<Vec3> point = optionalPoint(words, 5, "hit point");
          return [id = words[0], intensity, direction, point](ActionTarget& target) {
-           BodyEntry& struck = target.piece(id);
-           target.world().hit(struck, direction, intensity, point.value_or(struck.pose.pos));
+           target.world().hit(target.piece(id), direction, intensity, point);
          };
        }},
   };

@@ -20,10 +20,10 @@ class ActionTarget {
   ActionTarget(PhysicsWorld& world, const std::string& action) : world_(world), action_(action) {}
 
   PhysicsWorld& world() { return world_; }
-  BodyEntry& piece(const std::string& id) {
-    BodyEntry* entry = world_.find(id);
-    if (!entry) throw UsageError("action '" + action_ + "': no piece '" + id + "'");
-    return *entry;
+  // The id of a live piece.
+  const std::string& piece(const std::string& id) {
+    if (!world_.contains(id)) throw UsageError("action '" + action_ + "': no piece '" + id + "'");
+    return id;
   }
 
  private:

@@ -229,9 +229,6 @@ int play(const CommandLine& line, std::ostream& out) {
     std::cerr << "molvar-cli play: " << error << '\n';
     return kUsageStatus;
   }
-  // A scripted run steps every step its frames owe, however long the machine takes: its output is the
-  // same on every machine.
-  controller->physics().workClock = [] { return 0.0; };
   RenderStage& stage = host.viewport->stage();
   const FrameTarget target(stage.outputSize());
   stage.target = target.framebuffer.get();

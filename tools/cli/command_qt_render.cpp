@@ -172,16 +172,25 @@ int renderScene(const CommandLine& line, std::ostream& out) {
   stage->camera().setMode(args.camera);
 
   PhysicsWorld world;
-  world.added = [&](const BodyEntry& entry) { stage->add(entry.data, entry.pose, entry.shard); };
-  world.removed = [&](const std::string& id) { stage->remove(id); };
-  world.impact = [&](const ImpactEvent& event) {
-    if (event.movement) return;
-    stage->emitDust(event);
-    stage->camera().jolt(event.power);
-  };
-  world.fault = [&world] { world.playing = false; };
+  // The stage shows what the world reports; a lost body ends the run, as it pauses the sandbox.
+  struct Listener : PhysicsListener {
+    PhysicsWorld& world;
+    RenderStage& stage;
+    Listener(PhysicsWorld& w, RenderStage& s) : world(w), stage(s) {}
+    void added(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override {
+      stage.add(piece, pose, shard);
+    }
+    void removed(const std::string& id) override { stage.remove(id); }
+    void impact(const ImpactEvent& event) override {
+      if (event.movement) return;
+      stage.emitDust(event);
+      stage.camera().jolt(event.power);
+    }
+    void fault() override { world.setPlaying(false); }
+  } listener(world, *stage);
+  world.listen(&listener);
   world.replaceWorld(document.pieces, document.bonds, document.gravity);
-  world.playing = true;
+  world.setPlaying(true);
   std::size_t next = 0;
   const auto actDue = [&] {
     for (; next < actions.size() && actions[next].time <= world.time() + kTimeSlack; ++next) {
@@ -210,14 +219,14 @@ int renderScene(const CommandLine& line, std::ostream& out) {
   }
   // Every step is one drawn frame: the dust, the camera and the meshes follow the bodies step by step.
   const auto playUntil = [&](double seconds) {
-    while (world.time() + kStepLength / 2 <= seconds + kTimeSlack && world.playing) {
+    while (world.time() + kStepLength / 2 <= seconds + kTimeSlack && world.settings().playing) {
       actDue();
       world.step();
-      stage->advance(kStepLength, kStepLength, world.gravity(), world.wind);
+      stage->advance(kStepLength, kStepLength, world.gravity(), world.settings().wind);
       stage->sync(world.poses(), 1);
       recordStep();
     }
-    if (world.playing) actDue();
+    if (world.settings().playing) actDue();
   };
   if (args.out.empty()) {
     playUntil(args.seconds);

@@ -79,20 +79,18 @@ int render(const CommandLine& line, const Take& take, std::ostream& out) {
     std::cerr << "molvar-cli take: " << error << '\n';
     return kUsageStatus;
   }
-  controller->physics().workClock = [] { return 0.0; };
   RenderStage& stage = host.viewport->stage();
   const FrameTarget target(stage.outputSize());
   stage.target = target.framebuffer.get();
 
   TakePlayer player(std::make_shared<const Take>(take));
-  PhysicsWorld& world = controller->physics();
-  player.rewind(world);
+  controller->act([&](PhysicsWorld& world) { player.rewind(world); });
   if (args.camera) controller->setCamera(*args.camera);
   const double duration = player.duration();
   // Display frame k shows the take at k / 60 s of its real time.
   const auto drawFrame = [&](long long k) {
     const long long step = player.stepAfter(static_cast<double>(k) / kDisplayHz);
-    player.playTo(world, step);
+    controller->act([&](PhysicsWorld& world) { player.playTo(world, step); });
     if (!args.camera) controller->viewFrom(player.cameraAt(static_cast<double>(step)));
     host.frame(static_cast<double>(k + 1) * 1000 / kDisplayHz);
   };

@@ -76,12 +76,12 @@ OrderedJson pieceState(const Piece& piece) {
 
 // One line of a trace: the piece's state after `step` steps.
 void traceLine(std::ostream& out, const PhysicsWorld& world, const std::string& id) {
-  const BodyEntry* entry = world.find(id);
-  if (!entry) return;
+  const std::optional<Piece> piece = world.read(id);
+  if (!piece) return;
   OrderedJson json = OrderedJson::object();
   json["step"] = world.steps();
   json["time"] = world.time();
-  json.update(pieceState(world.read(*entry)));
+  json.update(pieceState(*piece));
   out << json.dump() << '\n';
 }
 
@@ -112,21 +112,28 @@ int simulate(const CommandLine& line, std::ostream& out) {
 
   PhysicsWorld world;
   world.replaceWorld(document->pieces, document->bonds, document->gravity);
-  if (options.trace && !world.find(*options.trace))
+  if (options.trace && !world.contains(*options.trace))
     throw UsageError("--trace: no piece '" + *options.trace + "' in the scene");
   const auto trace = [&] {
     if (options.trace) traceLine(out, world, *options.trace);
   };
   trace();
-  world.playing = true;
+  world.setPlaying(true);
   // As the sandbox does: a lost body pauses the run.
-  std::optional<long long> faultStep;
-  world.fault = [&] {
-    world.playing = false;
-    if (!faultStep) faultStep = world.steps();
-  };
-  OrderedJson events = OrderedJson::array();
-  world.impact = [&](const ImpactEvent& event) { events.push_back(eventState(world.steps(), event)); };
+  struct Listener : PhysicsListener {
+    PhysicsWorld& world;
+    std::optional<long long> faultStep;
+    OrderedJson events = OrderedJson::array();
+    explicit Listener(PhysicsWorld& w) : world(w) {}
+    void fault() override {
+      world.setPlaying(false);
+      if (!faultStep) faultStep = world.steps();
+    }
+    void impact(const ImpactEvent& event) override { events.push_back(eventState(world.steps(), event)); }
+  } listener(world);
+  world.listen(&listener);
+  std::optional<long long>& faultStep = listener.faultStep;
+  OrderedJson& events = listener.events;
   std::size_t next = 0;
   const auto actDue = [&] {
     for (; next < actions.size() && actions[next].time <= world.time() + kTimeSlack; ++next) {
@@ -136,12 +143,12 @@ int simulate(const CommandLine& line, std::ostream& out) {
   };
   // With a little slack, so that 0.5 s is 30 whole steps whatever the binary fraction of 1/60 does.
   const auto steps = static_cast<long long>(std::floor(options.seconds / kStepLength + kTimeSlack));
-  for (long long i = 0; i < steps && world.playing; ++i) {
+  for (long long i = 0; i < steps && world.settings().playing; ++i) {
     actDue();
     world.step();
     trace();
   }
-  if (world.playing) actDue();
+  if (world.settings().playing) actDue();
 
   OrderedJson json = OrderedJson::object();
   json["steps"] = world.steps();

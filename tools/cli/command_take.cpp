@@ -59,10 +59,11 @@ int check(const CommandLine& line, const Take& take, std::ostream& out) {
     std::cerr << "molvar-cli take: " << error << '\n';
     return 1;
   }
-  controller->physics().workClock = [] { return 0.0; };
   TakePlayer player(std::make_shared<const Take>(take));
-  player.rewind(controller->physics());
-  player.playTo(controller->physics(), take.steps);
+  controller->act([&](PhysicsWorld& world) {
+    player.rewind(world);
+    player.playTo(world, take.steps);
+  });
   const SceneDocument end = takeEndDocument(*controller, take);
   controller->dispose();
   if (const auto live = line.value("--live")) {

@@ -31,6 +31,11 @@ class ScriptedHost : public ControllerHost {
   }
   void capturePointer() override {}
   AudioEngineOptions audioOptions() override { return {}; }
+  // A scripted run steps every step its frames owe, however long the machine takes: its output is the
+  // same on every machine.
+  std::function<double()> workClock() const override {
+    return [] { return 0.0; };
+  }
 
   // Runs the pending frame callback at `timestamp`; false when none was asked for.
   bool frame(double timestamp) {

@@ -142,8 +142,10 @@ PlayOperation actOperation() {
             const std::string label = joinWords(words);
             const Action action = parseAction("0 " + label, 0);
             return [action, label](PlayContext& context) {
-              ActionTarget target(context.controller.physics(), label);
-              action.run(target);
+              context.controller.act([&](PhysicsWorld& world) {
+                ActionTarget target(world, label);
+                action.run(target);
+              });
             };
           }};
 }

@@ -26,14 +26,14 @@ struct ScriptPoint {
     SandboxController& controller = context.controller;
     std::string id = piece;
     if (id == "selected") {
-      const std::vector<BodyEntry*> selected = controller.getSelected();
+      const std::vector<std::string> selected = controller.getSelected();
       if (selected.empty()) throw UsageError("@selected: nothing is selected");
-      id = selected.front()->data.id;
+      id = selected.front();
     }
-    const BodyEntry* entry = controller.physics().find(id);
-    if (!entry) throw UsageError("@" + piece + ": no such piece in the world");
-    const auto point = screenPoint(controller.render().camera().camera(),
-                                   controller.physics().read(*entry).position, context.width, context.height);
+    const std::optional<Piece> found = controller.physics().read(id);
+    if (!found) throw UsageError("@" + piece + ": no such piece in the world");
+    const auto point =
+        screenPoint(controller.render().camera().camera(), found->position, context.width, context.height);
     if (!point) throw UsageError("@" + piece + ": the piece is behind the camera");
     return *point;
   }
@@ -244,9 +244,9 @@ PlayOperation editOperation() {
             return [id, edit](PlayContext& context) {
               std::string target = id;
               if (id == "@selected") {
-                const std::vector<BodyEntry*> selected = context.controller.getSelected();
+                const std::vector<std::string> selected = context.controller.getSelected();
                 if (selected.empty()) throw UsageError("edit @selected: nothing is selected");
-                target = selected.front()->data.id;
+                target = selected.front();
               }
               context.controller.edit(target, edit);
             };

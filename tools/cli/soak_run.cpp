@@ -101,7 +101,7 @@ class SoakStream {
 
   std::vector<std::string> next(const SandboxController& controller) {
     ids_.clear();
-    for (const BodyEntry& entry : controller.physics().entries()) ids_.push_back(entry.data.id);
+    ids_ = controller.physics().pieceIds();
     const auto& rows = this->rows();
     double total = 0;
     for (const Row& row : rows) total += row.weight;
@@ -284,16 +284,16 @@ Broken documentBroken(const SandboxController& controller) {
 }
 
 Broken stageBroken(const SandboxController& controller) {
-  for (const BodyEntry& entry : controller.physics().entries()) {
-    const Vec3& p = entry.pose.pos;
+  for (const PiecePose& piece : controller.physics().poses()) {
+    const Vec3& p = piece.pose.pos;
     if (!(std::abs(p.x) <= kStageLimit && std::abs(p.y) <= kStageLimit && std::abs(p.z) <= kStageLimit))
-      return "piece " + entry.data.id + " left the stage";
+      return "piece " + piece.id + " left the stage";
   }
   return std::nullopt;
 }
 
 Broken limitsBroken(const SandboxController& controller) {
-  if (controller.physics().entries().size() > pieceLimit) return "more than 320 pieces";
+  if (controller.physics().pieceCount() > pieceLimit) return "more than 320 pieces";
   if (controller.physics().bonds().size() > bondLimit) return "more than 640 bonds";
   return std::nullopt;
 }
@@ -452,7 +452,6 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
     std::cerr << "molvar-cli soak: " << error << '\n';
     return kUsageStatus;
   }
-  controller->physics().workClock = [] { return 0.0; };  // every owed step, as on any machine
   surface.controllerReady();
   PlayContext playContext{*controller, host.input, prefs, kSoakWidth, kSoakHeight, 0};
 
@@ -483,7 +482,7 @@ int runSoak(const SoakArguments& args, const SceneDocument& document, SoakSurfac
         ++counts.frames;
         host.frame(static_cast<double>(counts.frames) * kFrameMilliseconds);
       }
-      counts.mostPieces = std::max(counts.mostPieces, controller->physics().entries().size());
+      counts.mostPieces = std::max(counts.mostPieces, controller->physics().pieceCount());
       counts.mostBonds = std::max(counts.mostBonds, controller->physics().bonds().size());
       const auto broken = run.check(*controller);
       keepSummary();

@@ -77,7 +77,7 @@ void TakeDeck::open(const std::filesystem::path& file) {
     c.setMode(Mode::sandbox);
     c.load(take_->start);
     ControllerViewer viewer(c);
-    player_->rewind(c.physics(), &viewer);
+    c.act([&](PhysicsWorld& world) { player_->rewind(world, &viewer); });
     leftAt_ = c.physics().steps();
   });
   paused_ = false;
@@ -98,9 +98,9 @@ void TakeDeck::tick() {
   lastTick_ = now;
   bool movedElsewhere = false;
   hooks_.withController([&](SandboxController& c) {
-    movedElsewhere = c.physics().steps() != leftAt_ || c.physics().playing;
+    movedElsewhere = c.physics().steps() != leftAt_ || c.physics().settings().playing;
     if (movedElsewhere || paused_ || player_->ended()) return;
-    player_->advance(c.physics(), elapsed * speed_);
+    c.act([&](PhysicsWorld& world) { player_->advance(world, elapsed * speed_); });
     c.viewFrom(player_->cameraAt(static_cast<double>(player_->position())));
     leftAt_ = c.physics().steps();
   });
@@ -137,7 +137,7 @@ void TakeDeck::seekShare(double share) {
   const auto step = static_cast<long long>(std::llround(std::clamp(share, 0.0, 1.0) * player_->length()));
   hooks_.withController([&](SandboxController& c) {
     ControllerViewer viewer(c);
-    player_->seek(c.physics(), step, &viewer);
+    c.act([&](PhysicsWorld& world) { player_->seek(world, step, &viewer); });
     c.viewFrom(player_->cameraAt(static_cast<double>(player_->position())));
     leftAt_ = c.physics().steps();
   });

@@ -114,7 +114,7 @@ TEST_F(AppShellTest, KeysLeaveATextFieldAloneButEscapeStillWorks) {
   AppShell& shell = *w.shell;
   const int objects = shell.currentStatus()->objects;
   ASSERT_GT(objects, 0);
-  shell.withController([](SandboxController& c) { c.setSelection({c.physics().entries().ids().front()}); });
+  shell.withController([](SandboxController& c) { c.setSelection({c.physics().pieceIds().front()}); });
   ASSERT_EQ(shell.currentStatus()->selected.size(), 1u);
 
   auto* field = new QLineEdit(QStringLiteral("abc"), &shell);
@@ -217,7 +217,7 @@ TEST_F(AppShellTest, MutingRemembersTheVolumeAndUnmutingRestoresIt) {
 TEST_F(AppShellTest, TheInspectorTabFollowsTheSelectionOutsideBuildMode) {
   ShellWindow w = start("tabs");
   AppShell& shell = *w.shell;
-  const std::string id = shell.controller()->physics().entries().ids().front();
+  const std::string id = shell.controller()->physics().pieceIds().front();
   shell.withController([&](SandboxController& c) { c.setSelection({id}); });
   EXPECT_EQ(shell.view().inspectorTab, InspectorTab::object);
   shell.withController([](SandboxController& c) { c.setSelection({}); });

@@ -17,9 +17,7 @@ using testing::waitForStart;
 using testing::waitUntil;
 
 std::vector<std::string> pieceIds(const SandboxController& controller) {
-  std::vector<std::string> ids;
-  for (const BodyEntry& entry : controller.physics().entries()) ids.push_back(entry.data.id);
-  return ids;
+  return controller.physics().pieceIds();
 }
 
 TEST(LostContext, TheOverlayShowsAndGoesAndTheSceneIsIntact) {
@@ -53,7 +51,7 @@ TEST(LostContext, TheOverlayShowsAndGoesAndTheSceneIsIntact) {
   ASSERT_TRUE(waitUntil([&] { return controller.drawnFrames() > drawn + 2; }));
   const long long steps = controller.physics().steps();
   ASSERT_TRUE(waitUntil([&] { return controller.physics().steps() > steps + 10; })) << "still playing";
-  for (const std::string& id : before) EXPECT_TRUE(controller.physics().find(id)) << id;
+  for (const std::string& id : before) EXPECT_TRUE(controller.physics().contains(id)) << id;
 
   window.window->setCentralWidget(elsewhere.takeCentralWidget());
   window.close();

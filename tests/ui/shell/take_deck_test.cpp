@@ -37,8 +37,8 @@ void session(AppShell& shell) {
   shell.withController([](SandboxController& c) {
     c.setRate(2);
     for (int i = 0; i < 20; ++i) c.singleStep();
-    const std::string id = c.physics().snapshot().back().id;
-    c.physics().hit(*c.physics().find(id), {0, -1, 0}, 1, c.physics().snapshot().back().position);
+    const Piece last = c.physics().snapshot().back();
+    c.act([&](PhysicsWorld& world) { world.hit(last.id, {0, -1, 0}, 1, last.position); });
     for (int i = 0; i < 40; ++i) c.singleStep();
   });
 }

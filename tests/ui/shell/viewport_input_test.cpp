@@ -63,15 +63,15 @@ class ViewportInput : public ::testing::Test {
   // The first point of a coarse sweep of the surface's middle that shows the piece with `wanted`, or any
   // piece when nothing is asked; its piece id through `id`.
   std::optional<QPoint> pointOnAPiece(std::string* id = nullptr,
-                                      const std::function<bool(const BodyEntry&)>& wanted = {}) {
+                                      const std::function<bool(const Piece&)>& wanted = {}) {
     std::optional<QPoint> found;
     const QSize size = view().size();
     shell().withController([&](SandboxController& c) {
       for (int y = size.height() / 5; y < size.height() * 4 / 5 && !found; y += 10) {
         for (int x = size.width() / 5; x < size.width() * 4 / 5 && !found; x += 10) {
           const auto hit = c.pick(x, y);
-          const BodyEntry* entry = hit ? c.physics().find(hit->id) : nullptr;
-          if (!entry || (wanted && !wanted(*entry))) continue;
+          const std::optional<Piece> piece = hit ? c.physics().read(hit->id) : std::nullopt;
+          if (!piece || (wanted && !wanted(*piece))) continue;
           found = QPoint(x, y);
           if (id) *id = hit->id;
         }
@@ -96,7 +96,7 @@ TEST_F(ViewportInput, AClickSelectsAndShiftAddsButOtherButtonsDoNot) {
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
   EXPECT_EQ(selected(), std::vector<std::string>{first});
   std::string second;
-  const auto other = pointOnAPiece(&second, [&](const BodyEntry& entry) { return entry.data.id != first; });
+  const auto other = pointOnAPiece(&second, [&](const Piece& piece) { return piece.id != first; });
   ASSERT_TRUE(other);
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::ShiftModifier, *other);
   EXPECT_EQ(selected(), (std::vector<std::string>{first, second}));
@@ -178,7 +178,7 @@ TEST_F(ViewportInput, TheFreeCameraFliesWhileAKeyIsHeld) {
 
 TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
   shell().withController([](SandboxController& c) { c.setTool(Tool::grab); });
-  const auto at = pointOnAPiece(nullptr, [](const BodyEntry& entry) { return entry.dynamic(); });
+  const auto at = pointOnAPiece(nullptr, [](const Piece& piece) { return piece.kind == BodyKind::dynamic; });
   ASSERT_TRUE(at);
   QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, *at);
   ASSERT_TRUE(controller().grabPlane());
@@ -187,13 +187,13 @@ TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
   QMouseEvent move(QEvent::MouseMove, QPointF(far), view().mapToGlobal(QPointF(far)), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&view(), &move);
-  const Vec3 target = controller().physics().grab()->target;
+  const Vec3 target = (*controller().physics().grabTarget());
   EXPECT_LE(target.y, kGrabHigh.y);
 
   QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
   QCoreApplication::sendEvent(&view(), &lost);
   EXPECT_FALSE(controller().grabPlane());
-  EXPECT_FALSE(controller().physics().grab());
+  EXPECT_FALSE(controller().physics().grabbing());
   EXPECT_TRUE(controller().render().camera().navigating());
 }
 
@@ -240,7 +240,7 @@ TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
   shell().withController([](SandboxController& c) { c.setMode(Mode::build); });
   // A loose cube beside the tower, with room to move.
   std::string id;
-  const auto at = pointOnAPiece(&id, [](const BodyEntry& entry) { return entry.data.shape == Shape::cube; });
+  const auto at = pointOnAPiece(&id, [](const Piece& piece) { return piece.shape == Shape::cube; });
   ASSERT_TRUE(at);
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, *at);
   ASSERT_EQ(selected(), std::vector<std::string>{id});
@@ -254,7 +254,7 @@ TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
   const auto grip = screenPoint(camera, onHandle, view().width(), view().height());
   const auto further = screenPoint(camera, onHandle + Vec3(1, 0, 0), view().width(), view().height());
   ASSERT_TRUE(grip && further);
-  const double before = controller().physics().read(*controller().physics().find(id)).position.x;
+  const double before = (*controller().physics().read(id)).position.x;
   const QPoint from(std::lround(grip->x), std::lround(grip->y));
   const QPoint to(std::lround(further->x), std::lround(further->y));
   QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, from);
@@ -264,7 +264,7 @@ TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
   QCoreApplication::sendEvent(&view(), &move);
   QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, to);
   EXPECT_FALSE(controller().isTransforming());
-  const double after = controller().physics().read(*controller().physics().find(id)).position.x;
+  const double after = (*controller().physics().read(id)).position.x;
   EXPECT_GT(after, before + 0.5);
   EXPECT_NEAR(after * 4, std::round(after * 4), 1e-4);  // on the 0.25 m snap
 
