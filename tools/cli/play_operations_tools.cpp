@@ -143,23 +143,23 @@ void tapKey(PlayContext& context, std::string_view code, bool command) {
   controller.navigate(camera_input::Key{std::string(code), true});
   controller.navigate(camera_input::Key{std::string(code), false});
   const KeyDecision decision = decideKey({code, command, false}, {.hasController = true});
-  runKeyAction(decision.action, {
-                                    .escape =
-                                        [&] {
-                                          controller.cancelPlacement();
-                                          controller.status();
-                                        },
-                                    .togglePlay =
-                                        [&] {
-                                          controller.unlockAudio();
-                                          controller.play();
-                                        },
-                                    .cameraReset = [&] { controller.navigate(camera_input::Reset{}); },
-                                    .focus = [&] { controller.focus(); },
-                                    .undo = [&] { controller.undo(); },
-                                    .duplicate = [&] { controller.duplicate(); },
-                                    .deleteSelection = [&] { controller.deleteSelected(); },
-                                });
+  runKeyAction(decision, {
+                             .escape =
+                                 [&] {
+                                   controller.cancelPlacement();
+                                   controller.status();
+                                 },
+                             .togglePlay =
+                                 [&] {
+                                   controller.unlockAudio();
+                                   controller.play();
+                                 },
+                             .cameraReset = [&] { controller.navigate(camera_input::Reset{}); },
+                             .focus = [&] { controller.focus(); },
+                             .undo = [&] { controller.undo(); },
+                             .duplicate = [&] { controller.duplicate(); },
+                             .deleteSelection = [&] { controller.deleteSelected(); },
+                         });
 }
 
 PlayOperation keyOperation() {

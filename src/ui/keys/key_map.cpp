@@ -29,6 +29,16 @@ constexpr Binding kBindings[] = {
     {"Delete", Binding::Needs::any, KeyAction::deleteSelection, false},
 };
 
+// The pointer tools by their place in the toolbox, so the number on the key is the button's place.
+struct ToolKey {
+  std::string_view code;
+  std::string_view cap;
+  std::string_view tool;
+};
+constexpr ToolKey kToolKeys[] = {
+    {"Digit1", "1", "select"}, {"Digit2", "2", "grab"}, {"Digit3", "3", "push"},   {"Digit4", "4", "drop"},
+    {"Digit5", "5", "impact"}, {"Digit6", "6", "wind"}, {"Digit7", "7", "gravity"}};
+
 bool modifiersFit(Binding::Needs needs, const KeyPress& press) {
   switch (needs) {
     case Binding::Needs::any: return true;
@@ -58,11 +68,23 @@ KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
     if (binding.action == KeyAction::togglePlay && context.focusOnButton) return {};
     return {binding.action, binding.withhold};
   }
+  if (!press.command) {
+    for (const ToolKey& key : kToolKeys) {
+      if (key.code == press.code) return {KeyAction::chooseTool, false, key.tool};
+    }
+  }
   return {};
 }
 
-void runKeyAction(KeyAction action, const KeyHandlers& handlers) {
-  switch (action) {
+std::string_view toolKeyCap(std::string_view tool) {
+  for (const ToolKey& key : kToolKeys) {
+    if (key.tool == tool) return key.cap;
+  }
+  return {};
+}
+
+void runKeyAction(const KeyDecision& decision, const KeyHandlers& handlers) {
+  switch (decision.action) {
     case KeyAction::none: return;
     case KeyAction::escape: run(handlers.escape); return;
     case KeyAction::closeDialog: run(handlers.closeDialog); return;
@@ -79,6 +101,9 @@ void runKeyAction(KeyAction action, const KeyHandlers& handlers) {
     case KeyAction::shortcuts: run(handlers.shortcuts); return;
     case KeyAction::duplicate: run(handlers.duplicate); return;
     case KeyAction::deleteSelection: run(handlers.deleteSelection); return;
+    case KeyAction::chooseTool:
+      if (handlers.chooseTool) handlers.chooseTool(decision.tool);
+      return;
   }
 }
 

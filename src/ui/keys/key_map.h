@@ -25,6 +25,7 @@ enum class KeyAction {
   shortcuts,
   duplicate,
   deleteSelection,
+  chooseTool,  // the number keys 1 to 7, the toolbox's pointer tools in their order
 };
 
 struct KeyPress {
@@ -43,7 +44,8 @@ struct KeyContext {
 
 struct KeyDecision {
   KeyAction action = KeyAction::none;
-  bool withhold = false;  // kept from the focused control and the platform
+  bool withhold = false;       // kept from the focused control and the platform
+  std::string_view tool = {};  // the tool of `chooseTool` ("select", "impact", …)
 };
 
 // Escape works everywhere (also while typing) unless a dialog is open; the other keys are left to the
@@ -68,8 +70,13 @@ struct KeyHandlers {
   std::function<void()> shortcuts = {};
   std::function<void()> duplicate = {};
   std::function<void()> deleteSelection = {};
+  std::function<void(std::string_view tool)> chooseTool = {};
 };
 
-void runKeyAction(KeyAction action, const KeyHandlers& handlers);
+void runKeyAction(const KeyDecision& decision, const KeyHandlers& handlers);
+
+// The key cap of a tool's number key ("5" for `impact`), empty for a tool without one: the toolbox's
+// tooltips show it.
+std::string_view toolKeyCap(std::string_view tool);
 
 }  // namespace molvar

@@ -195,11 +195,6 @@ void ScenePanel::retranslate() {
   physicsSection_->setHeading(text("physics"));
   gravity_->setLabel(text("gravity"));
   gravityPresets_->setAccessibleGroupName(text("gravity"));
-  for (int i = 0; i < gravityPresets_->count(); ++i) {
-    const double value = kGravityPresets.at(static_cast<std::size_t>(i)).value;
-    gravityPresets_->segment(i)->setAccessibleName(text("gravity") + QLatin1Char(' ') +
-                                                   QString::number(value));
-  }
   intensity_->setLabel(text("intensity"));
 
   statisticsSection_->setHeading(text("stats"));

@@ -183,7 +183,7 @@ class AppShell : public QWidget, public DialogServices {
 
   // app_shell_commands.cpp
   void setupCommands();
-  void runKey(KeyAction action);
+  void runKey(const KeyDecision& decision);
   void escape();
   void applyPreferences(const Preferences& prefs);
   void applyQtTranslation(Language language);

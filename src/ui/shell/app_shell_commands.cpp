@@ -90,7 +90,7 @@ void AppShell::setupCommands() {
   keyboard_ = std::make_unique<ShellKeyboard>(
       *window(),
       ShellKeyboard::Hooks{[this] { return controller_ != nullptr; }, [this] { return dialog_.has_value(); },
-                           [this](KeyAction action) { runKey(action); }});
+                           [this](const KeyDecision& decision) { runKey(decision); }});
 }
 
 // --- Commands ---------------------------------------------------------------------------------------------
@@ -278,12 +278,12 @@ void AppShell::showToast(std::string_view key) { toasts_->show(key); }
 // --- Keyboard
 // -----------------------------------------------------------------------------------------------
 
-void AppShell::runKey(KeyAction action) {
+void AppShell::runKey(const KeyDecision& decision) {
   const auto on = [this](void (SandboxController::*operation)()) {
     return [this, operation] { withController([operation](SandboxController& c) { (c.*operation)(); }); };
   };
   runKeyAction(
-      action,
+      decision,
       {
           .escape = [this] { escape(); },
           .closeDialog = [this] { setDialog(std::nullopt); },
@@ -306,6 +306,7 @@ void AppShell::runKey(KeyAction action) {
           .shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); },
           .duplicate = on(&SandboxController::duplicate),
           .deleteSelection = on(&SandboxController::deleteSelected),
+          .chooseTool = [this](std::string_view tool) { chooseTool(std::string(tool)); },
       });
 }
 

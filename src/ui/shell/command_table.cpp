@@ -25,9 +25,10 @@ struct CommandRow {
   std::string_view icon = {};  // none: a command shown by its text only
   Choice iconNow = nullptr;    // replaces `icon` the same way
   const theme::IconColours* colours = &theme::icons::kIconButton;
-  Rule enabled = nullptr;     // none: always
-  Rule active = nullptr;      // a command that is on or off (the button is checkable)
-  std::string_view tip = {};  // a catalogue key
+  Rule enabled = nullptr;      // none: always
+  Rule active = nullptr;       // a command that is on or off (the button is checkable)
+  std::string_view tip = {};   // a catalogue key
+  std::string_view keys = {};  // the key cap of its shortcut, which the tooltip shows after the text
 };
 
 bool live(const ShellView& v) { return v.hasController; }
@@ -43,18 +44,24 @@ const CommandRow kRows[] = {
      .textNow = [](const ShellView& v) { return std::string_view(playing(v) ? "pause" : "play"); },
      .iconNow = [](const ShellView& v) { return playing(v) ? theme::icon::kPause : theme::icon::kPlay; },
      .colours = &theme::icons::kPlay,
-     .enabled = live},
+     .enabled = live,
+     .keys = "Space"},
     {.command = Command::singleStep, .text = "step", .icon = theme::icon::kStep, .enabled = live},
     {.command = Command::reset, .text = "reset", .icon = theme::icon::kToStart, .enabled = live},
-    {.command = Command::undo, .text = "back", .icon = theme::icon::kBackArrow, .enabled = live},
+    {.command = Command::undo,
+     .text = "back",
+     .icon = theme::icon::kBackArrow,
+     .enabled = live,
+     .keys = "Ctrl+Z"},
     {.command = Command::redo,
      .text = "redo",
      .icon = theme::icon::kForwardArrow,
-     .enabled = [](const ShellView& v) { return live(v) && v.status && v.status->redoable > 0; }},
+     .enabled = [](const ShellView& v) { return live(v) && v.status && v.status->redoable > 0; },
+     .keys = "Ctrl+Shift+Z"},
     {.command = Command::toastUndo, .text = "undo", .enabled = live},
-    {.command = Command::save, .text = "save", .icon = theme::icon::kDisk, .enabled = live},
+    {.command = Command::save, .text = "save", .icon = theme::icon::kDisk, .enabled = live, .keys = "Ctrl+S"},
     {.command = Command::capture, .text = "screenshot", .icon = theme::icon::kCamera, .enabled = live},
-    {.command = Command::hideUi, .text = "hideUi", .icon = theme::icon::kEyeOff},
+    {.command = Command::hideUi, .text = "hideUi", .icon = theme::icon::kEyeOff, .keys = "H"},
     {.command = Command::inspectorToggle,
      .text = "scene",
      .icon = theme::icon::kLayers,
@@ -64,14 +71,15 @@ const CommandRow kRows[] = {
     {.command = Command::files,
      .text = "sceneFile",
      .icon = theme::icon::kFolder,
-     .colours = &theme::icons::kButton},
+     .colours = &theme::icons::kButton,
+     .keys = "Ctrl+O"},
     {.command = Command::mute,
      .text = "mute",
      .textNow = [](const ShellView& v) { return std::string_view(audible(v) ? "mute" : "unmute"); },
      .iconNow =
          [](const ShellView& v) { return audible(v) ? theme::icon::kSpeaker : theme::icon::kSpeakerOff; }},
     {.command = Command::settings, .text = "settings", .icon = theme::icon::kSliders},
-    {.command = Command::fullscreen, .text = "full", .icon = theme::icon::kMaximize},
+    {.command = Command::fullscreen, .text = "full", .icon = theme::icon::kMaximize, .keys = "F11"},
     {.command = Command::about, .text = "about"},
     {.command = Command::slow,
      .text = "slow",
@@ -145,6 +153,8 @@ void ShellCommands::render(const ShellView& view) {
       shown.setChecked(row.active(view));
     }
     if (!row.tip.empty()) shown.setToolTip(view.text(row.tip));
+    if (!row.keys.empty())
+      shown.setToolTip(shown.text() + QStringLiteral(" (") + fromUtf8(row.keys) + QLatin1Char(')'));
   }
 }
 

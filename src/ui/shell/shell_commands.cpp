@@ -18,6 +18,7 @@ namespace {
 // tooltip and accessible name.
 void followIconButton(widgets::IconButton& button, const QAction& action) {
   button.setLabel(action.text());
+  if (action.toolTip() != action.text()) setToolTipIfChanged(button, action.toolTip());
   const std::string icon = action.property("iconName").toString().toStdString();
   if (!icon.empty() && button.iconName() != icon) button.setIconName(icon);
   setEnabledIfChanged(button, action.isEnabled());
@@ -31,7 +32,7 @@ void follow(QAbstractButton& button, const QAction& action, ButtonFace face) {
   }
   const QString text = action.text();
   if (face == ButtonFace::iconOnly) {
-    setToolTipIfChanged(button, text);
+    setToolTipIfChanged(button, action.toolTip());
     setTextIfChanged(button, QString());
   } else {
     setTextIfChanged(button, text);

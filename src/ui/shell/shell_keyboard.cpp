@@ -81,7 +81,7 @@ bool ShellKeyboard::handle(QKeyEvent& event) {
   context.focusOnButton = qobject_cast<const QAbstractButton*>(focus) != nullptr;
   const KeyDecision decision = decideKey(press, context);
   if (decision.action == KeyAction::none) return false;
-  if (hooks_.act) hooks_.act(decision.action);
+  if (hooks_.act) hooks_.act(decision);
   if (decision.withhold) event.accept();
   return decision.withhold;
 }

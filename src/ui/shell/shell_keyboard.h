@@ -24,7 +24,7 @@ class ShellKeyboard : public QObject {
   struct Hooks {
     std::function<bool()> hasController;
     std::function<bool()> dialogOpen;
-    std::function<void(KeyAction)> act;
+    std::function<void(const KeyDecision&)> act;
   };
 
   ShellKeyboard(QWidget& window, Hooks hooks);

@@ -7,6 +7,7 @@
 #include "ui/text/text_catalogue.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/viewport_decoration.h"
 
 namespace molvar::shell {
@@ -55,6 +56,7 @@ QWidget* ruledItem(QWidget* parent, QLabel* label) {
 
 ShellStatusBar::ShellStatusBar(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("statusBar"));
+  widgets::setAccessibleRole(*this, QAccessible::StatusBar);
   setFixedHeight(theme::kWindow.statusBar);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(theme::kStatusBar.inset, 0, theme::kStatusBar.inset, 0);

@@ -3,7 +3,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/keys/key_map.h"
 #include "ui/theme/measures.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/icon_button.h"
 
 namespace molvar::shell {
@@ -43,6 +45,7 @@ Toolbox::Toolbox(QWidget* parent) : QFrame(parent) {
     }
     auto* button = new widgets::IconButton(QString(), tool.icon, column_);
     button->setObjectName(QStringLiteral("tool_") + fromUtf8(tool.key));
+    widgets::setAccessiblyActive(*button, false);
     const std::string key(tool.key);
     connect(button, &QAbstractButton::clicked, this, [this, key] { emit toolChosen(key); });
     column->addWidget(button, 0, Qt::AlignHCenter);
@@ -83,9 +86,16 @@ void Toolbox::render(const ShellView& view) {
   for (std::size_t i = 0; i < kToolButtons.size(); ++i) {
     const ToolButton& entry = kToolButtons[i];
     widgets::IconButton& button = *buttons_[i];
-    button.setLabel(view.text(entry.key));
+    const QString label = view.text(entry.key);
+    button.setLabel(label);
+    // The tooltip names the tool's number key as well: "Darbe (5)".
+    const std::string_view cap = toolKeyCap(entry.key);
+    if (!cap.empty())
+      setToolTipIfChanged(button, label + QStringLiteral(" (") + fromUtf8(cap) + QLatin1Char(')'));
     setEnabledIfChanged(button, view.hasController);
-    button.setActive(view.status && (entry.key == kBuildKey ? mode == kBuildKey : tool == entry.key));
+    const bool active = view.status && (entry.key == kBuildKey ? mode == kBuildKey : tool == entry.key);
+    button.setActive(active);
+    widgets::setAccessiblyActive(button, active);
   }
 }
 

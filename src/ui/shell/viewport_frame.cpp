@@ -11,9 +11,11 @@
 #include "ui/shell/start_overlay.h"
 #include "ui/shell/toast.h"
 #include "ui/shell/toolbox.h"
+#include "ui/text/text_catalogue.h"
 #include "ui/theme/layout_rules.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/viewport_decoration.h"
 
 namespace molvar::shell {
@@ -34,6 +36,7 @@ ViewportFrame::ViewportFrame(const AssetTable& assets, ShellCommands& commands, 
     : QFrame(parent) {
   setObjectName(QStringLiteral("viewport"));
   stage_ = new StageView(assets);
+  widgets::setAccessibleRole(*stage_, QAccessible::Canvas);
   decor_ = new widgets::ViewportDecoration(this);
 
   viewChip_ = new QWidget(this);
@@ -97,9 +100,25 @@ void ViewportFrame::render(const ShellView& view) {
     const QString hintText = view.text(hintKey(hint));
     if (hint_->text() != hintText) hint_->setText(hintText);
   }
+  describeStage(view);
   overlay_->render(view);
   toast_->render(view);
   placeLayers();
+}
+
+// A screen reader's user hears which scene the 3D view shows and how much is in it.
+void ViewportFrame::describeStage(const ShellView& view) {
+  setAccessibleNameIfChanged(*stage_, view.text("viewport"));
+  QString description;
+  if (view.status) {
+    const SandboxStatus& status = *view.status;
+    const QString separator = QStringLiteral(" \u00b7 ");
+    description = fromUtf8(status.name) + separator +
+                  fromUtf8(countedText(status.objects, "objectCount", view.language)) + separator +
+                  view.text("bodies") + QLatin1Char(' ') + QString::number(status.dynamic) + separator +
+                  view.text("debris") + QLatin1Char(' ') + QString::number(status.debris);
+  }
+  if (stage_->accessibleDescription() != description) stage_->setAccessibleDescription(description);
 }
 
 void ViewportFrame::resizeEvent(QResizeEvent* event) {

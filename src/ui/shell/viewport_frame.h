@@ -46,6 +46,7 @@ class ViewportFrame : public QFrame {
 
  private:
   void placeLayers();
+  void describeStage(const ShellView& view);
 
   StageView* stage_ = nullptr;
   widgets::ViewportDecoration* decor_ = nullptr;

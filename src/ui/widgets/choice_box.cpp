@@ -10,6 +10,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/painting.h"
 
 namespace molvar::widgets {
@@ -22,6 +23,7 @@ constexpr int kMinimumWidth = 40;
 }  // namespace
 
 ChoiceBox::ChoiceBox(const QString& accessibleLabel, QWidget* parent) : QComboBox(parent) {
+  describeControlsToAssistiveTechnology();
   setAccessibleName(accessibleLabel);
   setProperty("molvarOwnChevron", true);
   setFont(theme::font(type::kChoiceBox));

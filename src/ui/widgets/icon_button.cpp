@@ -6,6 +6,7 @@
 
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/painting.h"
 
 namespace molvar::widgets {
@@ -71,6 +72,7 @@ void showPointer(QWidget& widget) {
 
 IconButton::IconButton(const QString& label, std::string_view icon, QWidget* parent)
     : QAbstractButton(parent), icon_(icon) {
+  describeControlsToAssistiveTechnology();
   setLabel(label);
   setFocusPolicy(Qt::StrongFocus);
   setProperty("molvarOwnFocusRing", true);

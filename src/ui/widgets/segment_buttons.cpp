@@ -7,6 +7,7 @@
 #include "ui/theme/colours.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/painting.h"
 
 namespace molvar::widgets {
@@ -19,6 +20,8 @@ namespace {
 class SegmentButton : public QAbstractButton {
  public:
   SegmentButton(const Segment& segment, QWidget* row) : QAbstractButton(row) {
+    // Marked before anything asks for the description, so it is the checkable one.
+    setAccessiblyActive(*this, false);
     setText(segment.text);
     setAccessibleName(segment.accessibleName.isEmpty() ? segment.text : segment.accessibleName);
     setFocusPolicy(Qt::StrongFocus);
@@ -74,8 +77,11 @@ void SegmentButtons::setAccessibleGroupName(const QString& name) { setAccessible
 void SegmentButtons::setActive(int index) {
   if (index < -1 || index >= count()) index = -1;
   active_ = index;
-  for (int i = 0; i < count(); ++i)
-    static_cast<SegmentButton*>(buttons_[static_cast<std::size_t>(i)])->active = i == index;
+  for (int i = 0; i < count(); ++i) {
+    auto* segment = static_cast<SegmentButton*>(buttons_[static_cast<std::size_t>(i)]);
+    segment->active = i == index;
+    setAccessiblyActive(*segment, segment->active);
+  }
   update();
   for (QAbstractButton* button : buttons_) button->update();
 }

@@ -1,9 +1,11 @@
 #include "ui/widgets/stat_figure.h"
 
+#include <QAccessible>
 #include <QVBoxLayout>
 
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/type_label.h"
 
 namespace molvar::widgets {
@@ -11,6 +13,7 @@ namespace molvar::widgets {
 using namespace molvar::theme;
 
 StatFigure::StatFigure(const QString& label, QWidget* parent) : QWidget(parent) {
+  describeControlsToAssistiveTechnology();
   label_ = new TypeLabel(type::kCaption.in(token::kMuted), label, this);
   figure_ = new TypeLabel(type::kStatisticsFigure, QStringLiteral("0"), this);
   auto* column = new QVBoxLayout(this);
@@ -19,16 +22,20 @@ StatFigure::StatFigure(const QString& label, QWidget* parent) : QWidget(parent) 
   column->addWidget(label_);
   column->addWidget(figure_);
   setAccessibleName(label);
-  figure_->setAccessibleName(label);
 }
 
 void StatFigure::setLabel(const QString& label) {
   label_->setText(label);
   setAccessibleName(label);
-  figure_->setAccessibleName(label);
 }
 
-void StatFigure::setValue(long long value) { figure_->setText(QString::number(value)); }
+void StatFigure::setValue(long long value) {
+  const QString text = QString::number(value);
+  if (figure_->text() == text) return;
+  figure_->setText(text);
+  QAccessibleValueChangeEvent event(this, text);
+  QAccessible::updateAccessibility(&event);
+}
 
 QString StatFigure::valueText() const { return figure_->text(); }
 

@@ -180,7 +180,7 @@ TEST_F(PanelsTest, LightingPresetSetsAllFourValuesAndTheSlidersFollow) {
 TEST_F(PanelsTest, GravityPresetsMarkTheActiveOneWithinTolerance) {
   auto& presets = in<widgets::SegmentButtons>(InspectorTab::scene, "gravityPresets");
   auto& gravity = in<widgets::RangeSlider>(InspectorTab::scene, "gravitySlider");
-  EXPECT_EQ(presets.segment(2)->accessibleName(), tr("gravity") + QStringLiteral(" 9.81"));
+  EXPECT_EQ(presets.segment(2)->accessibleName(), QStringLiteral("1 G"));  // named as shown
   struct Case {
     double gravity;
     int active;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -342,6 +343,88 @@ TEST_F(AppShellTest, EveryControlHasAnAccessibleName) {
     }
     EXPECT_GT(controls, 30);
   }
+  w.close();
+}
+
+// What a screen reader is told, read through Qt's accessibility tree as the AT-SPI bridge reads it.
+TEST_F(AppShellTest, ScreenReadersHearLabelsValuesRolesAndTheActiveTool) {
+  ShellWindow w = start("screenReader");
+  AppShell& shell = *w.shell;
+  const auto describe = [&](const char* name) {
+    QWidget* widget = named(shell, name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+  };
+  struct Case {
+    const char* object;
+    QAccessible::Role role;
+    const char* name;
+    const char* value;  // nullptr: not checked
+  };
+  const Case cases[] = {
+      {"speedChoice", QAccessible::ComboBox, "Zaman hızı", "1.0×"},
+      {"cameraChoice", QAccessible::ComboBox, "Kamera", "Yörünge"},
+      {"environmentChoice", QAccessible::ComboBox, "Çevre", "Endüstriyel Stüdyo"},
+      {"statusBar", QAccessible::StatusBar, nullptr, nullptr},
+      {"stageView", QAccessible::Canvas, "3B sahne", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    QAccessibleInterface* described = describe(c.object);
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->role(), c.role);
+    if (c.name) {
+      EXPECT_EQ(described->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    if (c.value) {
+      EXPECT_EQ(described->text(QAccessible::Value), QString::fromUtf8(c.value));
+    }
+  }
+  const QString stage = describe("stageView")->text(QAccessible::Description);
+  EXPECT_TRUE(stage.startsWith(QString::fromUtf8(shell.currentStatus()->name))) << stage.toStdString();
+  EXPECT_TRUE(stage.contains(QStringLiteral("35 Nesne"))) << stage.toStdString();
+
+  // The statistics say their figures, not their labels twice.
+  auto* figures = shell.findChild<QWidget*>(QStringLiteral("scenePanel"));
+  ASSERT_NE(figures, nullptr);
+  QAccessibleInterface* objects = nullptr;
+  for (QWidget* figure : figures->findChildren<QWidget*>()) {
+    if (figure->inherits("molvar::widgets::StatFigure") &&
+        figure->accessibleName() == QStringLiteral("Nesne"))
+      objects = QAccessible::queryAccessibleInterface(figure);
+  }
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(objects->text(QAccessible::Value), QStringLiteral("35"));
+  EXPECT_EQ(objects->childCount(), 0);
+
+  // Tools and gravity presets are checkable, the active one checked; presets are named as shown.
+  const auto checked = [&](QWidget* button) {
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(button);
+    EXPECT_TRUE(described->state().checkable) << button->objectName().toStdString();
+    return described->state().checked != 0;
+  };
+  EXPECT_TRUE(checked(named(shell, "tool_select")));
+  EXPECT_FALSE(checked(named(shell, "tool_impact")));
+  shell.chooseTool("impact");
+  EXPECT_TRUE(checked(named(shell, "tool_impact")));
+  EXPECT_FALSE(checked(named(shell, "tool_select")));
+  auto* presets = named(shell, "gravityPresets");
+  ASSERT_NE(presets, nullptr);
+  QStringList presetNames;
+  for (QAbstractButton* preset : presets->findChildren<QAbstractButton*>()) {
+    presetNames << QAccessible::queryAccessibleInterface(preset)->text(QAccessible::Name);
+    EXPECT_EQ(checked(preset), preset->text() == QStringLiteral("1 G")) << preset->text().toStdString();
+  }
+  EXPECT_EQ(presetNames.front(), QStringLiteral("0 G"));
+  EXPECT_EQ(presetNames.size(), 5);
+
+  // Tooltips name the key as well; the accessible name stays the plain label.
+  EXPECT_EQ(named(shell, "tool_impact")->toolTip(), QStringLiteral("Darbe (5)"));
+  EXPECT_EQ(named(shell, "tool_impact")->accessibleName(), QStringLiteral("Darbe"));
+  EXPECT_EQ(named(shell, "tool_build")->toolTip(), named(shell, "tool_build")->accessibleName());
+  EXPECT_TRUE(named(shell, "undoButton")->toolTip().endsWith(QStringLiteral(" (Ctrl+Z)")));
+  QTest::keyClick(&shell.stage(), Qt::Key_2);
+  EXPECT_EQ(shell.currentStatus()->tool, Tool::grab);
   w.close();
 }
 

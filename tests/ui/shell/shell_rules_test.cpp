@@ -117,6 +117,10 @@ TEST(ShellKeys, TheTableActsByKeyModifierAndFocus) {
       {"F1 with a dialog does nothing", {"F1", false, false}, dialog, KeyAction::none, false},
       {"Ctrl+D duplicates", {"KeyD", true, false}, free, KeyAction::duplicate, true},
       {"nothing before start", {"Space", false, false}, noController, KeyAction::none, false},
+      {"5 picks a tool", {"Digit5", false, false}, free, KeyAction::chooseTool, false},
+      {"Ctrl+5 nothing", {"Digit5", true, false}, free, KeyAction::none, false},
+      {"5 in a field is typed", {"Digit5", false, false}, typing, KeyAction::none, false},
+      {"8 nothing", {"Digit8", false, false}, free, KeyAction::none, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +128,16 @@ TEST(ShellKeys, TheTableActsByKeyModifierAndFocus) {
     EXPECT_EQ(decision.action, c.action);
     EXPECT_EQ(decision.withhold, c.withhold);
   }
+  // The number keys follow the toolbox's order, and its tooltips show them.
+  const std::string_view tools[] = {"select", "grab", "push", "drop", "impact", "wind", "gravity"};
+  for (std::size_t i = 0; i < std::size(tools); ++i) {
+    SCOPED_TRACE(tools[i]);
+    const std::string code = "Digit" + std::to_string(i + 1);
+    EXPECT_EQ(decideKey({code, false, false}, free).tool, tools[i]);
+    EXPECT_EQ(kToolButtons[i].key, tools[i]);
+    EXPECT_EQ(toolKeyCap(tools[i]), std::to_string(i + 1));
+  }
+  EXPECT_EQ(toolKeyCap("build"), "");
 }
 
 TEST(ShellKeys, PhysicalPlacesComeFromTheScanCode) {
