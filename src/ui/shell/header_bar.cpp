@@ -99,7 +99,7 @@ HeaderBar::HeaderBar(ShellCommands& commands, QWidget* parent) : QWidget(parent)
   modeChoice_ = new widgets::ChoiceBox(QString(), navigation_);
   modeChoice_->setObjectName(QStringLiteral("modeChoice"));
   modeChoice_->setBorderless(true);
-  modeChoice_->setFixedWidth(theme::kHeader.modeChoiceWidth);
+  modeChoice_->setMinimumWidth(theme::kHeader.modeChoiceWidth);
   modeChoice_->addEntry(kPlaceholderText, QString(), false);
   for (std::string_view mode : kSecondaryModes) modeChoice_->addEntry(QString(), fromUtf8(mode));
   connect(modeChoice_, &widgets::ChoiceBox::chosen, this, [this](const QVariant& value) {

@@ -91,6 +91,7 @@ void StageHeader::render(const ShellView& view) {
     fullTitle_ = title;
     setAccessibleNameIfChanged(*title_, title);
     fitTitle();
+    clearKicker();
   }
   if (inspectorToggle_->isHidden() == view.narrow) {
     inspectorToggle_->setVisible(view.narrow);
@@ -118,6 +119,32 @@ void StageHeader::placeParts() {
   title_->setGeometry(0, height() - full, textWidth, full);
   kicker_->raise();
   fitTitle();
+  clearKicker();
+}
+
+// A capital with a mark above it (the dot of İ, the rings of Å) stands taller than the room beside the
+// kicker: such a title goes down into the room its missing descenders leave, and only if that is not
+// enough takes a smaller size, so the mark never touches the status line.
+void StageHeader::clearKicker() {
+  constexpr int kKickerGap = 3;
+  const QFont wanted = theme::font(theme::type::kSceneTitle, theme::sceneTitlePixelSize(window()->width()));
+  QFont font = wanted;
+  const int kickerBottom = kicker_->geometry().bottom() + 1 + kKickerGap;
+  for (int guard = 0; guard < 24; ++guard) {
+    const QFontMetrics metrics(font);
+    const QRect glyphs = metrics.tightBoundingRect(title_->text());
+    const int full = metrics.height();
+    const int baseline = height() - full + metrics.ascent();
+    const int lowest = std::max(0, glyphs.bottom());  // below the baseline
+    const int room = std::max(0, height() - 1 - (baseline + lowest));
+    const int needed = kickerBottom - (baseline + glyphs.top());
+    if (needed <= room) {
+      if (title_->font() != font) title_->setFont(font);
+      title_->setGeometry(0, height() - full + std::max(0, needed), title_->width(), full);
+      return;
+    }
+    font.setPixelSize(font.pixelSize() - 1);
+  }
 }
 
 // The title stays on one line and ends in an ellipsis when the name is longer than the room.

@@ -29,6 +29,7 @@ class StageHeader : public QWidget {
 
  private:
   void fitTitle();
+  void clearKicker();
   void placeParts();
 
   QWidget* kicker_ = nullptr;

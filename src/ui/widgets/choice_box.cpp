@@ -34,6 +34,9 @@ ChoiceBox::ChoiceBox(const QString& accessibleLabel, QWidget* parent) : QComboBo
   setItemDelegate(new QStyledItemDelegate(this));
   setCursor(Qt::PointingHandCursor);
   connect(this, &QComboBox::activated, this, [this](int index) { emit chosen(itemData(index)); });
+  connect(this, &QComboBox::currentTextChanged, this, [this] {
+    if (borderless_) updateGeometry();
+  });
 }
 
 void ChoiceBox::addEntry(const QString& text, const QVariant& value, bool enabled) {
@@ -67,11 +70,21 @@ void ChoiceBox::showIndex(int index) {
 
 void ChoiceBox::setBorderless(bool borderless) {
   borderless_ = borderless;
+  updateGeometry();
   update();
 }
 
-QSize ChoiceBox::sizeHint() const { return {kNaturalWidth, kChoice.height}; }
-QSize ChoiceBox::minimumSizeHint() const { return {kMinimumWidth, kChoice.height}; }
+// A borderless choice shows its entry whole: as wide as the entry, the gap and the chevron.
+int ChoiceBox::borderlessWidth() const {
+  constexpr int kTextGap = 4;
+  return kChoice.chevronRight + fontMetrics().horizontalAdvance(currentText()) + kTextGap + kChoice.chevron +
+         kChoice.chevronRight;
+}
+
+QSize ChoiceBox::sizeHint() const { return {borderless_ ? borderlessWidth() : kNaturalWidth, kChoice.height}; }
+QSize ChoiceBox::minimumSizeHint() const {
+  return {borderless_ ? borderlessWidth() : kMinimumWidth, kChoice.height};
+}
 
 void ChoiceBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -25,7 +25,7 @@ class ChoiceBox : public QComboBox {
   void showIndex(int index);
   QVariant value() const { return currentData(); }
 
-  // The header's mode choice: no frame and the whole text, however narrow.
+  // The header's mode choice: no frame and the whole text, as wide as the entry it shows.
   void setBorderless(bool borderless);
 
   QSize sizeHint() const override;
@@ -41,6 +41,8 @@ class ChoiceBox : public QComboBox {
   void changeEvent(QEvent* event) override;
 
  private:
+  int borderlessWidth() const;
+
   bool borderless_ = false;
 };
 
