@@ -57,16 +57,19 @@ void SandboxController::placementClick(double x, double y) {
     return;
   }
   remember();
-  if (physics_->add(*ghost_)) {
-    setSelection({ghost_->id});
-  } else {
-    alert_(kLimitAlert);
-  }
+  const Piece placed = *ghost_;
+  // Disarmed before the selection publishes its status, so that status already tells of the placement
+  // done (the hint, the module's mark) and the gizmo comes with the selection.
   placement_.reset();
   ghost_.reset();
   render_->preview(std::nullopt);
   tool_ = Tool::select;
-  // The selection was made while the placement was still armed, which kept the gizmo away.
+  if (physics_->add(placed)) {
+    setSelection({placed.id});
+  } else {
+    alert_(kLimitAlert);
+    status();
+  }
   syncTransform();
 }
 

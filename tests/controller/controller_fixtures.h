@@ -217,13 +217,19 @@ using molvar::ControllerProbe;
 struct ControllerRig {
   FakeHost host;
   std::vector<SandboxStatus> statuses;
+  // Whether a placement was armed as each status went out: the interface reads it alongside the status.
+  std::vector<bool> placingAtStatus;
   std::vector<std::string> alerts;
   std::unique_ptr<SandboxController> controller;
 
   explicit ControllerRig(const SceneDocument& document, Preferences prefs = defaultPreferences()) {
     std::string error;
     controller = SandboxController::create(
-        host, document, prefs, [this](const SandboxStatus& s) { statuses.push_back(s); },
+        host, document, prefs,
+        [this](const SandboxStatus& s) {
+          statuses.push_back(s);
+          placingAtStatus.push_back(controller && controller->placement().has_value());
+        },
         [this](std::string_view key) { alerts.emplace_back(key); }, error);
   }
   SandboxController& operator*() { return *controller; }

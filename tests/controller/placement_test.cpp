@@ -80,6 +80,10 @@ TEST_F(Placement, AClickPlacesTheCandidateAndSelectsIt) {
   EXPECT_EQ(rig->tool(), Tool::select);
   EXPECT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_TRUE(rig.view().gizmo);
+  // The last status tells of the placement done: the hint and the module's mark follow it.
+  ASSERT_FALSE(rig.placingAtStatus.empty());
+  EXPECT_FALSE(rig.placingAtStatus.back());
+  EXPECT_EQ(rig.statuses.back().selected, std::vector<std::string>{id});
 }
 
 TEST_F(Placement, ABlockedCandidateShowsInWarningAndAClickRaisesOverlap) {
