@@ -47,6 +47,7 @@ std::string_view runStateKey(const std::optional<RunState>& state) {
 std::string_view hintKey(const HintInputs& inputs) {
   if (inputs.placing) return "placeHint";
   if (inputs.camera == CameraMode::free) return "freeHint";
+  if (inputs.empty) return "emptyHint";
   if (inputs.tool == "wind") return "windHint";
   if (inputs.mode == "build") return "buildHint";
   if (inputs.tool != "select") return "toolHint";

@@ -29,6 +29,7 @@ struct HintInputs {
   CameraMode camera = CameraMode::orbit;
   std::string_view tool = "select";
   std::string_view mode = "sandbox";
+  bool empty = false;  // the scene holds no object, so there is nothing to click
 };
 std::string_view hintKey(const HintInputs& inputs);
 
@@ -75,14 +76,16 @@ struct ToolButton {
   std::string_view key;
   std::string_view icon;  // the theme's icon file name (theme::icon)
 };
-inline constexpr std::array<ToolButton, 9> kToolButtons{{{"select", "pointer"},
-                                                         {"grab", "hand-stop"},
-                                                         {"push", "arrow-right"},
-                                                         {"drop", "arrow-down"},
-                                                         {"impact", "bolt"},
-                                                         {"wind", "wind"},
-                                                         {"gravity", "orbit"},
-                                                         {"build", "box"},
-                                                         {"delete", "trash"}}};
+inline constexpr std::array<ToolButton, 9> kToolButtons{
+    {{"select", "pointer"},
+     {"grab", "hand-stop"},
+     {"push", "arrow-right"},
+     {"drop", "arrow-down"},
+     {"impact", "bolt"},
+     {"wind", "wind"},
+     // pulled down onto the ground; the orbit is the sphere's
+     {"gravity", "arrow-bar-to-down"},
+     {"build", "box"},
+     {"delete", "trash"}}};
 
 }  // namespace molvar::shell

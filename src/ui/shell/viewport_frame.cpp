@@ -97,6 +97,7 @@ void ViewportFrame::render(const ShellView& view) {
     hint.camera = camera;
     hint.tool = view.tool();
     hint.mode = view.mode();
+    hint.empty = view.status && view.status->objects == 0;
     const QString hintText = view.text(hintKey(hint));
     if (hint_->text() != hintText) hint_->setText(hintText);
   }

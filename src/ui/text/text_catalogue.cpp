@@ -196,6 +196,7 @@ constexpr TextEntry kTurkish[] = {
     {"windHint", "Kamera yönünde rüzgâr uygulamak için sahneye tıkla."},
     {"placeHint", "Yerleştirmek için sahneye tıkla. İptal için Esc."},
     {"buildHint", "Modül seç veya sahnede bir nesneye tıkla."},
+    {"emptyHint", "Sahne boş: İnşa'da bir modül seç ya da kütüphaneden bir yapı ekle."},
     {"freeHint", "W A S D hareket  ·  Q E yüksel / alçal  ·  Sağ sürükle bak"},
     {"cineHint", "H arayüzü göster"},
     // Library and scene files
@@ -458,6 +459,7 @@ constexpr TextEntry kEnglish[] = {
     {"windHint", "Click the scene to apply wind in the camera direction."},
     {"placeHint", "Click to place the object. Esc cancels."},
     {"buildHint", "Choose a module or click an object in the scene."},
+    {"emptyHint", "The stage is empty: choose a module in Build or add a structure from the library."},
     {"freeHint", "W A S D move  ·  Q E climb / descend  ·  Right drag look"},
     {"cineHint", "H shows interface"},
     // Library and scene files

@@ -37,6 +37,10 @@ TEST(ShellRules, HintTakesTheFirstThatApplies) {
   const Case cases[] = {
       {{true, CameraMode::free, "wind", "build"}, "placeHint"},
       {{false, CameraMode::free, "wind", "build"}, "freeHint"},
+      {{true, CameraMode::orbit, "select", "build", true}, "placeHint"},
+      {{false, CameraMode::free, "select", "build", true}, "freeHint"},
+      {{false, CameraMode::orbit, "impact", "sandbox", true}, "emptyHint"},
+      {{false, CameraMode::orbit, "select", "build", true}, "emptyHint"},
       {{false, CameraMode::orbit, "wind", "build"}, "windHint"},
       {{false, CameraMode::orbit, "select", "build"}, "buildHint"},
       {{false, CameraMode::orbit, "impact", "sandbox"}, "toolHint"},
