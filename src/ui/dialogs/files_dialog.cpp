@@ -314,7 +314,8 @@ void FilesDialog::exportScene() {
   const Status written = exportSceneFile(live, *file);
   if (!written)
     qCWarning(logStore, "scene not exported to %s: %s", file->string().c_str(), written.reason().c_str());
-  shell_.showToast(written ? "saved" : shell::fileWriteFailureKey(written.reason(), "saveFailed"));
+  // An export is not a local save: the toast says the file was written.
+  shell_.showToast(written ? "exported" : shell::fileWriteFailureKey(written.reason(), "saveFailed"));
 }
 
 }  // namespace molvar::dialogs

@@ -193,8 +193,7 @@ void BuildPanel::buildEditing() {
     actions->addWidget(actions_[i]);
   }
   actions->addStretch();
-  connect(actions_[0], &QAbstractButton::clicked, this,
-          [this] { run([](SandboxController& c) { c.link(); }); });
+  connect(actions_[0], &QAbstractButton::clicked, this, [this] { link(); });
   connect(actions_[1], &QAbstractButton::clicked, this,
           [this] { run([](SandboxController& c) { c.unlink(); }); });
   connect(actions_[2], &QAbstractButton::clicked, this,
@@ -223,6 +222,30 @@ void BuildPanel::buildStructures() {
   }
   structuresSection_->add(grid);
   column()->addWidget(structuresSection_);
+}
+
+// A bond is made out of sight (the pieces do not move): the toast names the two pieces it joins.
+void BuildPanel::link() {
+  std::size_t before = 0;
+  std::size_t after = 0;
+  QString subject;
+  run([&](SandboxController& c) {
+    before = c.live().bonds.size();
+    c.link();
+    const SceneDocument& live = c.live();
+    after = live.bonds.size();
+    if (after <= before) return;
+    const Bond& made = live.bonds.back();
+    const auto nameOf = [&](const std::string& id) {
+      for (const Piece& piece : live.pieces) {
+        if (piece.id != id) continue;
+        return piece.name.empty() ? text(shapeNameKey(piece.shape)) : fromUtf8(piece.name);
+      }
+      return QString();
+    };
+    subject = nameOf(made.a) + QStringLiteral(" \u2194 ") + nameOf(made.b);
+  });
+  if (after > before) toast("linked", subject);
 }
 
 void BuildPanel::retranslate() {

@@ -31,6 +31,7 @@ class BuildPanel : public InspectorPanel {
   void restart() override;
 
  private:
+  void link();
   void buildModules();
   void buildEditing();
   void buildStructures();

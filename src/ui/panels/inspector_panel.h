@@ -33,6 +33,8 @@ struct PanelHost {
   // Runs an operation on the controller with the drawing context current (the viewport rebuilds meshes).
   std::function<void(const std::function<void(SandboxController&)>&)> run;
   std::function<Language()> language;
+  // Shows a toast that names what it tells of ("Bağlandı: Blok ↔ Küp").
+  std::function<void(std::string_view key, const QString& subject)> toast = {};
 };
 
 class InspectorPanel : public QWidget {
@@ -58,6 +60,9 @@ class InspectorPanel : public QWidget {
   // nothing the status holds publishes none).
   void run(const std::function<void(SandboxController&)>& work);
   void redraw();
+  void toast(std::string_view key, const QString& subject) const {
+    if (host_.toast) host_.toast(key, subject);
+  }
   SandboxController* controller() const { return host_.controller ? host_.controller() : nullptr; }
   const SandboxStatus* latestStatus() const { return host_.status ? host_.status() : nullptr; }
 

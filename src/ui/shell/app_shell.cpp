@@ -135,7 +135,8 @@ void AppShell::mountPanels() {
       [this] { return controller_.get(); },
       [this]() -> const SandboxStatus* { return currentStatus_ ? &*currentStatus_ : nullptr; },
       [this](const std::function<void(SandboxController&)>& work) { withController(work); },
-      [this] { return prefs_.current().language; }};
+      [this] { return prefs_.current().language; },
+      [this](std::string_view key, const QString& subject) { showToastAbout(key, subject); }};
   inspector_->setPanel(InspectorTab::scene, new panels::ScenePanel(host));
   inspector_->setPanel(InspectorTab::object, new panels::ObjectPanel(host));
   inspector_->setPanel(InspectorTab::build, new panels::BuildPanel(host));
@@ -278,6 +279,7 @@ ShellView AppShell::view() const {
   view.activeScenario = activeScenario_;
   view.toast = toasts_->shown();
   view.toastUndo = toasts_->offersUndo();
+  view.toastSubject = toasts_->subject();
   view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->placement().has_value();
   view.clipping = clipRunning();

@@ -104,6 +104,8 @@ class AppShell : public QWidget, public DialogServices {
   void takeSnapshot();
   void chooseTool(const std::string& key);
   void showToast(std::string_view key) override;
+  // A toast that names what it tells of after its text: "Bağlandı: Blok ↔ Küp".
+  void showToastAbout(std::string_view key, const QString& subject);
   void setPreferences(const Preferences& prefs) override;
   void retry();
   // A ready-made structure placed through the controller's `addStructure`; the build tab shows it.

@@ -275,6 +275,10 @@ void AppShell::chooseTool(const std::string& key) {
 
 void AppShell::showToast(std::string_view key) { toasts_->show(key); }
 
+void AppShell::showToastAbout(std::string_view key, const QString& subject) {
+  toasts_->show(key, false, subject);
+}
+
 // --- Keyboard
 // -----------------------------------------------------------------------------------------------
 

@@ -33,17 +33,20 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   const int inset = theme::kTransport.replayInset;
   column->setContentsMargins(inset, inset, inset, inset);
   column->setSpacing(theme::kTransport.replayGap);
-  // The slider's own label row is the popover's title; its read-out counts the frame shown.
-  slider_ = new widgets::RangeSlider(QString(), -1, 0, 1, this);
+  // The slider's own label row is the popover's title; its read-out counts the frame shown. The frames
+  // run from the oldest at the left to the newest, and the live scene is the right end, one step past
+  // the newest: the slider's last position.
+  slider_ = new widgets::RangeSlider(QString(), 0, 1, 1, this);
   slider_->setObjectName(QStringLiteral("replaySlider"));
   slider_->setMinimumWidth(kSliderWidth);
   slider_->setReadout([this](double value) {
-    const int rewindable = static_cast<int>(slider_->maximum()) + 1;
-    return value < 0 ? QStringLiteral("\u2014")
-                     : QStringLiteral("%1 / %2").arg(static_cast<int>(value) + 1).arg(rewindable);
+    const int rewindable = static_cast<int>(slider_->maximum());
+    return value >= rewindable ? QStringLiteral("\u2014")
+                               : QStringLiteral("%1 / %2").arg(static_cast<int>(value) + 1).arg(rewindable);
   });
   connect(slider_, &widgets::RangeSlider::valueChanged, this, [this](double value) {
-    if (!rendering_) emit seekRequested(static_cast<int>(value));
+    if (rendering_) return;
+    emit seekRequested(value >= slider_->maximum() ? -1 : static_cast<int>(value));
   });
   column->addWidget(slider_);
   auto* buttons = new QHBoxLayout;
@@ -97,9 +100,9 @@ void ReplayPopover::render(const ShellView& view) {
   if (slider_->label() != view.text("replay")) slider_->setLabel(view.text("replay"));
   // Without a status the bound reads one frame, so the slider still shows its track.
   const int rewindable = view.status ? view.status->rewindable : 1;
-  const int maximum = std::max(0, rewindable - 1);
-  if (slider_->maximum() != maximum) slider_->setRange(-1, maximum);
-  const int value = view.status ? view.status->replay : -1;
+  if (slider_->maximum() != rewindable) slider_->setRange(0, rewindable);
+  const int frame = view.status ? view.status->replay : -1;
+  const int value = frame < 0 ? rewindable : frame;
   if (slider_->value() != value) slider_->setValue(value);
   setEnabledIfChanged(*slider_, view.hasController && view.status && view.status->rewindable > 0);
   rendering_ = false;

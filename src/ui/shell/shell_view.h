@@ -33,6 +33,7 @@ struct ShellView {
   std::optional<std::string> activeScenario;
   std::optional<std::string> toast;  // a text-catalogue key
   bool toastUndo = false;            // the toast offers to undo what it tells of
+  QString toastSubject;  // what the toast tells of, after its text ("Blok ↔ Küp"); may be empty
   double masterVolume = 0.45;
   bool placing = false;        // the controller has a shape being placed
   bool clipping = false;       // a replay clip is being written

@@ -77,7 +77,8 @@ void Toast::render(const ShellView& view) {
     setVisibleIfChanged(*this, false);
     return;
   }
-  const QString text = view.text(*view.toast);
+  QString text = view.text(*view.toast);
+  if (!view.toastSubject.isEmpty()) text += QStringLiteral(": ") + view.toastSubject;
   const bool changed = text != this->text() || shownKey_ != view.toast || isHidden();
   if (text != this->text()) setText(text);
   shownKey_ = view.toast;

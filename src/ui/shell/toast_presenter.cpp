@@ -9,9 +9,10 @@ ToastPresenter::ToastPresenter(ShellClock& clock, QObject* parent) : QObject(par
   });
 }
 
-void ToastPresenter::show(std::string_view key, bool offerUndo) {
+void ToastPresenter::show(std::string_view key, bool offerUndo, const QString& subject) {
   shown_ = std::string(key);
   offerUndo_ = offerUndo;
+  subject_ = subject;
   countdown_->start();
   emit changed();
 }

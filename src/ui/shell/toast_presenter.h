@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <QObject>
+#include <QString>
 
 #include "ui/shell/shell_clock.h"
 
@@ -23,11 +24,13 @@ class ToastPresenter : public QObject {
   ToastPresenter(ShellClock& clock, QObject* parent = nullptr);
 
   // Shows the key's text for kToastMilliseconds from now, in place of any toast on show.
-  void show(std::string_view key, bool offerUndo = false);
+  // A subject is shown after the key's text ("Bağlandı: Blok ↔ Küp"); empty for none.
+  void show(std::string_view key, bool offerUndo = false, const QString& subject = {});
   void dismiss();
 
   const std::optional<std::string>& shown() const { return shown_; }
   bool offersUndo() const { return shown_ && offerUndo_; }
+  const QString& subject() const { return subject_; }
   // How long the toast on show has left, in ms; -1 without one.
   int remainingMs() const;
 
@@ -37,6 +40,7 @@ class ToastPresenter : public QObject {
  private:
   std::optional<std::string> shown_;
   bool offerUndo_ = false;
+  QString subject_;
   std::unique_ptr<Countdown> countdown_;
 };
 

@@ -241,6 +241,8 @@ constexpr TextEntry kTurkish[] = {
     {"aboutLicence", "GNU GPL sürüm 3 veya sonrası ile özgür yazılım"},
     // Messages
     {"saved", "Sahne kaydedildi"},
+    {"linked", "Bağlandı"},
+    {"exported", "Sahne dosyası dışa aktarıldı"},
     {"saveFailed", "Yerel kayıt tamamlanamadı. Dışa aktarmayı kullanabilirsin."},
     {"invalid", "Sahne dosyası geçersiz veya desteklenmiyor."},
     {"fileMissing", "Sahne dosyası bulunamadı."},
@@ -504,6 +506,8 @@ constexpr TextEntry kEnglish[] = {
     {"aboutLicence", "Free software under the GNU GPL, version 3 or later"},
     // Messages
     {"saved", "Scene saved"},
+    {"linked", "Linked"},
+    {"exported", "Scene file exported"},
     {"saveFailed", "Local storage could not save the scene. You can export it."},
     {"invalid", "The scene file is invalid or unsupported."},
     {"fileMissing", "The scene file does not exist."},

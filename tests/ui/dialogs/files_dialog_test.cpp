@@ -210,7 +210,7 @@ TEST_F(FilesDialogTest, ExportThenImportGivesBackTheSameDocument) {
   click(part("export"));
   EXPECT_EQ(suggestedName_.toStdString(), sceneFileName(exported.name) + ".molvar.json");
   ASSERT_TRUE(std::filesystem::exists(*saveAnswer_));
-  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("saved"));
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("exported"));
 
   shell().chooseScenario("glass");
   open("files");

@@ -389,6 +389,24 @@ TEST_F(PanelsTest, ThreeSelectedPiecesHeadTheObjectPanelAndGateTheBuildActions) 
   EXPECT_FALSE(in<QAbstractButton>(InspectorTab::build, "action_unlink").isEnabled());
 }
 
+TEST_F(PanelsTest, LinkingSaysWhichPiecesTheBondJoins) {
+  SceneDocument doc = makeScene(Scenario::empty, "pair");
+  PieceOverrides named;
+  named.name = "Sol";
+  doc.pieces.push_back(makePiece(Shape::cube, {-0.5, 0.5, 0}, named));
+  doc.pieces.push_back(makePiece(Shape::cube, {0.5, 0.5, 0}));
+  const std::vector<std::string> ids{doc.pieces[0].id, doc.pieces[1].id};
+  act([&](SandboxController& c) { c.load(doc); });
+  shell().changeMode(Mode::build);
+  ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
+  select(ids);
+  showTab(InspectorTab::build);
+  QTest::mouseClick(&in<QAbstractButton>(InspectorTab::build, "action_link"), Qt::LeftButton);
+  ASSERT_EQ(controller().live().bonds.size(), 1u);
+  EXPECT_EQ(shell().toasts().shown(), std::optional<std::string>("linked"));
+  EXPECT_EQ(shell().view().toastSubject, QStringLiteral("Sol \u2194 ") + tr("cube"));
+}
+
 TEST_F(PanelsTest, ModuleButtonsArmAPlacementWithTheChosenMaterial) {
   shell().changeMode(Mode::build);
   ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
