@@ -34,9 +34,11 @@ struct WorldChange {
     impulse,        // id, vector = direction, value = strength, point
     hit,            // id, vector = direction, value = intensity, point
     split,          // id, vector = direction, value = power, point
+    rename,         // id, name
   };
   Kind kind = Kind::add;
   std::string id{};
+  std::string name{};
   std::vector<Piece> pieces{};
   std::vector<Bond> bonds{};
   Vec3 vector{0, 0, 0};

@@ -107,6 +107,9 @@ void PhysicsWorld::hit(const std::string& id, const Vec3& direction, double inte
 bool PhysicsWorld::rename(const std::string& id, std::string name) {
   BodyEntry* entry = find(id);
   if (!entry) return false;
+  // Only the record changes, but a take must play the name back too.
+  const Quiet quiet =
+      tell([&] { return WorldChange{.kind = WorldChange::Kind::rename, .id = id, .name = name}; });
   entry->data.name = std::move(name);
   return true;
 }

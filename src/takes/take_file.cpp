@@ -6,7 +6,7 @@
 //   [S, "clearDebris"]  [S, "disposeShards"]  [S, "startGrab", ID, POINT]  [S, "moveGrab", POINT]
 //   [S, "endGrab"]  [S, "impulse", ID, DIRECTION, STRENGTH, POINT | null]
 //   [S, "hit", ID, DIRECTION, INTENSITY, POINT]  [S, "split", ID, DIRECTION, POWER, POINT]
-//   [S, "wind", VECTOR]  [S, "rate", RATE]  [S, "camera", POSITION, TARGET, MODE]
+//   [S, "rename", ID, NAME]  [S, "wind", VECTOR]  [S, "rate", RATE]  [S, "camera", POSITION, TARGET, MODE]
 // Pieces and bonds are written as a scene file writes them and pass the scene validator on reading.
 #include "takes/take_file.h"
 
@@ -48,6 +48,7 @@ constexpr KindName kKindNames[] = {
     {Kind::impulse, "impulse"},
     {Kind::hit, "hit"},
     {Kind::split, "split"},
+    {Kind::rename, "rename"},
 };
 
 std::string_view nameOf(Kind kind) {
@@ -132,6 +133,10 @@ OrderedJson eventJson(const TakeEvent& event) {
       out.push_back(c.value);
       out.push_back(pointOrNull(c.point));
       break;
+    case Kind::rename:
+      out.push_back(c.id);
+      out.push_back(c.name);
+      break;
   }
   return out;
 }
@@ -173,6 +178,15 @@ std::optional<std::string> id(const json& value) {
   const std::string& text = value.get_ref<const std::string&>();
   const auto units = utf16Length(text);
   if (!units || *units == 0 || *units > kMaxTextUnits) return std::nullopt;
+  return text;
+}
+
+// A piece's name as a scene file may hold it: well-formed and within the text limit, empty allowed.
+std::optional<std::string> pieceName(const json& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  const auto units = utf16Length(text);
+  if (!units || *units > kMaxTextUnits) return std::nullopt;
   return text;
 }
 
@@ -334,6 +348,14 @@ Result<TakeEvent> readEvent(const json& value, long long lastStep, long long ste
       }
       // The strike and the cut always have a point.
       if (*kind != Kind::impulse && !c.point) return refuse();
+      break;
+    }
+    case Kind::rename: {
+      const auto piece = arguments(2) ? id(value[2]) : std::nullopt;
+      const auto name = arguments(2) ? pieceName(value[3]) : std::nullopt;
+      if (!piece || !name) return refuse();
+      c.id = *piece;
+      c.name = *name;
       break;
     }
   }

@@ -31,6 +31,7 @@ void applyChange(PhysicsWorld& world, const WorldChange& c) {
     case Kind::impulse: world.impulse(c.id, c.vector, c.value, c.point); break;
     case Kind::hit: world.hit(c.id, c.vector, c.value, c.point); break;
     case Kind::split: world.split(c.id, c.value, c.vector, c.point); break;
+    case Kind::rename: world.rename(c.id, c.name); break;
   }
 }
 

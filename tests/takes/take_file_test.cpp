@@ -9,6 +9,7 @@
 
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
+#include "scene/storage/validate_scene.h"
 #include "takes/take_file.h"
 
 namespace molvar {
@@ -53,7 +54,10 @@ Take smallTake() {
                                .pieces = take.start.pieces,
                                .bonds = take.start.bonds,
                                .value = 9.81};
-  take.events = {hit, wind, add, release, camera, replace};
+  TakeEvent rename;
+  rename.step = 28;
+  rename.change = WorldChange{.kind = WorldChange::Kind::rename, .id = id, .name = "Köşe taşı"};
+  take.events = {hit, wind, add, release, camera, replace, rename};
   return take;
 }
 
@@ -68,6 +72,7 @@ TEST(TakeFile, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(takeFileText(*again), text);
   EXPECT_EQ(read->events.size(), take.events.size());
   EXPECT_TRUE(std::isinf(read->events[3].change.value));
+  EXPECT_EQ(read->events[6].change.name, "Köşe taşı");
 }
 
 // One change to a good take's JSON, and the reason the reader must give.
@@ -94,6 +99,10 @@ TEST(TakeFile, DamageIsRefusedWholeWithItsReason) {
        },
        reasons::kTake},
       {"a placed piece without a size", [](json& t) { t["events"][2][2].erase("size"); }, reasons::kPiece},
+      {"a rename without a name", [](json& t) { t["events"][6].erase(3); }, reasons::kTake},
+      {"a rename to a number", [](json& t) { t["events"][6][3] = 7; }, reasons::kTake},
+      {"a rename beyond the text limit",
+       [](json& t) { t["events"][6][3] = std::string(kMaxTextUnits + 1, 'a'); }, reasons::kTake},
       {"a camera mode no one knows", [](json& t) { t["events"][4][4] = "drone"; }, reasons::kTake},
       {"a damaged start", [](json& t) { t["start"]["pieces"][0]["material"] = "cheese"; }, reasons::kPiece},
       {"too many steps", [](json& t) { t["steps"] = kMaxTakeSteps + 1; }, reasons::kTake},

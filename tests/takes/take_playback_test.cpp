@@ -23,13 +23,22 @@ std::string firstBreakable(SandboxController& controller) {
   return {};
 }
 
+// The first shard, or the first whole piece, live.
+std::string firstPiece(SandboxController& controller, bool shard) {
+  for (const Piece& piece : controller.physics().snapshot()) {
+    if (piece.fragment.has_value() == shard) return piece.id;
+  }
+  return {};
+}
+
 struct Recorded {
   Take take;
   std::string live;  // the live document's scene file text as the session ended
   long long undoStep = 0;
 };
 
-// Hits, a placement, an undo and a rate change, with frames between them.
+// Hits, renames of a shard and of a whole piece, a placement, an undo and a rate change, with frames
+// between them.
 Recorded recordSession() {
   ControllerRig rig(sessionScene());
   rig->play(true);
@@ -57,10 +66,25 @@ Recorded recordSession() {
   rig->undo();
   rig->play(true);
   rig.frames(30);
+  // A shard's name is all of it the user may edit; it must play back as well as the cut that made it.
+  // After the undo, whose rebuild would carry the names along.
+  const std::string shard = firstPiece(*rig, true);
+  EXPECT_FALSE(shard.empty());
+  const auto renamed = [](const char* name) {
+    PieceEdit edit;
+    edit.name = name;
+    return edit;
+  };
+  rig->edit(shard, renamed("Kıymık"));
+  rig->edit(firstPiece(*rig, false), renamed("Zemin"));
+  rig->play(true);
+  rig.frames(5);
   rig->setRate(0.5);
   rig.frames(20);
   out.take = (*session)->finish();
   out.live = sceneFileText(rig->live());
+  EXPECT_NE(out.live.find("Kıymık"), std::string::npos);
+  EXPECT_NE(out.live.find("Zemin"), std::string::npos);
   return out;
 }
 
