@@ -134,7 +134,10 @@ void BM_PointerMoveWithPlacementOverFullScene(benchmark::State& state) {
     const glm::dvec2& point = points[next];
     bench.host.input->move(point.x, point.y);
     next = (next + 1) % points.size();
-    onPieces += bench.controller->ghost() && bench.controller->ghost()->position.y > 1 ? 1 : 0;
+    onPieces +=
+        bench.controller->buildSession().ghost() && bench.controller->buildSession().ghost()->position.y > 1
+            ? 1
+            : 0;
   }
   state.counters["pieces"] = static_cast<double>(bench.controller->physics().pieceCount());
   state.counters["onPieces"] = static_cast<double>(onPieces) / static_cast<double>(state.iterations());
@@ -160,7 +163,7 @@ void BM_PointerMoveDuringGrab(benchmark::State& state) {
     return;
   }
   bench.host.input->press(PointerPress{point->x, point->y, PointerButton::left, false});
-  if (!controller.grabPlane()) {
+  if (!controller.pointerTools().grabPlane()) {
     state.SkipWithError("nothing grabbed");
     return;
   }

@@ -58,38 +58,38 @@ bool SandboxController::replace(const std::vector<Piece>& pieces) {
 // --- The gizmo ----------------------------------------------------------------------------------------
 
 void SandboxController::gizmoDragging(bool dragging) {
-  isTransforming_ = dragging;
   render_->camera().setNavigation(!dragging);
   if (dragging) {
     EditStart start;
     start.center = render_->pivot().position;
     for (const std::string& id : getSelected()) start.objects.push_back(*physics_->read(id));
-    editStart_ = std::move(start);
+    build_.startDrag(std::move(start));
     // The gizmo shows only while paused; re-attaching it in the middle of its own drag would restart it.
     if (physics_->settings().playing) play(false);
     return;
   }
-  suppressClickUntil_ = now() + kClickSuppression;
+  build_.stopDrag();
+  tools_.suppressClicks(now());
   commitTransform();
 }
 
 // The selection follows the pivot as one group while the drag lasts; the frame loop leaves it alone.
 void SandboxController::gizmoChanged() {
-  if (!isTransforming_ || !editStart_) return;
+  const std::optional<EditStart>& start = build_.edit();
+  if (!build_.transforming() || !start) return;
   const PivotPose pivot = render_->pivot();
-  for (const Piece& piece : editStart_->objects) {
+  for (const Piece& piece : start->objects) {
     if (!render_->meshPlacement(piece.id)) continue;
-    const PivotPose pose = followPivot(pivot, editStart_->center, piece.position, toGlm(piece.rotation));
+    const PivotPose pose = followPivot(pivot, start->center, piece.position, toGlm(piece.rotation));
     render_->placeMesh(piece.id, MeshPlacement{pose.position, fromGlm(pose.rotation), pose.scale});
   }
 }
 
 void SandboxController::commitTransform() {
-  if (!editStart_) return;
-  const EditStart start = std::move(*editStart_);
-  editStart_.reset();
+  const std::optional<EditStart> start = build_.takeEdit();
+  if (!start) return;
   std::vector<Piece> pieces;
-  for (const Piece& piece : start.objects) {
+  for (const Piece& piece : start->objects) {
     const std::optional<MeshPlacement> placed = render_->meshPlacement(piece.id);
     // Fragments ride along during the drag; the next drawn frame puts them back on their bodies.
     if (!placed || piece.fragment) continue;
@@ -101,16 +101,14 @@ void SandboxController::commitTransform() {
 }
 
 void SandboxController::configureBuild(const BuildSettings& changes) {
-  if (changes.transformMode) transformMode_ = *changes.transformMode;
-  if (changes.snap) snap_ = *changes.snap;
-  if (changes.surface) surface_ = *changes.surface;
+  build_.configure(changes);
   syncTransform();
 }
 
 // The gizmo shows only while building a paused, live scene with whole pieces selected and nothing armed.
 void SandboxController::syncTransform() {
   const std::vector<Piece> candidates = wholePieces(*physics_, getSelected());
-  if (mode_ != Mode::build || candidates.empty() || physics_->settings().playing || placement_ ||
+  if (mode_ != Mode::build || candidates.empty() || physics_->settings().playing || build_.placement() ||
       recorder_.showing()) {
     render_->detachGizmo();
     return;
@@ -119,7 +117,7 @@ void SandboxController::syncTransform() {
   Vec3 sum(0, 0, 0);
   for (const Piece& piece : candidates) sum += piece.position;
   pivot.position = sum / static_cast<double>(candidates.size());
-  render_->attachGizmo(pivot, transformMode_, gizmoSnaps(snap_));
+  render_->attachGizmo(pivot, build_.transformMode(), gizmoSnaps(build_.snap()));
 }
 
 // --- Edits of the selection ---------------------------------------------------------------------------
@@ -212,7 +210,7 @@ void SandboxController::drop() {
   if (selected_.empty()) return;
   replayExit();
   const std::vector<Piece> pieces =
-      droppedPieces(wholePieces(*physics_, getSelected()), dropLift(intensity_));
+      droppedPieces(wholePieces(*physics_, getSelected()), dropLift(tools_.intensity()));
   if (replace(pieces)) play(true);
 }
 

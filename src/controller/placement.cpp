@@ -23,47 +23,46 @@ void SandboxController::place(Shape shape, std::optional<Material> material) {
   }
   PieceOverrides overrides;
   overrides.material = material;
-  placement_ = shape;
-  ghost_ = makePiece(shape, {0, 0, 0}, overrides);
+  build_.arm(shape, makePiece(shape, {0, 0, 0}, overrides));
   syncTransform();
-  if (pointer_) updateGhost(pointer_->x, pointer_->y);
+  if (const std::optional<WindowPoint>& pointer = tools_.pointer()) updateGhost(pointer->x, pointer->y);
 }
 
 void SandboxController::updateGhost(double x, double y) {
-  if (!placement_) return;
-  Piece candidate = ghost_ ? *ghost_ : makePiece(*placement_, {0, 0, 0});
+  if (!build_.placement()) return;
+  Piece candidate = build_.ghost() ? *build_.ghost() : makePiece(*build_.placement(), {0, 0, 0});
   candidate.rotation = Quat{};
-  const std::optional<PlacementAnchor> anchor = anchorAt(*render_, surface_, x, y);
+  const std::optional<PlacementAnchor> anchor = anchorAt(*render_, build_.surface(), x, y);
   if (!anchor) {
     render_->preview(std::nullopt);
     return;
   }
-  candidate.position = restingPosition(*anchor, candidate.size, snap_);
-  collision_ = candidateBlocked(*physics_, candidate);
-  ghost_ = candidate;
-  render_->preview(ghost_, collision_);
+  candidate.position = restingPosition(*anchor, candidate.size, build_.snap());
+  const bool blocked = candidateBlocked(*physics_, candidate);
+  build_.propose(std::move(candidate), blocked);
+  render_->preview(build_.ghost(), blocked);
 }
 
 void SandboxController::placementClick(double x, double y) {
   updateGhost(x, y);
   // A click above the horizon has nothing under it: the candidate is wherever an earlier move left it
   // (or at the origin, half in the floor, when there was none), not where the user points.
-  if (!ghost_ || !anchorAt(*render_, surface_, x, y)) return;
-  if (collision_) {
+  const std::optional<Piece>& ghost = build_.ghost();
+  if (!ghost || !anchorAt(*render_, build_.surface(), x, y)) return;
+  if (build_.collision()) {
     // Near the horizon the ground point runs off the stage: that is distance, not another object.
     alert_(physics_->pieceCount() >= pieceLimit ? kLimitAlert
-           : onStage(ghost_->position)          ? kOverlapAlert
+           : onStage(ghost->position)           ? kOverlapAlert
                                                 : kTooFarAlert);
     return;
   }
   remember();
-  const Piece placed = *ghost_;
+  const Piece placed = *ghost;
   // Disarmed before the selection publishes its status, so that status already tells of the placement
   // done (the hint, the module's mark) and the gizmo comes with the selection.
-  placement_.reset();
-  ghost_.reset();
+  build_.disarm();
   render_->preview(std::nullopt);
-  tool_ = Tool::select;
+  tools_.use(Tool::select);
   if (physics_->add(placed)) {
     setSelection({placed.id});
   } else {
@@ -74,8 +73,7 @@ void SandboxController::placementClick(double x, double y) {
 }
 
 void SandboxController::cancelPlacement() {
-  placement_.reset();
-  ghost_.reset();
+  build_.disarm();
   render_->preview(std::nullopt);
 }
 

@@ -1,136 +1,21 @@
-// Pointer input over the viewport: the input subscriptions and what each tool does with a press.
-//
-//   listen                       the host's input handlers and the gizmo's notifications
-//   primaryPress                 the press filter, then placement, wind, a piece or empty space
-//   pressOnPiece, toolOnPiece    selection edits and the force and editing tools
-//   pointerMove, release, pointerLeave, visibility
-#include "controller/sandbox_controller.h"
-#include "controller/tool_rules.h"
+// The pointer tools' state: the strength held in its range and the grab let go.
+#include "controller/pointer_tools.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace molvar {
 
-void SandboxController::listen() {
-  InputHandlers handlers;
-  handlers.press = [this](const PointerPress& press) { primaryPress(press); };
-  handlers.move = [this](double x, double y) { pointerMove(x, y); };
-  handlers.leave = [this] { pointerLeave(); };
-  handlers.release = [this] { release(); };
-  handlers.visibility = [this](bool shown) { visibility(shown); };
-  eventHandlers_.push_back(host_.subscribe(std::move(handlers)));
-  eventHandlers_.push_back(render_->subscribeGizmo([this](bool dragging) { gizmoDragging(dragging); },
-                                                   [this] { gizmoChanged(); }));
+bool PointerTools::setIntensity(double strength) {
+  if (!std::isfinite(strength)) return false;
+  intensity_ = std::clamp(strength, 0.0, 1.0);
+  return true;
 }
 
-void SandboxController::primaryPress(const PointerPress& press) {
-  if (press.button != PointerButton::left || isTransforming_ || now() < suppressClickUntil_ ||
-      recorder_.showing()) {
-    return;
-  }
-  // The gizmo's handles lie over the pieces: a press on one starts a drag and is the gizmo's alone.
-  if (render_->gizmoAttached() && render_->gizmoPointerDown(press.x, press.y)) return;
-  audio_->unlock();
-  const std::optional<HitResult> hit = render_->pick(press.x, press.y);
-  const bool onPiece = hit && physics_->contains(hit->id);
-  // Forces go where the camera looks, not along the pick ray.
-  const Vec3 dir = render_->camera().camera().viewDirection();
-  if (placement_ && mode_ == Mode::build) {
-    placementClick(press.x, press.y);
-  } else if (tool_ == Tool::wind) {
-    windPress(hit, dir);
-  } else if (onPiece) {
-    pressOnPiece(*hit, dir, press.shift);
-  } else if (tool_ == Tool::select && !press.shift) {
-    setSelection({});
-  }
-  status();
-}
-
-void SandboxController::windPress(const std::optional<HitResult>& hit, const Vec3& dir) {
-  // Looking straight down there is no direction along the ground: the wind calms.
-  const std::optional<Vec3> heading = horizontalDirection(dir);
-  adjustPhysics([&](PhysicsSettings& settings) {
-    settings.wind = heading ? *heading * (kWindPerIntensity * intensity_) : Vec3(0);
-  });
-  if (heading) render_->showArrow(hit ? hit->point : kWindAnchor, *heading, intensity_);
-  play(true);
-}
-
-void SandboxController::pressOnPiece(const HitResult& hit, const Vec3& dir, bool shift) {
-  const std::string id = hit.id;
-  if (mode_ == Mode::build && tool_ == Tool::select) play(false);
-  if (tool_ == Tool::select || mode_ == Mode::build) {
-    Selection next = shift ? selected_ : Selection{};
-    if (shift && next.contains(id)) {
-      next.remove(id);
-    } else {
-      next.add(id);
-    }
-    setSelection(next.ids());
-    return;
-  }
-  setSelection({id});
-  // The selection's callbacks may have rebuilt bodies; the piece must still be live.
-  if (physics_->contains(id)) toolOnPiece(hit, dir);
-}
-
-void SandboxController::toolOnPiece(const HitResult& hit, const Vec3& dir) {
-  switch (tool_) {
-    case Tool::erase: deleteSelected(); break;
-    case Tool::push:
-      physics_->impulse(hit.id, dir, pushFactor(intensity_), hit.point);
-      render_->showArrow(hit.point, dir, intensity_);
-      play(true);
-      break;
-    case Tool::impact:
-      remember();
-      render_->showArrow(hit.point, dir, intensity_);
-      physics_->hit(hit.id, dir, intensity_, hit.point);
-      play(true);
-      break;
-    case Tool::drop: drop(); break;
-    case Tool::grab:
-      if (physics_->startGrab(hit.id, hit.point)) {
-        grabPlane_ = GrabPlane{hit.point, dir};
-        render_->camera().setNavigation(false);
-        host_.capturePointer();
-        play(true);
-      }
-      break;
-    case Tool::select:
-    case Tool::wind:
-    case Tool::build: break;
-  }
-}
-
-void SandboxController::pointerMove(double x, double y) {
-  pointer_ = WindowPoint{x, y};
-  if (render_->gizmoAttached()) render_->gizmoPointerMove(x, y);
-  if (grabPlane_) {
-    if (const auto target = grabTarget(grabPlane_->point, grabPlane_->normal, render_->rayAt(x, y))) {
-      physics_->moveGrab(*target);
-    }
-  }
-  if (placement_) updateGhost(x, y);
-}
-
-void SandboxController::release() {
-  if (render_->gizmoAttached()) render_->gizmoPointerUp();
-  if (!grabPlane_) return;
+bool PointerTools::letGo() {
+  const bool held = grabPlane_.has_value();
   grabPlane_.reset();
-  physics_->endGrab();
-  render_->camera().setNavigation(true);
-}
-
-// The placement stays armed: the preview returns with the next move over the viewport.
-void SandboxController::pointerLeave() {
-  pointer_.reset();
-  if (placement_) render_->preview(std::nullopt);
-}
-
-// A hidden window stops the clocks, so the first frame after it is shown again advances nothing.
-void SandboxController::visibility(bool shown) {
-  audio_->visible(shown);
-  loop_.stopClocks();
+  return held;
 }
 
 }  // namespace molvar

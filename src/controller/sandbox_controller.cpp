@@ -110,7 +110,7 @@ void SandboxController::added(const Piece& piece, const Pose& pose, const std::o
 void SandboxController::removed(const std::string& id) {
   liveVisuals_.erase(id);
   render_->remove(id);
-  if (selected_.remove(id) && !isTransforming_) syncTransform();
+  if (selected_.remove(id) && !build_.transforming()) syncTransform();
 }
 
 void SandboxController::fault() {
@@ -143,8 +143,8 @@ SandboxStatus SandboxController::makeStatus() const {
   s.realRate = loop_.realRate();
   s.gravity = world.gravity();
   s.mode = mode_;
-  s.tool = tool_;
-  s.intensity = intensity_;
+  s.tool = tools_.tool();
+  s.intensity = tools_.intensity();
   s.camera = render_->camera().mode();
   s.environment = environment_;
   s.name = name_;
@@ -212,7 +212,7 @@ void SandboxController::setMode(Mode mode) {
   render_->buildMode(mode == Mode::build);
   if (mode == Mode::build) {
     play(false);
-    tool_ = Tool::select;
+    tools_.use(Tool::select);
   } else {
     render_->detachGizmo();
   }
@@ -227,7 +227,7 @@ void SandboxController::setMode(Mode mode) {
 
 void SandboxController::setTool(Tool tool) {
   cancelPlacement();
-  if (tool_ == Tool::wind && tool != Tool::wind) {
+  if (tools_.tool() == Tool::wind && tool != Tool::wind) {
     adjustPhysics([](PhysicsSettings& settings) { settings.wind = Vec3(0, 0, 0); });
   }
   if (tool == Tool::build) {
@@ -235,7 +235,7 @@ void SandboxController::setTool(Tool tool) {
     return;
   }
   if (mode_ == Mode::build && tool != Tool::select && tool != Tool::erase) setMode(Mode::sandbox);
-  tool_ = tool;
+  tools_.use(tool);
   status();
 }
 
@@ -244,7 +244,7 @@ void SandboxController::unlockAudio() { audio_->unlock(); }
 void SandboxController::click() { audio_->click(); }
 
 void SandboxController::setIntensity(double strength) {
-  if (std::isfinite(strength)) intensity_ = std::clamp(strength, 0.0, 1.0);
+  tools_.setIntensity(strength);
   status();
 }
 

@@ -10,8 +10,10 @@
 //   Selection, modes, tools    setSelection, getSelected, setMode, setTool, setCamera, focus
 //   Scene and transport        setName, useId, live, load, reset, play, singleStep, setRate,
 //                              setGravity, clearDebris                           scene_transport.cpp
-//   Pointer tools              listen and the input handlers                     pointer_tools.cpp
+//   Pointer tools              listen and the input handlers                     sandbox_pointer.cpp
+//                              (the tool, strength, grab plane and pointer are the PointerTools')
 //   Placement and editing      place … syncTransform                             placement.cpp, editing.cpp
+//                              (the placement, ghost, settings and gizmo drag are the BuildSession's)
 //   History and snapshots      remember, undo, redo, takeSnapshot, restoreSnapshot  sandbox_history.cpp
 //                              (the points and the snapshot are the History's)
 //   Replay                     recording, showFrame, seek, toggleReplay, replayExit, playback  replay.cpp
@@ -31,10 +33,12 @@
 #include <vector>
 
 #include "audio/core/audio_engine.h"
+#include "controller/build_session.h"
 #include "controller/controller_host.h"
 #include "controller/controller_records.h"
 #include "controller/frame_loop.h"
 #include "controller/history.h"
+#include "controller/pointer_tools.h"
 #include "controller/replay_recorder.h"
 #include "controller/viewport.h"
 #include "physics/physics_world.h"
@@ -60,24 +64,6 @@ class Selection {
   std::vector<std::string> ids_;
 };
 
-// The plane an active grab drags in.
-struct GrabPlane {
-  Vec3 point{0, 0, 0};
-  Vec3 normal{0, 0, 1};  // unit
-};
-
-// The pivot and the selected pieces as they were when a gizmo drag started.
-struct EditStart {
-  Vec3 center{0, 0, 0};
-  std::vector<Piece> objects;
-};
-
-// The last pointer position over the viewport, in window pixels.
-struct WindowPoint {
-  double x = 0;
-  double y = 0;
-};
-
 // One piece's changes for `edit`; absent fields stay as they are. A new material clears the style.
 struct PieceEdit {
   std::optional<std::string> name;
@@ -89,18 +75,10 @@ struct PieceEdit {
   std::optional<Quat> rotation;
 };
 
-// The build settings `configureBuild` takes; absent fields stay as they are.
-struct BuildSettings {
-  std::optional<GizmoMode> transformMode;
-  std::optional<bool> snap;
-  std::optional<bool> surface;
-};
-
 // Replay capacity and spacing.
 inline constexpr std::size_t kReplayCapacity = 81;
 inline constexpr double kReplaySpacing = 0.095;   // simulated seconds between recorded frames
 inline constexpr double kReplayStepLimit = 0.12;  // real seconds playback advances per display frame
-inline constexpr double kClickSuppression = 90;   // ms after a gizmo drag during which clicks do nothing
 inline constexpr std::string_view kFallbackName = "Molvar";
 inline constexpr std::size_t kNameUnits = 100;  // UTF-16 code units of a scene name
 
@@ -223,15 +201,13 @@ class SandboxController : private PhysicsListener {
   const Viewport& render() const { return *render_; }
   const AudioEngine& audio() const { return *audio_; }
   Mode mode() const { return mode_; }
-  Tool tool() const { return tool_; }
-  double intensity() const { return intensity_; }
+  // The pointer tools: the tool, the strength, the grab plane, the pointer.
+  const PointerTools& pointerTools() const { return tools_; }
   const Preferences& prefs() const { return prefs_; }
   Environment environment() const { return environment_; }
   const SceneLight& light() const { return light_; }
-  bool snap() const { return snap_; }
-  bool surface() const { return surface_; }
-  GizmoMode transformMode() const { return transformMode_; }
-  const std::optional<Shape>& placement() const { return placement_; }
+  // The build session: the armed placement and its ghost, the build settings, a gizmo drag.
+  const BuildSession& buildSession() const { return build_; }
   const Selection& selected() const { return selected_; }
   const std::optional<std::string>& lastDebris() const { return lastDebris_; }
   // The undo and redo points and the snapshot.
@@ -245,11 +221,6 @@ class SandboxController : private PhysicsListener {
   const SceneDocument& start() const { return start_; }
   const std::string& sceneId() const { return sceneId_; }
   const std::string& name() const { return name_; }
-  const std::optional<GrabPlane>& grabPlane() const { return grabPlane_; }
-  bool isTransforming() const { return isTransforming_; }
-  const std::optional<Piece>& ghost() const { return ghost_; }
-  bool collision() const { return collision_; }
-  const std::optional<WindowPoint>& pointer() const { return pointer_; }
   bool disposed() const { return disposed_; }
   // Display frames that were drawn, not only ticked.
   long long drawnFrames() const { return loop_.drawnFrames(); }
@@ -328,15 +299,11 @@ class SandboxController : private PhysicsListener {
   std::unique_ptr<Viewport> render_;
   std::unique_ptr<AudioEngine> audio_;
   Mode mode_ = Mode::sandbox;
-  Tool tool_ = Tool::select;
+  PointerTools tools_;
   Preferences prefs_;
   Environment environment_ = Environment::industrial;
   SceneLight light_ = defaultLight();
-  double intensity_ = 0.74;
-  bool snap_ = true;
-  bool surface_ = true;
-  GizmoMode transformMode_ = GizmoMode::translate;
-  std::optional<Shape> placement_;
+  BuildSession build_;
   Selection selected_;
   std::optional<std::string> lastDebris_;
   History history_;
@@ -348,13 +315,6 @@ class SandboxController : private PhysicsListener {
   SceneDocument start_;
   std::string sceneId_;
   std::string name_;
-  std::optional<GrabPlane> grabPlane_;
-  bool isTransforming_ = false;
-  std::optional<EditStart> editStart_;
-  std::optional<Piece> ghost_;
-  bool collision_ = false;
-  std::optional<WindowPoint> pointer_;
-  double suppressClickUntil_ = 0;
   bool disposed_ = false;
   std::vector<std::function<void()>> eventHandlers_;
 };

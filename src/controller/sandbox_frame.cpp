@@ -49,7 +49,7 @@ void SandboxController::drawFrame(double now, double t0, double alpha) {
   const PhysicsSettings& settings = world.settings();
   if (!recorder_.showing()) {
     // During a gizmo drag the meshes follow the gizmo instead.
-    if (!isTransforming_) interpolate(alpha);
+    if (!build_.transforming()) interpolate(alpha);
     if (settings.playing && recorder_.due(world.time())) recordFrame();
     if (mode_ == Mode::lab) refreshDebug(now);
   }

@@ -228,7 +228,7 @@ struct ControllerRig {
         host, document, prefs,
         [this](const SandboxStatus& s) {
           statuses.push_back(s);
-          placingAtStatus.push_back(controller && controller->placement().has_value());
+          placingAtStatus.push_back(controller && controller->buildSession().placement().has_value());
         },
         [this](std::string_view key) { alerts.emplace_back(key); }, error);
   }

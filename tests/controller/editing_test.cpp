@@ -31,7 +31,7 @@ TEST_F(Editing, AGizmoMoveCommitsWhereTheMeshesWent) {
   EXPECT_NEAR(live("b").position.z, 2, 1e-5);
   EXPECT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_EQ(rig->selected().ids(), (std::vector<std::string>{"a", "b"}));
-  EXPECT_FALSE(rig->isTransforming());
+  EXPECT_FALSE(rig->buildSession().transforming());
   EXPECT_TRUE(rig.view().rig.navigating());
 }
 

@@ -25,19 +25,19 @@ TEST_F(Placement, TheGhostFollowsThePointerOnTheGridAndRestsOnTheFloor) {
   EXPECT_EQ(rig->mode(), Mode::build);
   EXPECT_FALSE(rig.view().gizmo);
   moveTo({0.37, 0, 4.1});
-  ASSERT_TRUE(rig->ghost());
-  const Piece& ghost = *rig->ghost();
+  ASSERT_TRUE(rig->buildSession().ghost());
+  const Piece& ghost = *rig->buildSession().ghost();
   EXPECT_EQ(ghost.material, Material::wood);
   EXPECT_NEAR(ghost.position.x, 0.25, 1e-9);
   EXPECT_NEAR(ghost.position.z, 4.0, 1e-9);
   EXPECT_NEAR(ghost.position.y, ghost.size.y / 2 + kTopLift, 1e-9);
-  EXPECT_FALSE(rig->collision());
+  EXPECT_FALSE(rig->buildSession().collision());
   ASSERT_TRUE(rig.view().ghost);
   EXPECT_FALSE(rig.view().ghostBlocked);
 
   rig->configureBuild({.transformMode = std::nullopt, .snap = false, .surface = std::nullopt});
   moveTo({0.37, 0, 4.1});
-  EXPECT_NEAR(rig->ghost()->position.x, 0.37, 1e-6);
+  EXPECT_NEAR(rig->buildSession().ghost()->position.x, 0.37, 1e-6);
 }
 
 TEST_F(Placement, SurfacePlacementRestsOnAPickedTopFaceUnlessSwitchedOff) {
@@ -47,24 +47,26 @@ TEST_F(Placement, SurfacePlacementRestsOnAPickedTopFaceUnlessSwitchedOff) {
   const glm::dvec2 pixel = pixelOf(rig, {-3, 0.91, 0});
   rig.view().nextPick = top;
   rig->updateGhost(pixel.x, pixel.y);
-  EXPECT_NEAR(rig->ghost()->position.y, 0.91 + rig->ghost()->size.y / 2 + kTopLift, 1e-9);
+  EXPECT_NEAR(rig->buildSession().ghost()->position.y,
+              0.91 + rig->buildSession().ghost()->size.y / 2 + kTopLift, 1e-9);
 
   rig->configureBuild({.transformMode = std::nullopt, .snap = std::nullopt, .surface = false});
   rig->updateGhost(pixel.x, pixel.y);
-  EXPECT_NEAR(rig->ghost()->position.y, rig->ghost()->size.y / 2 + kTopLift, 1e-9);
+  EXPECT_NEAR(rig->buildSession().ghost()->position.y, rig->buildSession().ghost()->size.y / 2 + kTopLift,
+              1e-9);
 }
 
 TEST_F(Placement, AboveTheHorizonThePreviewHidesAndAClickPlacesNothing) {
   rig->place(Shape::cube);
   moveTo({0, 0, 4});
-  const Vec3 kept = rig->ghost()->position;
+  const Vec3 kept = rig->buildSession().ghost()->position;
   rig.view().nextPick.reset();
   rig.host.input->move(640, 0);  // the top edge of the view looks over the horizon
   EXPECT_FALSE(rig.view().ghost);
-  EXPECT_EQ(rig->ghost()->position, kept);
+  EXPECT_EQ(rig->buildSession().ghost()->position, kept);
   pressAt(rig, std::nullopt, false, PointerButton::left, 640, 0);
   EXPECT_EQ(rig->physics().pieceCount(), 4u);
-  EXPECT_TRUE(rig->placement());
+  EXPECT_TRUE(rig->buildSession().placement());
   EXPECT_TRUE(rig.alerts.empty());
 }
 
@@ -75,9 +77,9 @@ TEST_F(Placement, AClickPlacesTheCandidateAndSelectsIt) {
   ASSERT_EQ(rig->selected().size(), 1u);
   const std::string id = rig->selected().ids()[0];
   EXPECT_NEAR((*rig->physics().read(id)).position.z, 4, 1e-6);
-  EXPECT_FALSE(rig->placement());
+  EXPECT_FALSE(rig->buildSession().placement());
   EXPECT_FALSE(rig.view().ghost);
-  EXPECT_EQ(rig->tool(), Tool::select);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::select);
   EXPECT_EQ(rig->history().undoable().size(), 1u);
   EXPECT_TRUE(rig.view().gizmo);
   // The last status tells of the placement done: the hint and the module's mark follow it.
@@ -89,12 +91,12 @@ TEST_F(Placement, AClickPlacesTheCandidateAndSelectsIt) {
 TEST_F(Placement, ABlockedCandidateShowsInWarningAndAClickRaisesOverlap) {
   rig->place(Shape::cube);
   clickAt({-3, 0, 0.2});  // onto cube a
-  EXPECT_TRUE(rig->collision());
+  EXPECT_TRUE(rig->buildSession().collision());
   EXPECT_TRUE(rig.view().ghostBlocked);
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
   EXPECT_EQ(rig->physics().pieceCount(), 4u);
   EXPECT_TRUE(rig->history().undoable().empty());
-  EXPECT_TRUE(rig->placement());
+  EXPECT_TRUE(rig->buildSession().placement());
 }
 
 TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlockedAsTooFar) {
@@ -104,7 +106,7 @@ TEST_F(Placement, ACandidateNearTheHorizonFarOffTheStageIsBlockedAsTooFar) {
   const Vec3 eye = rig.view().rig.camera().position;
   const Vec3 far = eye + glm::normalize(Vec3(-10.2, 0, -15.5)) * 600.0;
   clickAt({far.x, 0, far.z});
-  EXPECT_TRUE(rig->collision());
+  EXPECT_TRUE(rig->buildSession().collision());
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"tooFar"});
   EXPECT_EQ(rig->physics().pieceCount(), 4u);
 }
@@ -118,14 +120,14 @@ TEST_F(Placement, AFullWorldRaisesTheLimit) {
   rig->load(full);
   rig->place(Shape::cube);
   EXPECT_EQ(rig->mode(), Mode::build);
-  EXPECT_FALSE(rig->placement());
+  EXPECT_FALSE(rig->buildSession().placement());
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
 
   // Armed one short of the limit, then filled from elsewhere: the click says why it cannot place.
   ControllerProbe::world(*rig).remove("f0");
   rig.alerts.clear();
   rig->place(Shape::cube);
-  ASSERT_TRUE(rig->placement());
+  ASSERT_TRUE(rig->buildSession().placement());
   ControllerProbe::world(*rig).add(testPiece(Shape::cube, {-20, 0.46, 10}, "again"));
   clickAt({0, 0, 4});
   EXPECT_EQ(rig.alerts, std::vector<std::string>{"limit"});
@@ -135,8 +137,8 @@ TEST_F(Placement, CancellingDisarmsAndHidesThePreview) {
   rig->place(Shape::cube);
   moveTo({0, 0, 4});
   rig->cancelPlacement();
-  EXPECT_FALSE(rig->placement());
-  EXPECT_FALSE(rig->ghost());
+  EXPECT_FALSE(rig->buildSession().placement());
+  EXPECT_FALSE(rig->buildSession().ghost());
   EXPECT_FALSE(rig.view().ghost);
 }
 

@@ -113,23 +113,23 @@ TEST(SceneState, ModesAndToolsFollowTheirRules) {
   rig->play(true);
   rig->setMode(Mode::build);
   EXPECT_FALSE(rig->physics().settings().playing);
-  EXPECT_EQ(rig->tool(), Tool::select);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::select);
   EXPECT_TRUE(rig.view().grid);
 
   rig->setTool(Tool::erase);
   EXPECT_EQ(rig->mode(), Mode::build);
-  EXPECT_EQ(rig->tool(), Tool::erase);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::erase);
   rig->setTool(Tool::push);
   EXPECT_EQ(rig->mode(), Mode::sandbox);
-  EXPECT_EQ(rig->tool(), Tool::push);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::push);
   EXPECT_FALSE(rig.view().grid);
 
   rig->setTool(Tool::build);
   EXPECT_EQ(rig->mode(), Mode::build);
-  EXPECT_EQ(rig->tool(), Tool::select);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::select);
 
   rig->setMode(Mode::free);
-  EXPECT_EQ(rig->tool(), Tool::grab);
+  EXPECT_EQ(rig->pointerTools().tool(), Tool::grab);
   EXPECT_EQ(rig.statuses.back().camera, CameraMode::free);
   rig->setMode(Mode::cinema);
   EXPECT_EQ(rig.statuses.back().camera, CameraMode::cinema);

@@ -296,13 +296,14 @@ std::optional<Material> BuildPanel::chosenMaterial() const {
 void BuildPanel::show(const SandboxStatus& status, SandboxController& controller) {
   const auto shapes = shapeCatalogue();
   for (std::size_t i = 0; i < shapes.size(); ++i) {
-    const bool armed = controller.placement() == shapes[i];
+    const bool armed = controller.buildSession().placement() == shapes[i];
     if (modules_[i]->isChecked() != armed) modules_[i]->setChecked(armed);
   }
   for (std::size_t i = 0; i < kModes.size(); ++i)
-    modes_[i]->setActive(controller.transformMode() == kModes[i].mode);
-  if (snap_->isChecked() != controller.snap()) snap_->setOn(controller.snap());
-  if (surface_->isChecked() != controller.surface()) surface_->setOn(controller.surface());
+    modes_[i]->setActive(controller.buildSession().transformMode() == kModes[i].mode);
+  if (snap_->isChecked() != controller.buildSession().snap()) snap_->setOn(controller.buildSession().snap());
+  if (surface_->isChecked() != controller.buildSession().surface())
+    surface_->setOn(controller.buildSession().surface());
   const std::size_t selected = status.selected.size();
   setEnabledIfChanged(*rotateBy_, selected > 0);
   setEnabledIfChanged(*align_, selected >= 2);

@@ -281,7 +281,7 @@ ShellView AppShell::view() const {
   view.toastUndo = toasts_->offersUndo();
   view.toastSubject = toasts_->subject();
   view.masterVolume = prefs_.current().master;
-  view.placing = controller_ && controller_->placement().has_value();
+  view.placing = controller_ && controller_->buildSession().placement().has_value();
   view.clipping = clipRunning();
   view.takeRecording = takes_->recording();
   view.takePlaying = takes_->playing();

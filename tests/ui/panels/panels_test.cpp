@@ -425,17 +425,17 @@ TEST_F(PanelsTest, ModuleButtonsArmAPlacementWithTheChosenMaterial) {
   }
   auto& cube = in<QPushButton>(InspectorTab::build, "module_cube");
   QTest::mouseClick(&cube, Qt::LeftButton);
-  EXPECT_EQ(controller().placement(), std::optional<Shape>(Shape::cube));
+  EXPECT_EQ(controller().buildSession().placement(), std::optional<Shape>(Shape::cube));
   EXPECT_TRUE(cube.isChecked());
-  ASSERT_TRUE(controller().ghost());
-  EXPECT_EQ(controller().ghost()->material, Material::wood);
+  ASSERT_TRUE(controller().buildSession().ghost());
+  EXPECT_EQ(controller().buildSession().ghost()->material, Material::wood);
 
   // Another module moves the mark; the choice of material stays until the panel is shown afresh.
   auto& sphere = in<QPushButton>(InspectorTab::build, "module_sphere");
   QTest::mouseClick(&sphere, Qt::LeftButton);
   EXPECT_TRUE(sphere.isChecked());
   EXPECT_FALSE(cube.isChecked());
-  EXPECT_EQ(controller().ghost()->material, Material::wood);
+  EXPECT_EQ(controller().buildSession().ghost()->material, Material::wood);
   showTab(InspectorTab::scene);
   showTab(InspectorTab::build);
   EXPECT_EQ(material.currentText(), tr("default"));
@@ -446,11 +446,11 @@ TEST_F(PanelsTest, TransformModesAndSnapSwitchesDriveTheBuildSettings) {
   ASSERT_TRUE(waitUntil([&] { return panel(InspectorTab::build).isVisible(); }));
   auto& rotate = in<QAbstractButton>(InspectorTab::build, "mode_rotate");
   QTest::mouseClick(&rotate, Qt::LeftButton);
-  EXPECT_EQ(controller().transformMode(), GizmoMode::rotate);
+  EXPECT_EQ(controller().buildSession().transformMode(), GizmoMode::rotate);
   auto& snap = in<widgets::ToggleSwitch>(InspectorTab::build, "snapSwitch");
   ASSERT_TRUE(snap.isChecked());
   QTest::mouseClick(&snap, Qt::LeftButton);
-  EXPECT_FALSE(controller().snap());
+  EXPECT_FALSE(controller().buildSession().snap());
   EXPECT_FALSE(snap.isChecked());
   const std::size_t before = controller().live().pieces.size();
   QTest::mouseClick(&in<QPushButton>(InspectorTab::build, "structure_tower"), Qt::LeftButton);

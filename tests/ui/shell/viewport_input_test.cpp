@@ -181,7 +181,7 @@ TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
   const auto at = pointOnAPiece(nullptr, [](const Piece& piece) { return piece.kind == BodyKind::dynamic; });
   ASSERT_TRUE(at);
   QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, *at);
-  ASSERT_TRUE(controller().grabPlane());
+  ASSERT_TRUE(controller().pointerTools().grabPlane());
   EXPECT_FALSE(controller().render().camera().navigating());
   const QPoint far = *at + QPoint(0, -4000);
   QMouseEvent move(QEvent::MouseMove, QPointF(far), view().mapToGlobal(QPointF(far)), Qt::NoButton,
@@ -192,7 +192,7 @@ TEST_F(ViewportInput, AGrabFollowsThePointerAndEndsWhenTheWindowLosesFocus) {
 
   QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
   QCoreApplication::sendEvent(&view(), &lost);
-  EXPECT_FALSE(controller().grabPlane());
+  EXPECT_FALSE(controller().pointerTools().grabPlane());
   EXPECT_FALSE(controller().physics().grabbing());
   EXPECT_TRUE(controller().render().camera().navigating());
 }
@@ -258,12 +258,12 @@ TEST_F(ViewportInput, AGizmoDragMovesTheSelectionAndSwallowsTheNextClick) {
   const QPoint from(std::lround(grip->x), std::lround(grip->y));
   const QPoint to(std::lround(further->x), std::lround(further->y));
   QTest::mousePress(&view(), Qt::LeftButton, Qt::NoModifier, from);
-  ASSERT_TRUE(controller().isTransforming());
+  ASSERT_TRUE(controller().buildSession().transforming());
   QMouseEvent move(QEvent::MouseMove, QPointF(to), view().mapToGlobal(QPointF(to)), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&view(), &move);
   QTest::mouseRelease(&view(), Qt::LeftButton, Qt::NoModifier, to);
-  EXPECT_FALSE(controller().isTransforming());
+  EXPECT_FALSE(controller().buildSession().transforming());
   const double after = (*controller().physics().read(id)).position.x;
   EXPECT_GT(after, before + 0.5);
   EXPECT_NEAR(after * 4, std::round(after * 4), 1e-4);  // on the 0.25 m snap
@@ -283,10 +283,10 @@ TEST_F(ViewportInput, PlacingFollowsThePointerAndAClickPlaces) {
   // The floor in front of the scene: low in the middle of the view.
   const QPoint floor(view().width() / 2, view().height() * 9 / 10);
   QTest::mouseMove(&view(), floor);
-  ASSERT_TRUE(waitUntil([&] { return controller().ghost().has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return controller().buildSession().ghost().has_value(); }));
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, floor);
   ASSERT_TRUE(waitUntil([&] { return shell().currentStatus()->objects == pieces + 1; }));
-  EXPECT_FALSE(controller().placement());
+  EXPECT_FALSE(controller().buildSession().placement());
   EXPECT_EQ(selected().size(), 1u);
 }
 
