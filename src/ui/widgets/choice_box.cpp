@@ -81,7 +81,9 @@ int ChoiceBox::borderlessWidth() const {
          kChoice.chevronRight;
 }
 
-QSize ChoiceBox::sizeHint() const { return {borderless_ ? borderlessWidth() : kNaturalWidth, kChoice.height}; }
+QSize ChoiceBox::sizeHint() const {
+  return {borderless_ ? borderlessWidth() : kNaturalWidth, kChoice.height};
+}
 QSize ChoiceBox::minimumSizeHint() const {
   return {borderless_ ? borderlessWidth() : kMinimumWidth, kChoice.height};
 }
