@@ -7,8 +7,10 @@ function(molvar_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(MOLVAR_SANITIZE)
+    # GCC's flow analysis sees through the sanitizers' checks into library templates (std::regex's
+    # matcher) and warns of values it cannot prove set; the plain builds keep the warning.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined)
+                                             -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
