@@ -71,13 +71,19 @@ void TakeDeck::open(const std::filesystem::path& file) {
     return;
   }
   if (session_) toggleRecording();
+  // A take already playing lets go first: loading the start is not a change made over it.
+  stopPlayback();
   take_ = std::make_shared<const Take>(std::move(read).value());
   player_ = std::make_unique<TakePlayer>(take_);
   hooks_.withController([this](SandboxController& c) {
     c.setMode(Mode::sandbox);
     c.load(take_->start);
     ControllerViewer viewer(c);
-    c.act([&](PhysicsWorld& world) { player_->rewind(world, &viewer); });
+    drive(c, [&](PhysicsWorld& world) {
+      player_->rewind(world, &viewer);
+      world.setJournal(&watch_);
+    });
+    watched_ = &c;
     leftAt_ = c.physics().steps();
   });
   paused_ = false;
@@ -100,7 +106,7 @@ void TakeDeck::tick() {
   hooks_.withController([&](SandboxController& c) {
     movedElsewhere = c.physics().steps() != leftAt_ || c.physics().settings().playing;
     if (movedElsewhere || paused_ || player_->ended()) return;
-    c.act([&](PhysicsWorld& world) { player_->advance(world, elapsed * speed_); });
+    drive(c, [&](PhysicsWorld& world) { player_->advance(world, elapsed * speed_); });
     c.viewFrom(player_->cameraAt(static_cast<double>(player_->position())));
     leftAt_ = c.physics().steps();
   });
@@ -137,7 +143,7 @@ void TakeDeck::seekShare(double share) {
   const auto step = static_cast<long long>(std::llround(std::clamp(share, 0.0, 1.0) * player_->length()));
   hooks_.withController([&](SandboxController& c) {
     ControllerViewer viewer(c);
-    c.act([&](PhysicsWorld& world) { player_->seek(world, step, &viewer); });
+    drive(c, [&](PhysicsWorld& world) { player_->seek(world, step, &viewer); });
     c.viewFrom(player_->cameraAt(static_cast<double>(player_->position())));
     leftAt_ = c.physics().steps();
   });
@@ -152,7 +158,30 @@ void TakeDeck::continueLive() {
   hooks_.changed();
 }
 
+void TakeDeck::drive(SandboxController& c, const std::function<void(PhysicsWorld&)>& action) {
+  driving_ = true;
+  c.act(action);
+  driving_ = false;
+}
+
+void TakeDeck::Watch::change(const PhysicsWorld&, const WorldChange&) {
+  if (!deck_.driving_) deck_.handOver();
+}
+
+void TakeDeck::handOver() {
+  // Told from inside the controller's own operation, before the world changes: the controller at hand is
+  // the watched one, not the shell's way to it.
+  SandboxController* c = watched_;
+  if (!c) return;
+  stopPlayback();
+  c->play(true);
+}
+
 void TakeDeck::stopPlayback() {
+  if (watched_ && !watched_->disposed() && watched_->physics().journal() == &watch_) {
+    watched_->act([](PhysicsWorld& world) { world.setJournal(nullptr); });
+  }
+  watched_ = nullptr;
   player_.reset();
   take_.reset();
   paused_ = false;

@@ -4,7 +4,9 @@
 //
 // Playback moves the controller's world through the take's player on the shell's clock, a display
 // frame's worth at a time; the controller draws what the world holds, with the same shards, dust and
-// sounds as the session had.
+// sounds as the session had. Meanwhile the deck is the world's journal: any change the player did not
+// make (a tool, a placement, an edit) first hands the world over live, as "Continue from here" does, so
+// the take never runs on over a world it did not make.
 #pragma once
 
 #include <filesystem>
@@ -56,8 +58,23 @@ class TakeDeck {
   void controllerGoing();
 
  private:
+  // Hears the changes made to the world while the take plays it.
+  class Watch : public WorldJournal {
+   public:
+    explicit Watch(TakeDeck& deck) : deck_(deck) {}
+    void change(const PhysicsWorld& world, const WorldChange& change) override;
+    void stepping(const PhysicsWorld&) override {}
+
+   private:
+    TakeDeck& deck_;
+  };
+
   void tick();
   void stopPlayback();
+  // Moves the world through the player, which the watch lets pass.
+  void drive(SandboxController& c, const std::function<void(PhysicsWorld&)>& action);
+  // Another hand changes the world: the take lets go and the world is the user's, live.
+  void handOver();
 
   Hooks hooks_;
   ShellClock& clock_;
@@ -72,6 +89,9 @@ class TakeDeck {
   // The world's step count as the take left it: anything else moving the world (a load, a reset) ends
   // the playback, and the world is the user's.
   long long leftAt_ = 0;
+  Watch watch_{*this};
+  SandboxController* watched_ = nullptr;  // whose world has the watch as its journal
+  bool driving_ = false;
 };
 
 // Whether the file's name says it is a take rather than a scene.

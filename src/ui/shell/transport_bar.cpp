@@ -69,7 +69,8 @@ TransportBar::TransportBar(ShellCommands& commands, QWidget* parent) : QFrame(pa
       [](double share) { return QString::number(std::lround(share * 100)) + QLatin1Char('%'); });
   takePosition_->setFixedWidth(theme::kTransport.speedChoiceWidth * 2);
   takePosition_->hide();
-  connect(takePosition_, &widgets::RangeSlider::valueChanged, this, [this](double share) {
+  // Each seek replays up to the chosen step: a drag shows where it is and seeks once, where it ends.
+  connect(takePosition_, &widgets::RangeSlider::valueSettled, this, [this](double share) {
     if (!rendering_) emit takePositionChosen(share);
   });
   left->addSpacing(theme::kTransport.dividerMargin);
@@ -137,7 +138,8 @@ void TransportBar::render(const ShellView& view) {
   if (view.takePlaying) {
     if (takePosition_->label() != view.text("takePosition"))
       takePosition_->setLabel(view.text("takePosition"));
-    if (takePosition_->value() != view.takeShare) takePosition_->setValue(view.takeShare);
+    if (!takePosition_->dragging() && takePosition_->value() != view.takeShare)
+      takePosition_->setValue(view.takeShare);
   }
 
   const CameraMode camera = view.status ? view.status->camera : CameraMode::orbit;

@@ -200,6 +200,7 @@ void RangeSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (dragging_ && event->button() == Qt::LeftButton) {
     moveTo(valueAt(event->position().x()));
     dragging_ = false;
+    emit valueSettled(value_);
   }
 }
 
@@ -216,6 +217,7 @@ void RangeSlider::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_End: moveTo(maximum_); break;
     default: QWidget::keyPressEvent(event); return;
   }
+  emit valueSettled(value_);
   event->accept();
 }
 
@@ -224,7 +226,10 @@ void RangeSlider::wheelEvent(QWheelEvent* event) {
   if (!hasFocus()) return event->ignore();
   const double step = step_ > 0 ? step_ : (maximum_ - minimum_) / 100;
   const int notches = event->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
-  if (notches != 0) moveTo(value_ + notches * step);
+  if (notches != 0) {
+    moveTo(value_ + notches * step);
+    emit valueSettled(value_);
+  }
   event->accept();
 }
 

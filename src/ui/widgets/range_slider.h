@@ -1,6 +1,8 @@
 // A labelled slider: the label with its read-out at the right, and below it a thin track filled up to the
 // value with a small square thumb. Every movement by pointer or key reports the new value; setting the
-// value from outside (a new status) reports nothing.
+// value from outside (a new status) reports nothing. `valueSettled` reports only where a movement ends:
+// a drag's release, a click, a key or a wheel step, for a listener that a drag's every move would cost
+// too much.
 #pragma once
 
 #include <functional>
@@ -29,6 +31,7 @@ class RangeSlider : public QWidget {
   // Held to the range and to whole steps from the minimum.
   void setValue(double value);
   double value() const { return value_; }
+  bool dragging() const { return dragging_; }
   double minimum() const { return minimum_; }
   double maximum() const { return maximum_; }
   QString readoutText() const;
@@ -44,6 +47,7 @@ class RangeSlider : public QWidget {
 
  signals:
   void valueChanged(double value);
+  void valueSettled(double value);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

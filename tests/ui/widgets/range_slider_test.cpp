@@ -73,6 +73,7 @@ TEST_F(RangeSliderTest, APressOnTheTrackMovesTheThumbThere) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   QSignalSpy moved(&slider, &RangeSlider::valueChanged);
+  QSignalSpy settled(&slider, &RangeSlider::valueSettled);
   const int trackY = slider.height() - 5;
   QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(slider.width() / 2, trackY));
   EXPECT_NEAR(slider.value(), 0.5, 0.011);
@@ -81,7 +82,18 @@ TEST_F(RangeSliderTest, APressOnTheTrackMovesTheThumbThere) {
   QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(0, trackY));
   EXPECT_DOUBLE_EQ(slider.value(), 0);
   EXPECT_EQ(moved.count(), 3);
+  EXPECT_EQ(settled.count(), 3);
   EXPECT_EQ(slider.readoutText(), QStringLiteral("0%"));
+  // A drag reports every move, but settles once, where it is let go.
+  QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(slider.width() / 4, trackY));
+  QTest::mouseMove(&slider, QPoint(slider.width() / 2, trackY));
+  EXPECT_TRUE(slider.dragging());
+  EXPECT_EQ(settled.count(), 3);
+  QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.width() * 3 / 4, trackY));
+  EXPECT_FALSE(slider.dragging());
+  EXPECT_EQ(moved.count(), 6);
+  ASSERT_EQ(settled.count(), 4);
+  EXPECT_DOUBLE_EQ(settled.last().at(0).toDouble(), slider.value());
 }
 
 TEST_F(RangeSliderTest, AssistiveTechnologySeesASliderWithItsValue) {
