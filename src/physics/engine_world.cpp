@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "physics/body_entry.h"
+#include "physics/box_contacts.h"
 #include "physics/rigid_group.h"
 
 namespace molvar {
@@ -70,6 +71,9 @@ EngineWorld::EngineWorld(double gravity)
           std::make_unique<btBoxShape>(btVector3(kGroundHalfWidth, kGroundHalfThickness, kGroundHalfWidth))),
       ground_(std::make_unique<btCollisionObject>()) {
   installAveragingRules();
+  // Boxes meet across a small gap (box_contacts.h); the dispatcher keeps only a pointer to the maker.
+  static BoxContactAlgorithm::CreateFunc boxContacts;
+  dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
   // Sleeping bodies do not move, so their bounds need no refresh every step; whoever moves a body by hand
   // refreshes its bounds (updateSingleAabb).
   dynamics_->setForceUpdateAllAabbs(false);
