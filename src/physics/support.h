@@ -1,0 +1,16 @@
+// Whether a body stands on a set of its contact points: its centre of mass lies over their polygon.
+#pragma once
+
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace molvar {
+
+// True when `centre`, seen along gravity (the world's gravity is always vertical), lies at least `inset`
+// inside the convex polygon of `points`; a point or a line of points holds nothing. `scratch` is working
+// room kept by the caller between calls.
+bool centreOverPoints(const btVector3& centre, const std::vector<btVector3>& points, btScalar inset,
+                      std::vector<btVector3>& scratch);
+
+}  // namespace molvar
