@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/engine_world.h"
+#include "physics/support.h"
 
 namespace molvar {
 namespace {
@@ -79,17 +80,29 @@ void Steadying::apply(btDiscreteDynamicsWorld& world) {
   for (int i = 0; i < objects.size(); ++i) objects[i]->setUserIndex2(stored(*objects[i]) & ~kMarkBits);
   const auto places = static_cast<std::size_t>(objects.size());
   loads_.assign(places, {});
+  if (touches_.size() < places) touches_.resize(places);
+  for (auto& points : touches_) points.clear();
   markContacts(*world.getDispatcher());
   markDriven(world);
+  jointed_.assign(places, 0);
+  for (int i = 0; i < world.getNumConstraints(); ++i) {
+    const btTypedConstraint& joint = *world.getConstraint(i);
+    if (!joint.isEnabled()) continue;
+    for (const btRigidBody* side : {&joint.getRigidBodyA(), &joint.getRigidBodyB()}) {
+      const auto at = static_cast<std::size_t>(side->getWorldArrayIndex());
+      if (at < places) jointed_[at] = 1;
+    }
+  }
   unheld_.assign(places, 0);
   const btVector3 gravity = world.getGravity();
   for (int i = 0; i < objects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(objects[i]);
     if (!body) continue;
     if (awakeDynamic(*body)) {
-      const bool loose = !held(*body, static_cast<std::size_t>(i), gravity);
-      unheld_[static_cast<std::size_t>(i)] = loose ? 1 : 0;
-      count(*body, loose);
+      const auto place = static_cast<std::size_t>(i);
+      const bool loose = !held(*body, place, gravity);
+      unheld_[place] = loose ? 1 : 0;
+      count(*body, loose, jointed_[place] || standsOnItsContacts(*body, place));
     } else {
       forget(*body);  // a sleeper that wakes starts its run again
     }
@@ -114,6 +127,11 @@ bool Steadying::held(const btRigidBody& body, std::size_t place, const btVector3
            body.getLinearVelocity().length2() > creep * creep);
 }
 
+bool Steadying::standsOnItsContacts(const btRigidBody& body, std::size_t place) const {
+  return centreOverPoints(body.getCenterOfMassPosition(), touches_[place],
+                          static_cast<btScalar>(settings_.supportInset), hull_);
+}
+
 void Steadying::markContacts(btDispatcher& dispatcher) {
   const auto reach = static_cast<btScalar>(settings_.touchDistance);
   const auto moving = [this](const btCollisionObject& object) {
@@ -132,10 +150,14 @@ void Steadying::markContacts(btDispatcher& dispatcher) {
     const btCollisionObject& b = *manifold.getBody1();
     bool touching = false;
     Load load;
+    const auto placeA = static_cast<std::size_t>(a.getWorldArrayIndex());
+    const auto placeB = static_cast<std::size_t>(b.getWorldArrayIndex());
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       const btManifoldPoint& point = manifold.getContactPoint(p);
       if (point.getDistance() > reach) continue;
       touching = true;
+      if (placeA < touches_.size()) touches_[placeA].push_back(point.getPositionWorldOnA());
+      if (placeB < touches_.size()) touches_[placeB].push_back(point.getPositionWorldOnB());
       const btScalar pressed = point.getAppliedImpulse();
       if (!(pressed > 0)) continue;
       load.pressed += pressed;
@@ -156,12 +178,15 @@ void Steadying::markContacts(btDispatcher& dispatcher) {
   }
 }
 
-void Steadying::count(btRigidBody& body, bool loose) const {
+void Steadying::count(btRigidBody& body, bool loose, bool standing) const {
   // A body that was told never to sleep keeps its island awake, and nothing here touches its velocity.
   const bool sleepless = body.getActivationState() == DISABLE_DEACTIVATION;
   const int streak = loose ? streakOf(body) + 1 : 0;
-  if (sleepless || !below(body, settings_.wakeSpeed, settings_.wakeSpin) || !marked(body, kTouching) ||
-      marked(body, kStruck | kDriven) || streak >= settings_.drivenSteps) {
+  // One that does not stand on a face or on enough contacts (a post rocking on its edge) is steady only
+  // once it has truly stopped: rocking slows through the slow limits at every turn.
+  const bool rocking = !standing && !below(body, settings_.stillSpeed, settings_.stillSpin);
+  if (sleepless || rocking || !below(body, settings_.wakeSpeed, settings_.wakeSpin) ||
+      !marked(body, kTouching) || marked(body, kStruck | kDriven) || streak >= settings_.drivenSteps) {
     keep(body, 0, streak);
     return;
   }

@@ -57,6 +57,13 @@ struct SteadyingSettings {
   double slidingSpeed = 0.05;
   // Steps in a row not held after which a body is no longer steady: it is falling or sliding.
   int drivenSteps = 20;
+  // A body stands when its centre of mass lies over the polygon of its touching points, at least this far
+  // (metres) inside it. One that does not (a post on an edge, a block balanced on a ball, a shard leaning
+  // in a heap) counts its run only below these and starts it again above them: a post rocking on its
+  // edge passes them at every swing, a leaning shard that has stopped does not.
+  double supportInset = 0.002;
+  double stillSpeed = 0.1;  // m/s
+  double stillSpin = 0.15;  // rad/s
 };
 
 // The run of slow steps is kept in the Bullet body itself (its collision object's second user index), so
@@ -86,14 +93,19 @@ class Steadying {
 
   void markContacts(btDispatcher& dispatcher);
   bool held(const btRigidBody& body, std::size_t place, const btVector3& gravity) const;
-  void count(btRigidBody& body, bool loose) const;
+  void count(btRigidBody& body, bool loose, bool standing) const;
+  // Whether the body's centre of mass lies over the polygon of its touching points in the latest step.
+  bool standsOnItsContacts(const btRigidBody& body, std::size_t place) const;
   void restSteadyIslands(btCollisionObjectArray& objects);
 
   SteadyingSettings settings_;
-  std::vector<btVector3> before_;      // by place in the world's objects: velocity before the step
-  std::vector<Load> loads_;            // by place: what its contacts bore in the step just taken
-  std::vector<char> unheld_;           // by place: nothing held the body in the step just taken
-  std::vector<char> unsteadyIslands_;  // by island tag: holds an awake body not yet steady
+  std::vector<btVector3> before_;                // by place in the world's objects: velocity before the step
+  std::vector<Load> loads_;                      // by place: what its contacts bore in the step just taken
+  std::vector<char> unheld_;                     // by place: nothing held the body in the step just taken
+  std::vector<char> jointed_;                    // by place: a joint holds the body
+  std::vector<std::vector<btVector3>> touches_;  // by place: its touching contact points in the step
+  mutable std::vector<btVector3> hull_;          // scratch for the support polygon
+  std::vector<char> unsteadyIslands_;            // by island tag: holds an awake body not yet steady
 };
 
 }  // namespace molvar
