@@ -117,24 +117,26 @@ struct SlopeRun {
   double deepest = 0;  // that the block's face sank below the slope's
 };
 
-// A glass block let go on a fixed glass slope of `slope` radians: how far it travels down the slope in
-// `seconds`, and how deep it sinks into it.
-SlopeRun slopeRun(Slope kind, double slope, double seconds) {
+// A glass block let go on a fixed glass slope of `slope` radians, `length` metres long: how far it
+// travels down the slope in `seconds`, and how deep it sinks into it. On a long slope it starts near the
+// top.
+SlopeRun slopeRun(Slope kind, double slope, double seconds, double length = 8) {
   PhysicsWorld world;
   const Vec3 normal{-std::sin(slope), std::cos(slope), 0};
   const Vec3 downhill{-std::cos(slope), -std::sin(slope), 0};
   Vec3 surface;  // a point of the slope's face, below where the block starts
   if (kind == Slope::ramp) {
-    const Vec3 size{8, 8 * std::tan(slope), 3};  // its sloping face rises along x through its centre
+    const Vec3 size{length, length * std::tan(slope),
+                    3};  // its sloping face rises along x through its centre
     world.add(pieceOf(Shape::ramp, {0, size.y / 2, 0}, "slope", Material::glass, BodyKind::fixed, size));
     surface = {0, size.y / 2, 0};
   } else {
     const Vec3 centre{0, 3, 0};
-    world.add(pieceOf(Shape::block, centre, "slope", Material::glass, BodyKind::fixed, Vec3{8, 0.3, 3},
+    world.add(pieceOf(Shape::block, centre, "slope", Material::glass, BodyKind::fixed, Vec3{length, 0.3, 3},
                       aboutZ(slope)));
     surface = centre + normal * 0.15;
   }
-  const Vec3 start = surface - downhill * 2.0 + normal * (0.275 + 0.0005);
+  const Vec3 start = surface - downhill * std::max(2.0, 0.45 * length) + normal * (0.275 + 0.0005);
   const BodyEntry& block = *world.add(
       pieceOf(Shape::block, start, "block", Material::glass, BodyKind::dynamic, std::nullopt, aboutZ(slope)));
   SlopeRun run;
@@ -156,6 +158,20 @@ TextbookCase incline(Slope kind, double degrees) {
                            (degrees > 0 ? "+ " : "- ") + std::to_string(std::abs(degrees)) + " deg";
   return {name, "x = a t^2 / 2, a = g (sin θ − mu cos θ), damped; 0 where friction holds",
           [=] { return slopeRun(kind, slope, kSeconds).travel; }, expected, std::max(0.01, 0.08 * expected)};
+}
+
+// Long slides: a block picks up speed for seconds over a long ramp's face as over a tilted box's, and
+// neither catches on the face along the way.
+TextbookCase longSlide(Slope kind, double length) {
+  constexpr double kSeconds = 4;
+  constexpr double kOver = 4;  // degrees past atan mu
+  const double mu = friction(Material::glass, Material::glass);
+  const double slope = std::atan(mu) + kOver * kDegree;
+  const double expected = dampedTravel(kG * (std::sin(slope) - mu * std::cos(slope)), kSeconds);
+  const std::string name = std::string(kind == Slope::ramp ? "ramp" : "tilted box") + " " +
+                           std::to_string(length) + " m long, at atan mu + 4 deg";
+  return {name, "x = a t^2 / 2, a = g (sin θ − mu cos θ), damped",
+          [=] { return slopeRun(kind, slope, kSeconds, length).travel; }, expected, 0.03 * expected};
 }
 
 // A metal ball set moving without spin: friction turns its slide into rolling at 5/7 of its speed, which
@@ -221,6 +237,7 @@ std::vector<TextbookCase> textbookCases() {
   std::vector<TextbookCase> cases{freeFall(1), freeFall(5), slideToAStop(3), slideToAStop(5)};
   for (Slope kind : {Slope::box, Slope::ramp}) {
     for (double degrees : {-2.0, -1.0, 1.0, 2.0}) cases.push_back(incline(kind, degrees));
+    for (double length : {20.0, 40.0}) cases.push_back(longSlide(kind, length));
   }
   cases.push_back(rollingBall(2));
   // Drop heights a tenth of a metre apart strike at every point within a step.
