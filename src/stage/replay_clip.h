@@ -19,6 +19,8 @@ namespace molvar {
 // The interface's texts for a clip's end.
 inline constexpr std::string_view kClipSavedText = "clipSaved";
 inline constexpr std::string_view kClipFailedText = "clipFailed";
+// The program's clip module is missing or broken: no clip can be made until Molvar is reinstalled.
+inline constexpr std::string_view kClipModuleMissingText = "clipModuleMissing";
 
 // A frame as drawn by the stage (RGBA, bottom row first) as the worker takes it.
 ClipImage clipImage(const QImage& frame);

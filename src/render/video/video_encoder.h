@@ -20,6 +20,10 @@ struct VideoFormat {
 // The format `VideoEncoder::open` will use on this machine.
 VideoFormat preferredVideoFormat();
 
+// Whether clips can be written at all: false, with `error` set, when the program's clip module (which
+// holds the encoder and is loaded on the first call) is missing or broken.
+bool videoEncoderAvailable(std::string& error);
+
 class VideoEncoder {
  public:
   // Opens the aside file for `path` and the encoder for frames of width × height (both made even) at

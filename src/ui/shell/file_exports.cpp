@@ -96,6 +96,13 @@ void FileExports::saveClip() {
   std::optional<std::string> name;
   hooks_.withController([&](SandboxController& c) { name = c.live().name; });
   if (!name) return;
+  // The first clip loads the encoder; without it the user learns so before choosing a file.
+  std::string missing;
+  if (!videoEncoderAvailable(missing)) {
+    qCWarning(logCapture, "clip encoder not loaded: %s", missing.c_str());
+    hooks_.toast(kClipModuleMissingText);
+    return;
+  }
   const QString extension = QString::fromStdString(preferredVideoFormat().extension);
   const QString suggested = fromUtf8(sceneFileName(*name)) + QStringLiteral(".") + extension;
   const std::optional<std::filesystem::path> path = choose(suggested, videoFilter(extension));
