@@ -4,6 +4,8 @@
 // `screen_ms` the window's compositing with the dialog on it.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl_context.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,11 +28,7 @@ constexpr int kPiecesPerRow = 16;
 constexpr double kPieceSpacing = 1.2;  // metres between neighbouring blocks, so none overlap
 
 QApplication* dialogApplication() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  QApplication* application = molvar::bench::benchApplication();
   static const bool themed = application && molvar::theme::applyTheme(*application).ok();
   (void)themed;
   return application;

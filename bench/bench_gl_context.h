@@ -17,22 +17,45 @@
 
 namespace molvar::bench {
 
-// A context for the whole run, or nullptr when none can be made (the benchmark then reports an error).
-// Without a display Qt is told to go offscreen, and the context falls back to Mesa's surfaceless EGL.
-inline OffscreenContext* benchContext() {
+// The widgets application of the run, made on first use by whichever benchmark needs Qt first. Without
+// a display Qt is told to go offscreen (the GL context then falls back to Mesa's surfaceless EGL).
+inline QApplication* benchApplication() {
   static int argc = 1;
   static char name[] = "molvar-bench";
   static char* argv[] = {name, nullptr};
-  if (!QGuiApplication::instance()) {
+  if (!QCoreApplication::instance()) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // A widgets application, so that the interface's benchmarks in the same run can share it.
-    static QApplication application(argc, argv);
+    // Deleted by `releaseBenchQt` at the end of main: as a static it would be torn down after Qt's own
+    // statics (the font cache among them) and crash the run at exit.
+    new QApplication(argc, argv);
   }
-  static std::string error;
-  static std::unique_ptr<OffscreenContext> context = OffscreenContext::create(error);
+  return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+inline std::unique_ptr<OffscreenContext>& benchContextSlot() {
+  static std::unique_ptr<OffscreenContext> context;
+  return context;
+}
+
+// A context for the whole run, or nullptr when none can be made (the benchmark then reports an error).
+inline OffscreenContext* benchContext() {
+  static bool tried = false;
+  std::unique_ptr<OffscreenContext>& context = benchContextSlot();
+  if (!tried) {
+    tried = true;
+    benchApplication();
+    std::string error;
+    context = OffscreenContext::create(error);
+  }
   // A window benchmark before this one leaves its own context current, or none.
   if (context) context->makeCurrent();
   return context.get();
+}
+
+// The shared context, then the application, while the program's statics (Qt's and ours) still live.
+inline void releaseBenchQt() {
+  benchContextSlot().reset();
+  delete QCoreApplication::instance();
 }
 
 // The textures and environment map from the table built into the program, as the window reads them,

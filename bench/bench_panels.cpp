@@ -2,6 +2,8 @@
 // piece moves (every 155 ms while the simulation runs), with its velocity, pose and sleep changing.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl_context.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,11 +21,7 @@
 namespace {
 
 QApplication* panelsApplication() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  QApplication* application = molvar::bench::benchApplication();
   static const bool themed = application && molvar::theme::applyTheme(*application).ok();
   (void)themed;
   return application;

@@ -2,6 +2,8 @@
 // the scene, and what one status record costs the interface thread as every region re-renders from it.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl_context.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +19,7 @@
 namespace {
 
 QApplication* shellApplication() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: the process ends with it, as the program's own does, without a teardown race of
-  // Qt's thread storage at exit.
-  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
-  auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  QApplication* application = molvar::bench::benchApplication();
   static const bool themed = application && molvar::theme::applyTheme(*application).ok();
   (void)themed;
   return application;

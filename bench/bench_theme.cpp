@@ -3,6 +3,8 @@
 // palette and the style sheet set, and the toolbox's icons drawn for the first time.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl_context.h"
+
 #include <cstdlib>
 
 #include <QApplication>
@@ -15,17 +17,7 @@
 
 namespace {
 
-QApplication* widgetsApplication() {
-  static int argc = 1;
-  static char name[] = "molvar-bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // Made once and never destroyed: a static application would be torn down after Qt's own statics.
-    new QApplication(argc, argv);
-  }
-  return qobject_cast<QApplication*>(QCoreApplication::instance());
-}
+QApplication* widgetsApplication() { return molvar::bench::benchApplication(); }
 
 constexpr std::string_view kToolbox[] = {
     molvar::theme::icon::kPointer,   molvar::theme::icon::kOpenHand, molvar::theme::icon::kArrowRight,
