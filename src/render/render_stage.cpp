@@ -69,6 +69,7 @@ void RenderStage::add(const StageRecord& record) {
   mesh->rotation = record.pose.rot;
   mesh->castShadow = piece.material != Material::glass;
   mesh->bounds = meshBounds(*mesh->geometry);
+  markChanged();
   if (!lost_) attach(*mesh);
   picks_.push_back(mesh.get());
   meshes_.emplace(piece.id, std::move(mesh));
@@ -105,6 +106,7 @@ void RenderStage::addDecal(StageMesh& mesh) {
 void RenderStage::remove(const std::string& id) {
   const auto it = meshes_.find(id);
   if (it == meshes_.end()) return;
+  markChanged();
   selections_.erase(id);
   StageMesh* mesh = it->second.get();
   if (mesh->node) objects_.removeChild(mesh->node);
@@ -116,6 +118,7 @@ void RenderStage::remove(const std::string& id) {
 
 void RenderStage::place(StageMesh& mesh, const Vec3& position, const Quat& rotation, const Vec3& scale) {
   if (mesh.position == position && mesh.rotation == rotation && mesh.scale == scale) return;
+  markChanged();
   for (ShardBatch* batch : mesh.batches) {
     if (batch) batch->dirty = true;
   }
@@ -217,6 +220,7 @@ const LineGeometry* RenderStage::outline(const std::shared_ptr<const Mesh>& mesh
 }
 
 void RenderStage::select(std::span<const std::string> ids) {
+  markChanged();
   std::erase_if(selections_, [&](const auto& entry) {
     return std::find(ids.begin(), ids.end(), entry.first) == ids.end();
   });
@@ -249,6 +253,7 @@ void RenderStage::buildGrid() {
 }
 
 void RenderStage::buildMode(bool on) {
+  markChanged();
   gridVisible_ = on;
   if (!on) preview(std::nullopt);
 }
@@ -266,6 +271,9 @@ void RenderStage::buildGhost() {
 }
 
 void RenderStage::preview(const std::optional<Piece>& piece, bool blocked) {
+  // The pointer hovering over one spot asks for the same candidate on every move.
+  if (piece == ghostPiece_ && blocked == ghostBlocked_ && ghostVisible_ == piece.has_value()) return;
+  markChanged();
   ghostPiece_ = piece;
   ghostBlocked_ = blocked;
   if (!piece) ghostGeometry_.reset();
@@ -306,11 +314,13 @@ void RenderStage::showArrow(const Vec3& position, const Vec3& direction, double 
   arrowLength_ = kArrowBaseLength + kArrowStrengthLength * std::clamp(strength, 0.0, 1.0);
   arrowVisible_ = true;
   arrowTime_ = kArrowSeconds;
+  markChanged();
   buildArrow();
 }
 
 void RenderStage::showDebug(std::optional<std::span<const float>> vertices,
                             std::optional<std::span<const float>> colors, std::span<const Vec3> contacts) {
+  markChanged();
   debugVisible_ = vertices.has_value();
   contactVisible_ = !contacts.empty();
   if (vertices && colors) {

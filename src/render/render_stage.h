@@ -6,6 +6,7 @@
 //   Picking     rayAt, pick: exact, on the CPU meshes of the pieces alone
 //   Frames      settings, resize, advance, draw, render, image
 //   Post        configurePost, sizeComposer (the chain of render_stage_post.cpp), capture
+//   Redrawing   markChanged, lastDrawLive: `draw` renders only a frame that differs from the last one
 //   Context     contextLost, contextRestored, dispose
 //
 // It never decides anything about the simulation: it draws what the physics world and the controller
@@ -35,6 +36,7 @@
 #include "render/logic/camera_rig.h"
 #include "render/logic/crease_edges.h"
 #include "render/logic/picking.h"
+#include "render/logic/render_budget.h"
 #include "render/material_library.h"
 #include "render/post_chain.h"
 #include "render/renderer.h"
@@ -183,6 +185,20 @@ class RenderStage {
   void draw(double frameDt, double simDt, double gravity, const Vec3& wind,
             const std::optional<Vec3>& follow = std::nullopt);
   FrameStats render();
+  // Something the frame shows changed where the stage cannot see it (the gizmo, the dust cleared, a
+  // texture that arrived): the next `draw` renders.
+  void markChanged() { ++changes_; }
+  // Whether the last `draw` rendered a new frame or ran simulated time: while it is true the host keeps
+  // frames coming; once false the picture on screen is current and the host waits for a change. A `draw`
+  // renders only when the stage changed since the frame on screen, the camera moved (shake included), or
+  // dust flies on simulated time; otherwise it leaves the framebuffer as it is.
+  bool lastDrawLive() const { return lastDrawLive_; }
+  // Frames `draw` rendered, and frames it found unchanged and left alone.
+  long long renderedFrames() const { return renderedFrames_; }
+  long long stillFrames() const { return stillFrames_; }
+  // On a software rasteriser the drawing resolution steps down while moving frames come slower than
+  // the governor's target, and back to full once the picture is at rest.
+  const ResolutionGovernor& governor() const { return governor_; }
   // The current frame (with shake) rendered into an offscreen buffer of the drawing size and read back;
   // a null image while the context is lost.
   QImage image();
@@ -302,6 +318,18 @@ class RenderStage {
   void restoreScreen(const ScreenState& screen);
   // The capture-sized frame, read back bottom row first; a null image and the reason on failure.
   QImage drawCapture(std::string& reason);
+  // What a drawn frame showed beyond the stage's own changes: where it looked from and where it went.
+  struct FrameKey {
+    glm::dmat4 view{1};
+    glm::dmat4 projection{1};
+    GLuint target = 0;
+    TargetSize buffer;
+    TargetSize output;
+  };
+  FrameKey frameKey() const;
+  // The drawing buffer: the host's size × the pixel ratio × the governor's scale.
+  void sizeBuffer();
+  static bool sameFrame(const FrameKey& a, const FrameKey& b);
 
   const AssetSource& assets_;
   std::function<HostSize()> host_;
@@ -371,6 +399,15 @@ class RenderStage {
   std::string lightingError_;
   FrameStats lastFrame_;
   std::vector<DrawItem> items_;
+
+  unsigned long long changes_ = 1;  // the first draw always renders
+  unsigned long long drawnChanges_ = 0;
+  std::optional<FrameKey> drawnKey_;
+  bool lastDrawLive_ = true;
+  bool lastDrawRendered_ = false;
+  ResolutionGovernor governor_;
+  long long renderedFrames_ = 0;
+  long long stillFrames_ = 0;
 };
 
 }  // namespace molvar

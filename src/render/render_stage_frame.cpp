@@ -108,6 +108,7 @@ void RenderStage::releaseGpu() {
 }
 
 void RenderStage::settings(const Preferences& prefs) {
+  markChanged();
   prefs_ = prefs;
   camera_.sensitivity = prefs.sensitivity;
   camera_.shakeEnabled = prefs.shake;
@@ -120,12 +121,12 @@ void RenderStage::resize() {
   if (!host_) return;
   const HostSize size = host_();
   if (!(size.width >= 1) || !(size.height >= 1)) return;
+  markChanged();
   width_ = static_cast<int>(std::floor(size.width));
   height_ = static_cast<int>(std::floor(size.height));
   const double device = size.devicePixelRatio > 0 ? size.devicePixelRatio : 1;
   pixelRatio_ = drawingPixelRatio(device, prefs_ ? prefs_->quality : Quality::high);
-  buffer_ = {std::max(1, static_cast<int>(std::floor(width_ * pixelRatio_))),
-             std::max(1, static_cast<int>(std::floor(height_ * pixelRatio_)))};
+  sizeBuffer();
   // As the host's toolkit sizes its framebuffer: the interface size times the device ratio, rounded.
   output_ = {std::max(1, static_cast<int>(std::lround(size.width * device))),
              std::max(1, static_cast<int>(std::lround(size.height * device)))};
@@ -133,17 +134,26 @@ void RenderStage::resize() {
   sizeComposer();
 }
 
+void RenderStage::sizeBuffer() {
+  const double ratio = pixelRatio_ * governor_.scale();
+  buffer_ = {std::max(1, static_cast<int>(std::floor(width_ * ratio))),
+             std::max(1, static_cast<int>(std::floor(height_ * ratio)))};
+}
+
 void RenderStage::setEnvironment(Environment environment) {
   environment_ = environment;
+  markChanged();
   if (!lost_) lighting_->setEnvironment(environment);
 }
 
 void RenderStage::tune(const SceneLight& light) {
   light_ = light;
+  markChanged();
   if (!lost_) lighting_->tune(light);
 }
 
 void RenderStage::emitDust(const ImpactEvent& event) {
+  markChanged();
 #pragma push_macro("emit")
 #undef emit
   particles_.emit(event, prefs_.value_or(defaultPreferences()));
@@ -154,7 +164,10 @@ void RenderStage::advance(double frameDt, double simDt, double gravity, const Ve
                           const std::optional<Vec3>& follow) {
   if (lost_) return;
   arrowTime_ -= frameDt;
-  if (arrowTime_ <= 0) arrowVisible_ = false;
+  if (arrowTime_ <= 0 && arrowVisible_) {
+    arrowVisible_ = false;
+    markChanged();
+  }
   camera_.frame(frameDt, follow);
   particles_.update(simDt, gravity, wind, buffer_.height);
   dust_.upload(particles_);
@@ -163,11 +176,57 @@ void RenderStage::advance(double frameDt, double simDt, double gravity, const Ve
 void RenderStage::draw(double frameDt, double simDt, double gravity, const Vec3& wind,
                        const std::optional<Vec3>& follow) {
   if (lost_) return;
-  if (loading_ && drawnOnce_) bringIn();
+  if (loading_ && drawnOnce_) {
+    bringIn();
+    markChanged();  // the lighting or a few maps came in
+  }
   advance(frameDt, simDt, gravity, wind, follow);
   const ShakeScope shake(camera_);
+  const bool dustFlies = simDt > 0 && (particles_.pointCount() > 0 || particles_.instanceCount() > 0);
+  const bool changed =
+      dustFlies || drawnChanges_ != changes_ || !drawnKey_ || !sameFrame(*drawnKey_, frameKey());
+  if (changed && lastDrawRendered_ && renderer_.software() && governor_.drawn(frameDt)) {
+    sizeBuffer();
+    sizeComposer();
+  }
+  // At rest, a picture drawn at a lowered resolution is drawn once more at full resolution.
+  if (!changed && governor_.rest()) {
+    sizeBuffer();
+    sizeComposer();
+  } else if (!changed) {
+    lastDrawLive_ = simDt > 0;
+    lastDrawRendered_ = false;
+    ++stillFrames_;
+    return;
+  }
+  drawnKey_ = frameKey();
+  drawnChanges_ = changes_;
   render();
   drawnOnce_ = true;
+  lastDrawLive_ = true;
+  lastDrawRendered_ = true;
+  ++renderedFrames_;
+}
+
+RenderStage::FrameKey RenderStage::frameKey() const {
+  const PerspectiveCamera& camera = camera_.camera();
+  return {camera.viewMatrix(), camera.projectionMatrix(), target, buffer_, output_};
+}
+
+// The camera's glide and shake decay exponentially and never quite stop; a move below these bounds
+// (a hundredth of a millimetre at the stage, a millionth of the projection's scale) shows no pixel.
+bool RenderStage::sameFrame(const FrameKey& a, const FrameKey& b) {
+  constexpr double kViewTolerance = 1e-5;
+  constexpr double kProjectionTolerance = 1e-6;
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      if (std::abs(a.view[column][row] - b.view[column][row]) > kViewTolerance) return false;
+      if (std::abs(a.projection[column][row] - b.projection[column][row]) > kProjectionTolerance)
+        return false;
+    }
+  }
+  return a.target == b.target && a.buffer.width == b.buffer.width && a.buffer.height == b.buffer.height &&
+         a.output.width == b.output.width && a.output.height == b.output.height;
 }
 
 // One piece a frame, so that no frame waits long: the lighting first (it changes the whole picture),
@@ -190,6 +249,7 @@ void RenderStage::finishLoading() {
   }
   materials_->setDeferred(false);
   loading_ = false;
+  markChanged();
 }
 
 std::vector<FramePass> RenderStage::passes() {
@@ -318,6 +378,7 @@ std::string RenderStage::contextRestored() {
     return error;
   }
   lost_ = false;
+  markChanged();
   lighting_->setEnvironment(environment_);
   if (light_) lighting_->tune(*light_);
   for (const StageMesh* mesh : picks_) attach(*getMesh(mesh->piece.id));

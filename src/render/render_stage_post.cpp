@@ -157,6 +157,8 @@ RenderStage::ScreenState RenderStage::enterCaptureSize(const CaptureSize& size) 
 }
 
 void RenderStage::restoreScreen(const ScreenState& screen) {
+  // The screen's drawing state went through another size: the next frame draws it anew.
+  markChanged();
   showOverlays(screen.overlays);
   pixelRatio_ = screen.pixelRatio;
   buffer_ = screen.buffer;

@@ -12,13 +12,25 @@ std::unique_ptr<StageViewport> StageViewport::create(const AssetSource& assets,
 
 StageViewport::StageViewport(std::unique_ptr<RenderStage> stage) : stage_(std::move(stage)) {}
 
+void StageViewport::changed() {
+  stage_->markChanged();
+  touched();
+}
+
 void StageViewport::add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) {
+  touched();
   stage_->add(piece, pose, shard);
 }
 
-void StageViewport::remove(const std::string& id) { stage_->remove(id); }
+void StageViewport::remove(const std::string& id) {
+  touched();
+  stage_->remove(id);
+}
 
-void StageViewport::matrix(const PiecePose& piece, double alpha) { stage_->matrix(piece, alpha); }
+void StageViewport::matrix(const PiecePose& piece, double alpha) {
+  touched();
+  stage_->matrix(piece, alpha);
+}
 
 const Piece* StageViewport::meshPiece(const std::string& id) const {
   const StageMesh* mesh = stage_->getMesh(id);
@@ -32,33 +44,50 @@ std::optional<MeshPlacement> StageViewport::meshPlacement(const std::string& id)
 }
 
 void StageViewport::placeMesh(const std::string& id, const MeshPlacement& placement) {
+  touched();
   if (StageMesh* mesh = stage_->getMesh(id)) {
     stage_->place(*mesh, placement.position, placement.rotation, placement.scale);
   }
 }
 
-void StageViewport::select(std::span<const std::string> ids) { stage_->select(ids); }
+void StageViewport::select(std::span<const std::string> ids) {
+  touched();
+  stage_->select(ids);
+}
 
-void StageViewport::buildMode(bool on) { stage_->buildMode(on); }
+void StageViewport::buildMode(bool on) {
+  touched();
+  stage_->buildMode(on);
+}
 
 void StageViewport::preview(const std::optional<Piece>& piece, bool blocked) {
+  touched();
   stage_->preview(piece, blocked);
 }
 
 void StageViewport::showArrow(const Vec3& position, const Vec3& direction, double strength) {
+  touched();
   stage_->showArrow(position, direction, strength);
 }
 
 void StageViewport::showDebug(std::optional<std::span<const float>> vertices,
                               std::optional<std::span<const float>> colors, std::span<const Vec3> contacts) {
+  touched();
   stage_->showDebug(vertices, colors, contacts);
 }
 
-Ray StageViewport::rayAt(double x, double y) { return stage_->rayAt(x, y); }
+Ray StageViewport::rayAt(double x, double y) {
+  touched();
+  return stage_->rayAt(x, y);
+}
 
-std::optional<HitResult> StageViewport::pick(double x, double y) { return stage_->pick(x, y); }
+std::optional<HitResult> StageViewport::pick(double x, double y) {
+  touched();
+  return stage_->pick(x, y);
+}
 
 void StageViewport::attachGizmo(const PivotPose& pivot, GizmoMode mode, const GizmoSnaps& snaps) {
+  changed();
   TransformGizmo& gizmo = stage_->transform();
   gizmo.pivot = pivot;
   gizmo.mode = mode;
@@ -66,21 +95,29 @@ void StageViewport::attachGizmo(const PivotPose& pivot, GizmoMode mode, const Gi
   gizmo.attach();
 }
 
-void StageViewport::detachGizmo() { stage_->transform().detach(); }
+void StageViewport::detachGizmo() {
+  changed();
+  stage_->transform().detach();
+}
 
 bool StageViewport::gizmoAttached() const { return stage_->transform().attached(); }
 
 PivotPose StageViewport::pivot() const { return stage_->transform().pivot; }
 
 bool StageViewport::gizmoPointerDown(double x, double y) {
+  changed();
   return stage_->transform().pointerDown(stage_->rayAt(x, y), stage_->camera().camera());
 }
 
 void StageViewport::gizmoPointerMove(double x, double y) {
+  changed();
   stage_->transform().pointerMove(stage_->rayAt(x, y), stage_->camera().camera());
 }
 
-void StageViewport::gizmoPointerUp() { stage_->transform().pointerUp(); }
+void StageViewport::gizmoPointerUp() {
+  changed();
+  stage_->transform().pointerUp();
+}
 
 std::function<void()> StageViewport::subscribeGizmo(std::function<void(bool)> dragging,
                                                     std::function<void()> changed) {
@@ -94,20 +131,38 @@ std::function<void()> StageViewport::subscribeGizmo(std::function<void(bool)> dr
   };
 }
 
-void StageViewport::settings(const Preferences& prefs) { stage_->settings(prefs); }
+void StageViewport::settings(const Preferences& prefs) {
+  touched();
+  stage_->settings(prefs);
+}
 
-void StageViewport::setEnvironment(Environment environment) { stage_->setEnvironment(environment); }
+void StageViewport::setEnvironment(Environment environment) {
+  touched();
+  stage_->setEnvironment(environment);
+}
 
 bool StageViewport::hasBackground() const { return stage_->lighting().built(); }
 
-void StageViewport::tune(const SceneLight& light) { stage_->tune(light); }
+void StageViewport::tune(const SceneLight& light) {
+  touched();
+  stage_->tune(light);
+}
 
-CameraRig& StageViewport::camera() { return stage_->camera(); }
+CameraRig& StageViewport::camera() {
+  touched();
+  return stage_->camera();
+}
 const CameraRig& StageViewport::camera() const { return stage_->camera(); }
 
-void StageViewport::emitDust(const ImpactEvent& event) { stage_->emitDust(event); }
+void StageViewport::emitDust(const ImpactEvent& event) {
+  touched();
+  stage_->emitDust(event);
+}
 
-void StageViewport::clearDust() { stage_->particles().clear(); }
+void StageViewport::clearDust() {
+  changed();
+  stage_->particles().clear();
+}
 
 void StageViewport::draw(double frameDt, double simDt, double gravity, const Vec3& wind,
                          const std::optional<Vec3>& follow) {

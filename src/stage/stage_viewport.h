@@ -22,6 +22,9 @@ class StageViewport : public Viewport {
   // The stage itself, for what the controller does not do: capture, resizing, the context's loss and
   // restoration, and the framebuffer to draw into.
   RenderStage& stage() { return *stage_; }
+  // Called on every call of the controller's, so that a host that stopped drawing a still picture
+  // looks again (inside a frame of its own it may ignore it).
+  std::function<void()> touched = [] {};
 
   void add(const Piece& piece, const Pose& pose, const std::optional<Shard>& shard) override;
   void remove(const std::string& id) override;
@@ -66,6 +69,9 @@ class StageViewport : public Viewport {
   void dispose() override;
 
  private:
+  // What the stage cannot see for itself changed: the gizmo, the dust cleared.
+  void changed();
+
   std::unique_ptr<RenderStage> stage_;
 };
 

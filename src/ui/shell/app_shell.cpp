@@ -331,6 +331,8 @@ void AppShell::receiveStatus(const SandboxStatus& status) {
   const bool first = !currentStatus_;
   if (currentStatus_ && *currentStatus_ == status) return;
   currentStatus_ = status;
+  // An operation changed the scene (play, a load, a setting): a still viewport draws again.
+  stage().wake();
   followSelection();
   render();
   emit statusChanged();

@@ -12,6 +12,7 @@
 #include "audio/qt_audio_output.h"
 #include "log/log_categories.h"
 #include "render/asset_source.h"
+#include "render/logic/render_budget.h"
 #include "ui/shell/gl_probe.h"
 #include "ui/shell/pointer_buttons.h"
 
@@ -49,6 +50,8 @@ StageView::StageView(const AssetTable& assets, QWidget* parent)
   setFocusPolicy(Qt::ClickFocus);
   setMouseTracking(true);
   setContextMenuPolicy(Qt::PreventContextMenu);
+  // A frame that finds the picture current draws nothing, so the framebuffer must keep the last one.
+  setUpdateBehavior(QOpenGLWidget::PartialUpdate);
   connect(this, &QOpenGLWidget::frameSwapped, this, &StageView::frameSwappedOut);
 }
 
@@ -63,11 +66,35 @@ double StageView::now() const { return clock_->nowMs(); }
 FrameHandle StageView::requestFrame(std::function<void(double)> tick) {
   const FrameHandle handle = nextHandle_++;
   pendingFrames_.emplace(handle, std::move(tick));
-  update();
+  // Asked for inside a frame, it waits for the swap (or for a change, if this frame found none).
+  if (!painting_ && !waiting_) scheduleFrame();
   return handle;
 }
 
+void StageView::scheduleFrame() {
+  ++framesScheduled_;
+  update();
+}
+
+void StageView::wake() {
+  if (painting_ || !waiting_) return;
+  waiting_ = false;
+  if (!pendingFrames_.empty()) scheduleFrame();
+}
+
 void StageView::cancelFrame(FrameHandle frame) { pendingFrames_.erase(frame); }
+
+void StageView::attachStage(StageViewport& viewport) {
+  stage_ = &viewport;
+  viewport.touched = [this] { wake(); };
+  wake();
+}
+
+// The viewport is gone by now (with its controller), and its `touched` with it.
+void StageView::detachStage() {
+  stage_ = nullptr;
+  waiting_ = false;
+}
 
 RenderStage* StageView::attachedStage() const { return stage_ ? &stage_->stage() : nullptr; }
 
@@ -105,6 +132,15 @@ AudioEngineOptions StageView::audioOptions() {
   options.output =
       audioOutput_ ? audioOutput_ : OutputFactory([] { return std::make_unique<audio::QtAudioOutput>(); });
   return options;
+}
+
+bool StageView::softwareRenderer() {
+  bool software = false;
+  withContext([&] {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    software = name != nullptr && isSoftwareRenderer(name);
+  });
+  return software;
 }
 
 void StageView::withContext(const std::function<void()>& work) {
@@ -157,7 +193,16 @@ bool StageView::event(QEvent* event) {
 
 void StageView::paintGL() {
   if (stage_) stage_->stage().target = defaultFramebufferObject();
+  painting_ = true;
+  const bool ran = !pendingFrames_.empty();
   runPendingFrames();
+  painting_ = false;
+  // A frame that drew nothing new (or was not due under the frame cap) leaves the next one waiting only
+  // when the picture is current; a frame cap's skipped turn keeps the loop going.
+  if (ran && stage_) waiting_ = !stage_->stage().lastDrawLive();
+  // Asked for now, the next paint follows this one even when no swap comes of it (a window not yet
+  // exposed); the swap's own request merges with it.
+  if (!waiting_ && !pendingFrames_.empty()) scheduleFrame();
 }
 
 void StageView::runPendingFrames() {
@@ -174,10 +219,11 @@ void StageView::frameSwappedOut() {
     awaitingFirstSwap_ = false;
     emit surfaceShown();
   }
-  if (!pendingFrames_.empty()) update();
+  if (!pendingFrames_.empty() && !waiting_) scheduleFrame();
 }
 
 void StageView::resizeGL(int, int) {
+  waiting_ = false;
   if (stage_) stage_->stage().resize();
 }
 
@@ -244,6 +290,7 @@ void StageView::refreshVisibility() {
   const bool shown = !hidden();
   if (lastShown_ == shown) return;
   lastShown_ = shown;
+  wake();
   forEachSubscriber([shown](const InputHandlers& handlers) {
     if (handlers.visibility) handlers.visibility(shown);
   });
@@ -253,6 +300,7 @@ void StageView::refreshVisibility() {
 // The handlers run on a copy taken first, so one of them may unsubscribe (the controller disposed) while
 // they run; and with the context current, since the controller draws and picks through it.
 void StageView::forEachSubscriber(const std::function<void(const InputHandlers&)>& call) {
+  wake();
   std::vector<InputHandlers> handlers;
   handlers.reserve(subscribers_.size());
   for (const auto& entry : subscribers_) handlers.push_back(entry.second);

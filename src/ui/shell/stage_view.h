@@ -2,9 +2,13 @@
 //
 // Display frames come from the widget's own swaps: a requested frame schedules a repaint, `paintGL` runs
 // the pending frame callbacks with one monotonic millisecond clock, and each swap schedules the next
-// repaint while callbacks wait. Pointer events on the drawing surface go to the controller's input
-// handlers. When the GL context goes away (the window was re-created, the driver reset), the viewport is
-// told while the old context is still current, and told again once a new context is initialised.
+// repaint while callbacks wait. A still picture is not redrawn: once a frame's callbacks found nothing
+// to draw (the render stage's `lastDrawLive` false: paused, the camera at rest, nothing changed), the
+// callbacks wait without a repaint until something may have changed: the controller touched the
+// viewport, an operation published a status, pointer input, the window shown, resized or exposed. Pointer
+// events on the drawing surface go to the controller's input handlers. When the GL context goes away (the
+// window was re-created, the driver reset), the viewport is told while the old context is still current, and
+// told again once a new context is initialised.
 #pragma once
 
 #include <functional>
@@ -41,6 +45,8 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   bool surfaceReady() const { return surfaceReady_; }
   // Whether the widget was shown and painted without ever getting a GL context (no OpenGL 3.3).
   bool surfaceFailed() const { return surfaceFailed_; }
+  // Whether the widget's OpenGL driver draws on the processor (Mesa's llvmpipe, softpipe, swrast).
+  bool softwareRenderer();
   // The renderer's files, read from the embedded asset table.
   const AssetSource& assetSource() const { return *assetSource_; }
 
@@ -52,13 +58,20 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   void setAudioOutput(OutputFactory output) { audioOutput_ = std::move(output); }
   // The render stage the viewport draws with: the widget tells it its size, the framebuffer to draw
   // into, and the loss and return of the context.
-  void attachStage(StageViewport& viewport) { stage_ = &viewport; }
-  void detachStage() { stage_ = nullptr; }
+  void attachStage(StageViewport& viewport);
+  void detachStage();
   // The render stage the running controller draws with, for what the controller does not do itself
   // (capture, clips); nothing while the viewport is not a render stage's.
   RenderStage* attachedStage() const;
   // Tells the controller whether the window is shown (minimizing hides it without hiding the widget).
   void refreshVisibility();
+  // Something may have changed the picture: frames that wait for a change are drawn again. Inside a
+  // frame of the widget's own it does nothing; the frame itself tells whether another is needed.
+  void wake();
+  // The last frame found the picture current, and the requested frames wait for `wake`.
+  bool waitingForChange() const { return waiting_; }
+  // Repaints the widget asked of Qt for its frames (not those Qt makes for an expose or a resize).
+  long long framesScheduled() const { return framesScheduled_; }
 
   // --- ControllerHost ---------------------------------------------------------------------------------
   double now() const override;
@@ -101,6 +114,7 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   void contextAboutToGo();
   void frameSwappedOut();
   void runPendingFrames();
+  void scheduleFrame();
   void forEachSubscriber(const std::function<void(const InputHandlers&)>& call);
 
   const AssetTable& assets_;
@@ -118,6 +132,9 @@ class StageView : public QOpenGLWidget, public ControllerHost {
   std::map<int, InputHandlers> subscribers_;
   int nextSubscriber_ = 1;
   std::optional<bool> lastShown_;
+  bool painting_ = false;
+  bool waiting_ = false;
+  long long framesScheduled_ = 0;
 };
 
 }  // namespace molvar::shell

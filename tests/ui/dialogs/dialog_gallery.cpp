@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
       auto* shell = new shell::AppShell(std::move(options), &window);
       window.setCentralWidget(shell);
       window.show();
-      if (!QTest::qWaitFor([&] { return shell->controller() && shell->controller()->drawnFrames() >= 3; },
+      if (!QTest::qWaitFor([&] { return shell->controller() && shell->controller()->drawnFrames() >= 1; },
                            60000)) {
         std::fprintf(stderr, "the shell did not start\n");
         return 1;

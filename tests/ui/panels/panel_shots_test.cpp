@@ -13,6 +13,7 @@
 #include "scene/pieces.h"
 #include "support/shell_fixture.h"
 #include "ui/shell/inspector_frame.h"
+#include "ui/shell/stage_view.h"
 #include "ui/widgets/disclosure_button.h"
 
 namespace molvar::testing {
@@ -21,9 +22,8 @@ namespace {
 using shell::InspectorTab;
 
 void shoot(ShellWindow& w, const std::filesystem::path& folder, const std::string& name) {
-  // Let the viewport draw a few frames of the new state.
-  const long long drawn = w.shell->controller()->drawnFrames();
-  waitUntil([&] { return w.shell->controller()->drawnFrames() >= drawn + 3; }, 60000);
+  // Let the viewport draw the new state until its picture is at rest.
+  waitUntil([&] { return w.shell->stage().waitingForChange(); }, 60000);
   QCoreApplication::sendPostedEvents();
   w.window->grab().save(QString::fromStdString((folder / (name + ".png")).string()));
 }

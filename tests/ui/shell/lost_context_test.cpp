@@ -30,7 +30,7 @@ TEST(LostContext, TheOverlayShowsAndGoesAndTheSceneIsIntact) {
   SandboxController& controller = *shell.controller();
   auto* overlay = shell.findChild<QWidget*>(QStringLiteral("startOverlay"));
   ASSERT_TRUE(overlay);
-  ASSERT_TRUE(waitUntil([&] { return overlay->isHidden() && controller.drawnFrames() > 2; }));
+  ASSERT_TRUE(waitUntil([&] { return overlay->isHidden() && controller.drawnFrames() > 0; }));
   controller.play(true);
   ASSERT_TRUE(waitUntil([&] { return controller.physics().steps() > 10; }));
   const std::vector<std::string> before = pieceIds(controller);

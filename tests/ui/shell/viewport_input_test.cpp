@@ -31,28 +31,11 @@ class ViewportInput : public ::testing::Test {
     ASSERT_TRUE(settled());
   }
 
-  // Whether the layout and the camera stay as they are over a few drawn frames. The shell's clock moves
-  // one frame per frame drawn, so the camera's damping settles within a number of frames that does not
-  // depend on how fast the machine draws them.
+  // Whether the layout and the camera have come to rest: the viewport found its picture current and
+  // waits for a change. The shell's clock moves one frame per frame drawn, so the camera's damping
+  // settles within a number of frames that does not depend on how fast the machine draws them.
   bool settled() {
-    Vec3 before = controller().render().camera().camera().position;
-    QSize size = view().size();
-    long long frame = controller().drawnFrames();
-    int still = 0;
-    return waitUntil([&] {
-      if (controller().drawnFrames() == frame) return false;
-      frame = controller().drawnFrames();
-      const Vec3 now = controller().render().camera().camera().position;
-      still = glm::length(now - before) < 1e-9 && view().size() == size && frame > 2 ? still + 1 : 0;
-      before = now;
-      size = view().size();
-      return still >= 4;
-    });
-  }
-  // Waits until `count` more frames are drawn; false when the drawing stopped.
-  bool framesDrawn(int count) {
-    const long long until = controller().drawnFrames() + count;
-    return waitUntil([&] { return controller().drawnFrames() >= until; });
+    return waitUntil([&] { return view().waitingForChange(); });
   }
   void TearDown() override { window_.close(); }
 
@@ -155,7 +138,7 @@ TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
   EXPECT_TRUE(selected().empty());
 
   const CameraRig& rig = controller().render().camera();
-  ASSERT_TRUE(framesDrawn(36));  // 0.6 s of the shell's clock: the orbit's damping settles
+  ASSERT_TRUE(settled());  // the orbit's damping comes to rest
   const double distance = glm::length(rig.camera().position - rig.orbit().target);
   // Three notches away from the user zoom in.
   QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120),
