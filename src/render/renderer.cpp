@@ -13,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "render/logic/color.h"
+#include "render/logic/render_budget.h"
 #include "render/shaders.h"
 
 namespace molvar {
@@ -87,8 +88,13 @@ std::string Renderer::buildLighting() {
 std::string Renderer::initialiseWithoutLighting(const HdrImage* environment) {
   const auto start = std::chrono::steady_clock::now();
   releaseGpu();
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  rendererName_ = name ? name : "";
+  software_ = isSoftwareRenderer(rendererName_);
+  const std::string surfaceDefines =
+      shadowTaps(software_) < kShadowTapsFull ? "#define MOLVAR_SMALL_SHADOW_DISC 1\n" : "";
   const std::pair<ShaderProgram*, ShaderProgram::Sources> programs[] = {
-      {&surface_, {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, {}}},
+      {&surface_, {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, surfaceDefines}},
       {&depth_, {"shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, {}}},
       {&toneMap_, {"tone mapping", shaders::kFullscreenVertex, shaders::kToneMapFragment, {}}},
       {&sky_, {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}}},
@@ -425,7 +431,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
   ensureTargets(clampDrawingBuffer(size, std::min(maxRenderbuffer, maxTexture), kPixelBudget),
-                post ? post->samples() : kMaxSamples);
+                sceneSamples(software_, supersampled, post ? post->samples() : kMaxSamples));
 
   const glm::mat4 lightView =
       glm::lookAt(toVec3(lighting.lights.keyPosition), glm::vec3(0), glm::vec3(0, 1, 0));

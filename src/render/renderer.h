@@ -134,6 +134,12 @@ class Renderer {
   static int maxTextureSize();
 
   TargetSize drawingSize() const { return size_; }
+  // Whether the context's driver rasterises on the processor (read at `initialise`): frames then draw
+  // one sample and the small shadow disc.
+  bool software() const { return software_; }
+  const std::string& rendererName() const { return rendererName_; }
+  // A frame drawn above the screen's resolution (a large capture) is smoothed by its size: one sample.
+  bool supersampled = false;
   double startupMilliseconds() const { return startupMs_; }
 
  private:
@@ -162,6 +168,8 @@ class Renderer {
   void ensureDisplayTarget();
 
   bool initialised_ = false;
+  bool software_ = false;
+  std::string rendererName_;
   double startupMs_ = 0;
   ShaderProgram surface_;
   ShaderProgram depth_;

@@ -106,6 +106,9 @@ const vec2 POISSON[12] = vec2[](
   vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
   vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
   vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+// The centre and a rotated square over the same disc, for a rasteriser that pays for every tap.
+const vec2 SMALL_DISC[5] = vec2[](
+  vec2(0.0, 0.0), vec2(0.62, 0.38), vec2(-0.38, 0.62), vec2(-0.62, -0.38), vec2(0.38, -0.62));
 
 float shadowFactor(vec3 normal) {
   if (!uShadowOn || !uReceiveShadow) return 1.0;
@@ -116,11 +119,15 @@ float shadowFactor(vec3 normal) {
   if (coord.x < 0.0 || coord.x > 1.0 || coord.y < 0.0 || coord.y > 1.0 || coord.z > 1.0) return 1.0;
   float depth = coord.z + uShadowBias;
   float lit = 0.0;
-  for (int i = 0; i < 12; ++i) {
-    vec2 offset = POISSON[i] * uShadowRadius * uShadowTexel;
-    lit += texture(uShadowMap, vec3(coord.xy + offset, depth));
-  }
+  float spread = uShadowRadius * uShadowTexel;
+  // A software rasteriser runs both sides of every branch, so the disc is chosen when the program is built.
+#ifdef MOLVAR_SMALL_SHADOW_DISC
+  for (int i = 0; i < 5; ++i) lit += texture(uShadowMap, vec3(coord.xy + SMALL_DISC[i] * spread, depth));
+  return lit / 5.0;
+#else
+  for (int i = 0; i < 12; ++i) lit += texture(uShadowMap, vec3(coord.xy + POISSON[i] * spread, depth));
   return lit / 12.0;
+#endif
 }
 
 float ggx(float nh, float alpha) {

@@ -87,6 +87,8 @@ struct SceneDocument {
 struct Preferences {
   Language language = Language::tr;
   Quality quality = Quality::high;
+  // Whether `quality` is the user's own choice; until it is, the renderer picks the preset that suits it.
+  bool qualityChosen = false;
   int fps = 60;  // 0 means no frame limit
   double master = 0.45;
   double physics = 0.62;

@@ -99,6 +99,7 @@ OrderedJson toJson(const Preferences& preferences) {
   OrderedJson out = OrderedJson::object();
   out["language"] = keyOf(preferences.language);
   out["quality"] = keyOf(preferences.quality);
+  out["qualityChosen"] = preferences.qualityChosen;
   out["fps"] = preferences.fps;
   out["master"] = number(preferences.master);
   out["physics"] = number(preferences.physics);

@@ -76,6 +76,7 @@ Preferences preferencesFromJson(const nlohmann::json& value) {
   takeFlag(field(value, "reduced"), preferences.reduced);
   takeFlag(field(value, "autoSave"), preferences.autoSave);
   takeFlag(field(value, "autoSlow"), preferences.autoSlow);
+  takeFlag(field(value, "qualityChosen"), preferences.qualityChosen);
 
   takeOneOf(field(value, "slow"), kSlowRates, preferences.slow);
   return preferences;

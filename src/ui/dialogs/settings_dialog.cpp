@@ -17,6 +17,7 @@
 #include "ui/widgets/heading.h"
 #include "ui/widgets/range_slider.h"
 #include "ui/widgets/toggle_switch.h"
+#include "ui/widgets/type_label.h"
 
 namespace molvar::dialogs {
 
@@ -110,9 +111,19 @@ void SettingsDialog::buildGraphics(QVBoxLayout& rows) {
   quality->showValue(shell::fromUtf8(keyOf(prefs.quality)));
   connect(quality, &ChoiceBox::chosen, this, [this](const QVariant& value) {
     if (const auto q = parseQuality(value.toString().toStdString()))
-      patch([&](Preferences& p) { p.quality = *q; });
+      patch([&](Preferences& p) {
+        p.quality = *q;
+        p.qualityChosen = true;
+      });
   });
   rows.addWidget(new FormRow(text("quality"), quality, page_));
+  if (const std::optional<std::string> reason = shell_.qualityReason()) {
+    // Which preset the renderer was given, and why, until the user picks one.
+    auto* note = new widgets::TypeLabel(theme::type::kCaption.in(theme::token::kMuted), text(*reason), page_);
+    note->setObjectName(QStringLiteral("qualityReason"));
+    note->setAccessibleName(text(*reason));
+    rows.addWidget(note);
+  }
 
   auto* fps = new ChoiceBox(text("fpsCap"), page_);
   fps->setObjectName(QStringLiteral("fpsCap"));

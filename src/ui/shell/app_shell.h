@@ -125,6 +125,7 @@ class AppShell : public QWidget, public DialogServices {
 
   // --- What the shell shows ---------------------------------------------------------------------------
   const Preferences& prefs() const override { return prefs_.current(); }
+  std::optional<std::string> qualityReason() const override;
   const std::optional<SandboxStatus>& currentStatus() const override { return currentStatus_; }
   SandboxController* controller() const override { return controller_.get(); }
   const std::optional<std::string>& activeScenario() const override { return activeScenario_; }
@@ -188,6 +189,8 @@ class AppShell : public QWidget, public DialogServices {
   void runKey(const KeyDecision& decision);
   void escape();
   void applyPreferences(const Preferences& prefs);
+  // Until the user chooses a quality preset, the one that suits the viewport's renderer.
+  void chooseQuality();
   void applyQtTranslation(Language language);
   void restartAutosave();
   void playClick();
@@ -219,6 +222,7 @@ class AppShell : public QWidget, public DialogServices {
   bool mobilePanelOpen_ = false;
   std::string lastSelectionKey_;
   std::string lastMode_;
+  bool softwareRenderer_ = false;  // the viewport's GL draws on the processor
 
   // Start-up bookkeeping.
   bool tornDown_ = false;  // the current run was torn down

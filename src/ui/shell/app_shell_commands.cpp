@@ -14,6 +14,7 @@
 #include <QTranslator>
 
 #include "log/log_categories.h"
+#include "render/logic/render_budget.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "ui/shell/app_shell.h"
@@ -324,6 +325,22 @@ void AppShell::escape() {
 }
 
 // --- Preferences ------------------------------------------------------------------------------------------
+
+void AppShell::chooseQuality() {
+  softwareRenderer_ = stage().softwareRenderer();
+  const Preferences& current = prefs_.current();
+  if (current.qualityChosen) return;
+  const QualityChoice choice = automaticQuality(softwareRenderer_);
+  if (current.quality == choice.quality) return;
+  Preferences next = current;
+  next.quality = choice.quality;
+  prefs_.change(next);
+}
+
+std::optional<std::string> AppShell::qualityReason() const {
+  if (prefs_.current().qualityChosen || !stage().surfaceReady()) return std::nullopt;
+  return std::string(automaticQuality(softwareRenderer_).reason);
+}
 
 void AppShell::setPreferences(const Preferences& prefs) {
   prefs_.change(prefs);

@@ -63,6 +63,7 @@ void AppShell::startUp() {
     return;
   }
   stage().setViewportFactory(makeStageViewport);
+  chooseQuality();
   const SceneDocument initial = initialScene();
   std::string error;
   auto updateUI = [this](const SandboxStatus& status) { receiveStatus(status); };

@@ -26,6 +26,8 @@ class DialogServices {
 
   virtual const Preferences& prefs() const = 0;
   virtual void setPreferences(const Preferences& prefs) = 0;
+  // Why the quality preset was chosen for the user (a text-catalogue key) while they have chosen none.
+  virtual std::optional<std::string> qualityReason() const { return std::nullopt; }
 
   virtual const std::optional<std::string>& activeScenario() const = 0;
   virtual void chooseScenario(const std::string& key) = 0;
