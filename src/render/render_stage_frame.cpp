@@ -194,7 +194,9 @@ void RenderStage::draw(double frameDt, double simDt, double gravity, const Vec3&
     sizeBuffer();
     sizeComposer();
   } else if (!changed) {
-    lastDrawLive_ = simDt > 0;
+    // The first frame after the loop restarts (the window shown again, the context back) counts no
+    // time at all: it says nothing about whether the simulation runs, so the frames keep coming.
+    lastDrawLive_ = simDt > 0 || !(frameDt > 0);
     lastDrawRendered_ = false;
     ++stillFrames_;
     return;

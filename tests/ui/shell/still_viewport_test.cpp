@@ -27,6 +27,10 @@ TEST(StillViewport, AsksForNoFrameWhilePausedAndStillAndForFramesAgainOncePlayin
   RenderStage* stage = view.attachedStage();
   ASSERT_NE(stage, nullptr);
   shell.withController([](SandboxController& controller) { controller.play(false); });
+  // The window's layout settles over the first turns after the start (a resize draws again); from
+  // then on nothing changes.
+  ASSERT_TRUE(waitUntil([&] { return view.waitingForChange(); }));
+  for (int i = 0; i < kTurns; ++i) QCoreApplication::processEvents();
   ASSERT_TRUE(waitUntil([&] { return view.waitingForChange(); }));
 
   const long long scheduled = view.framesScheduled();
