@@ -178,9 +178,12 @@ CaptureResult RenderStage::capture(int scale) {
   std::future<CaptureResult> encoding;
   {
     // The screen comes back on every way out, an exception included; its frame is drawn while the
-    // capture is encoded on another thread.
+    // capture is encoded on another thread. An image above one pixel per screen pixel is smoothed by its
+    // size and is drawn without multisampling.
     const ScreenState screen = enterCaptureSize(size);
+    renderer_.supersampled = size.ratio > screen.pixelRatio;
     const Finally restore([&] {
+      renderer_.supersampled = false;
       restoreScreen(screen);
       render();
     });

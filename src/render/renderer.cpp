@@ -144,6 +144,25 @@ void Renderer::setShadowLevel(int level) {
   }
 }
 
+namespace {
+
+void makeColorTarget(TargetSize size, gl::Texture& texture, gl::Framebuffer& framebuffer, int mips) {
+  texture = gl::makeTexture();
+  glBindTexture(GL_TEXTURE_2D, texture.get());
+  for (int level = 0; level < mips; ++level) {
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA16F, std::max(1, size.width >> level),
+                 std::max(1, size.height >> level), 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  framebuffer = gl::makeTextureTarget(texture.get());
+}
+
+}  // namespace
+
 void Renderer::ensureTargets(TargetSize size, int samples) {
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -160,23 +179,12 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
   msaa_ = {};  // the old buffers go before the new ones take their room
   msaa_ = gl::makeRenderbufferTarget(size, GL_RGBA16F, GL_DEPTH_COMPONENT24, samples_);
 
-  auto colorTarget = [&](gl::Texture& texture, gl::Framebuffer& framebuffer, int mips) {
-    texture = gl::makeTexture();
-    glBindTexture(GL_TEXTURE_2D, texture.get());
-    for (int level = 0; level < mips; ++level) {
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA16F, std::max(1, size.width >> level),
-                   std::max(1, size.height >> level), 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-    }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips - 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    framebuffer = gl::makeTextureTarget(texture.get());
-  };
-  colorTarget(resolveColor_, resolveFramebuffer_, 1);
+  makeColorTarget(size, resolveColor_, resolveFramebuffer_, 1);
   sceneMips_ = static_cast<int>(std::floor(std::log2(std::max(size.width, size.height)))) + 1;
-  colorTarget(sceneColor_, sceneFramebuffer_, sceneMips_);
+  // The copy that transmissive surfaces look through is made when a frame first has one: a frame
+  // without glass (a large capture of a stone stage) never holds its mip chain.
+  sceneColor_.reset();
+  sceneFramebuffer_.reset();
 }
 
 void Renderer::ensureShadowMap() {
@@ -385,6 +393,7 @@ void Renderer::drawSky(const PerspectiveCamera& camera, const SkySpec& sky, Fram
 }
 
 void Renderer::copySceneColor() {
+  if (!sceneColor_) makeColorTarget(size_, sceneColor_, sceneFramebuffer_, sceneMips_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
