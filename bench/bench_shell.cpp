@@ -4,6 +4,7 @@
 
 #include "bench_gl_context.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +14,11 @@
 #include <QMainWindow>
 
 #include "assets/embedded_assets.h"
+#include "controller/sandbox_controller.h"
+#include "physics/physics_world.h"
+#include "render/render_stage.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/stage_view.h"
 #include "ui/theme/theme.h"
 
 namespace {
@@ -112,5 +117,52 @@ void BM_ShellStatusRerender(benchmark::State& state) {
   open.shell->aboutToClose();
 }
 BENCHMARK(BM_ShellStatusRerender)->Unit(benchmark::kMicrosecond);
+
+// The intro scene playing in the 1440 × 900 window on the settings Molvar chooses by itself (a fresh store:
+// no quality picked), its pieces struck loose so that they fly and fall: the frames the window draws per
+// wall second (`fps`), the preset it chose (`quality`: 0 economy to 3 ultra), the viewport's size and the
+// drawing resolution's lowest step while moving (`lowestScale`).
+void BM_IntroPlaysInTheWindow(benchmark::State& state) {
+  if (!shellApplication() || !std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display with OpenGL");
+    return;
+  }
+  OpenShell open = openShell(benchFolder());
+  if (!waitForFirstFrame(*open.shell, 20000) || !open.shell->stage().attachedStage()) {
+    state.SkipWithError("the shell did not start");
+    return;
+  }
+  molvar::SandboxController& controller = *open.shell->controller();
+  molvar::RenderStage& stage = *open.shell->stage().attachedStage();
+  controller.play(true);
+  controller.act([](molvar::PhysicsWorld& world) {
+    for (const molvar::Piece& piece : world.snapshot()) {
+      if (piece.kind == molvar::BodyKind::dynamic && piece.position.y > 1) {
+        world.impulse(piece.id, {1.5, 2, -1}, 6);
+      }
+    }
+  });
+  double lowest = 1;
+  long long frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    const long long before = stage.renderedFrames();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 4000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      lowest = std::min(lowest, stage.governor().scale());
+    }
+    frames += stage.renderedFrames() - before;
+    seconds += static_cast<double>(timer.elapsed()) / 1000;
+  }
+  state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
+  state.counters["quality"] = static_cast<double>(static_cast<int>(open.shell->prefs().quality));
+  state.counters["viewportWidth"] = open.shell->stage().width();
+  state.counters["viewportHeight"] = open.shell->stage().height();
+  state.counters["lowestScale"] = lowest;
+  open.shell->aboutToClose();
+}
+BENCHMARK(BM_IntroPlaysInTheWindow)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
