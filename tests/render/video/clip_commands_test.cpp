@@ -29,8 +29,8 @@ class CliClip : public testing::CliFolderTest {
     topBlock_ = nlohmann::json::parse(text)["pieces"][29]["id"];
   }
 
-  // Five seconds of intro with a strike at 1 s, small and at economy so that it stays quick.
-  std::vector<std::string> fiveSeconds(const std::vector<std::string>& extra) const {
+  // Two seconds of intro with a strike at half a second, small and at economy so that it stays quick.
+  std::vector<std::string> twoSeconds(const std::vector<std::string>& extra) const {
     std::vector<std::string> arguments{"play",
                                        file_,
                                        "--size",
@@ -39,11 +39,11 @@ class CliClip : public testing::CliFolderTest {
                                        "--quality",
                                        "economy",
                                        "--frames",
-                                       "300",
+                                       "120",
                                        "--do",
                                        "1 play",
                                        "--do",
-                                       "60 act hit " + topBlock_ + " 1 0 -1 0"};
+                                       "30 act hit " + topBlock_ + " 1 0 -1 0"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     return arguments;
   }
@@ -99,23 +99,23 @@ std::vector<bool> changedPixels(const QImage& a, const QImage& b) {
   return mask;
 }
 
-TEST_F(CliClip, AFiveSecondIntroClipHasTheReplaysFramesAndStartsAndEndsAsItsCapturesDo) {
+TEST_F(CliClip, ATwoSecondIntroClipHasTheReplaysFramesAndStartsAndEndsAsItsCapturesDo) {
   const std::string clip = (folder() / "intro.mp4").string();
   const std::string first = (folder() / "first.png").string();
   const std::string last = (folder() / "last.png").string();
   // The replay's first frame captured, then its clip; the same run again for the last frame.
   const auto json =
-      ranDrawn(fiveSeconds({"--do", "301 seek 0", "--out", first, "--scale", "1", "--clip", clip}));
+      ranDrawn(twoSeconds({"--do", "121 seek 0", "--out", first, "--scale", "1", "--clip", clip}));
   if (skipped_) GTEST_SKIP();
-  ranDrawn(fiveSeconds({"--do", "301 seek 1000", "--out", last, "--scale", "1"}));
+  ranDrawn(twoSeconds({"--do", "121 seek 1000", "--out", last, "--scale", "1"}));
 
   const auto video = testing::readVideo(clip);
   ASSERT_TRUE(video);
-  // 300 frames at 60 Hz record about 49 frames 0.1 s apart: the span from the first to the last, at
+  // 120 frames at 60 Hz record about 21 frames 0.095 s apart: the span from the first to the last, at
   // 30 frames a second, both ends included.
   const int recorded = json["status"]["rewindable"].get<int>();
-  ASSERT_GE(recorded, 40);
-  ASSERT_LE(recorded, 52);
+  ASSERT_GE(recorded, 16);
+  ASSERT_LE(recorded, 22);
   EXPECT_NEAR(video->fps, 30, 1e-6);
   EXPECT_GE(video->frames, 3 * (recorded - 1) - 2);
   EXPECT_LE(video->frames, 3 * (recorded - 1) + 1);
@@ -139,7 +139,7 @@ TEST_F(CliClip, AFiveSecondIntroClipHasTheReplaysFramesAndStartsAndEndsAsItsCapt
 
 TEST_F(CliClip, AClipIntoAFolderThatCannotBeWrittenFailsAndLeavesNothing) {
   const auto plain = writeFile("plain", "x");
-  const auto run = runCli(fiveSeconds({"--frames", "90", "--clip", plain + "/clip.mp4"}));
+  const auto run = runCli(twoSeconds({"--frames", "90", "--clip", plain + "/clip.mp4"}));
   MOLVAR_SKIP_WITHOUT_GL(run);
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err.find("the clip failed"), std::string::npos) << run.err;

@@ -89,42 +89,49 @@ double greySpread(const QImage& image) {
   return std::sqrt(std::max(0.0, squares / count - (sum / count) * (sum / count)));
 }
 
-// Every camera mode's clip shows the scene on every frame, and the live view is whole after it.
-TEST_F(ClipExportTest, EveryCameraModesClipShowsTheSceneAndLeavesTheLiveView) {
-  ShellWindow w = played("clip-cameras");
+// Every camera mode's clip shows the scene on every frame, and the live view is whole after it: one mode
+// per case, so that each stays short.
+class CameraModeClip : public ClipExportTest, public ::testing::WithParamInterface<CameraMode> {};
+
+TEST_P(CameraModeClip, ShowsTheSceneAndLeavesTheLiveView) {
+  const CameraMode mode = GetParam();
+  ShellWindow w = played(("clip-" + std::string(keyOf(mode))).c_str());
   AppShell& shell = *w.shell;
   SandboxController& controller = *shell.controller();
   constexpr double kFlat = 4;  // grey levels of spread below which a picture is flat
-  for (const CameraMode mode :
-       {CameraMode::orbit, CameraMode::free, CameraMode::fixed, CameraMode::cinema, CameraMode::debris}) {
-    SCOPED_TRACE(std::string(keyOf(mode)));
-    // As the window's commands do: with the view's drawing context current.
-    shell.withController([&](SandboxController& c) {
-      c.reset();
-      c.setCamera(mode);
-      c.play(true);
-    });
-    ASSERT_TRUE(waitUntil([&] { return controller.replay().size() >= 8; }));
-    shell.withController([](SandboxController& c) {
-      c.play(false);
-      c.seek(2);  // scrubbed first, as a user who looks over the replay
-    });
-    chosenFile_ = folder_ / (std::string(keyOf(mode)) + ".mp4");
-    shell.saveClip();
-    ASSERT_TRUE(shell.clipRunning());
-    ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
-    ASSERT_EQ(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
-    const auto video = testing::readVideo(chosenFile_->string());
-    ASSERT_TRUE(video);
-    ASSERT_GT(video->frames, 10);
-    for (std::size_t i = 0; i < video->spreads.size(); ++i)
-      EXPECT_GT(video->spreads[i], kFlat) << "frame " << i;
-    shell.withController([](SandboxController& c) { c.replayExit(); });
-    EXPECT_EQ(controller.render().camera().mode(), mode);
-    EXPECT_GT(greySpread(shell.stage().grabFramebuffer()), kFlat);
-  }
+  // As the window's commands do: with the view's drawing context current.
+  shell.withController([&](SandboxController& c) {
+    c.reset();
+    c.setCamera(mode);
+    c.play(true);
+  });
+  ASSERT_TRUE(waitUntil([&] { return controller.replay().size() >= 8; }));
+  shell.withController([](SandboxController& c) {
+    c.play(false);
+    c.seek(2);  // scrubbed first, as a user who looks over the replay
+  });
+  chosenFile_ = folder_ / (std::string(keyOf(mode)) + ".mp4");
+  shell.saveClip();
+  ASSERT_TRUE(shell.clipRunning());
+  ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
+  ASSERT_EQ(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
+  const auto video = testing::readVideo(chosenFile_->string());
+  ASSERT_TRUE(video);
+  ASSERT_GT(video->frames, 10);
+  for (std::size_t i = 0; i < video->spreads.size(); ++i)
+    EXPECT_GT(video->spreads[i], kFlat) << "frame " << i;
+  shell.withController([](SandboxController& c) { c.replayExit(); });
+  EXPECT_EQ(controller.render().camera().mode(), mode);
+  EXPECT_GT(greySpread(shell.stage().grabFramebuffer()), kFlat);
   w.close();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, CameraModeClip,
+                         ::testing::Values(CameraMode::orbit, CameraMode::free, CameraMode::fixed,
+                                           CameraMode::cinema, CameraMode::debris),
+                         [](const ::testing::TestParamInfo<CameraMode>& info) {
+                           return std::string(keyOf(info.param));
+                         });
 
 TEST_F(ClipExportTest, ACancelledClipLeavesNoFileAndAnUnwritableFolderFails) {
   ShellWindow w = played("clip-cancel");
