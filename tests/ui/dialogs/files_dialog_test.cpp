@@ -10,6 +10,8 @@
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "ui/dialogs/files_dialog.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/text_catalogue.h"
 #include "ui/widgets/type_label.h"
 
 namespace molvar::dialogs {
@@ -146,7 +148,7 @@ TEST_F(FilesDialogTest, RenamingMovesTheSaveToTheTopAndOpeningLoadsIt) {
   start({"rename", [](LocalStorage& s) { storeSaves(s, {"Kule", "Duvar"}); }});
   open("files");
   auto* field = part("localSaves")->findChildren<QLineEdit*>(QStringLiteral("saveName")).at(1);
-  EXPECT_EQ(field->accessibleName().toStdString(), "Yeniden adlandır Kule");
+  EXPECT_EQ(field->accessibleName(), catalogueText("rename", Language::tr) + QStringLiteral(" Kule"));
   field->setFocus();
   field->selectAll();
   field->insert(QStringLiteral("  Köprü  "));  // typed (the test keyboard knows ASCII only)
@@ -299,11 +301,12 @@ TEST_F(FilesDialogTest, AFailedExportSaysSoAndLeavesTheEarlierFile) {
 }
 
 TEST_F(FilesDialogTest, NewSceneOpensTheEmptyStudioUnderItsName) {
-  start({"new", [](LocalStorage& s) { storeSaves(s, {"Boş Stüdyo"}); }});
+  const std::string empty(lookupText("empty", Language::tr));
+  start({"new", [&](LocalStorage& s) { storeSaves(s, {empty}); }});
   open("files");
   click(part("newScene"));
   EXPECT_FALSE(dialogOpen());
-  EXPECT_EQ(liveName(), "Boş Stüdyo");
+  EXPECT_EQ(liveName(), empty);
   EXPECT_EQ(shell().activeScenario(), std::optional<std::string>("empty"));
   EXPECT_EQ(shell().currentStatus()->mode, Mode::sandbox);
 }

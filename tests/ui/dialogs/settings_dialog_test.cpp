@@ -5,6 +5,7 @@
 #include "dialog_fixture.h"
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/shortcut_grid.h"
+#include "ui/text/qt_text.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/key_cap.h"
 #include "ui/widgets/range_slider.h"
@@ -106,7 +107,7 @@ TEST_F(SettingsDialogTest, EachControlPatchesItsFieldAndThePatchReachesTheContro
   }
   // The language switch shows the dialog in the new language at once.
   settle();
-  EXPECT_EQ(host().current()->title(), QStringLiteral("Settings"));
+  EXPECT_EQ(host().current()->title(), catalogueText("settings", Language::en));
 }
 
 TEST_F(SettingsDialogTest, ATabChangeKeepsThePanelAndItsTabRowWhereTheyAre) {

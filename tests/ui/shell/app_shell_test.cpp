@@ -25,6 +25,8 @@
 #include "support/shell_fixture.h"
 #include "ui/shell/replay_popover.h"
 #include "ui/shell/stage_view.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/text_catalogue.h"
 
 namespace molvar::shell {
 namespace {
@@ -172,7 +174,7 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   auto* toast = named<QLabel>(shell, "toast");
   ASSERT_NE(toast, nullptr);
   EXPECT_TRUE(toast->isVisible());
-  EXPECT_EQ(toast->text(), QStringLiteral("Nesne sınırına ulaşıldı."));
+  EXPECT_EQ(toast->text(), catalogueText("limit", Language::tr));
   w.clock->advance(kToastMilliseconds - 1);
   EXPECT_TRUE(shell.toasts().shown());
   w.clock->advance(1);
@@ -184,7 +186,7 @@ TEST_F(AppShellTest, ANewToastReplacesTheOneOnShowWithItsOwnFullTime) {
   Preferences english = shell.prefs();
   english.language = Language::en;
   shell.setPreferences(english);
-  EXPECT_EQ(toast->text(), QStringLiteral("The scene has reached its object limit."));
+  EXPECT_EQ(toast->text(), catalogueText("limit", Language::en));
   w.close();
 }
 
@@ -196,7 +198,8 @@ TEST_F(AppShellTest, MutingRemembersTheVolumeAndUnmutingRestoresIt) {
   shell.setPreferences(prefs);
   shell.toggleMute();
   EXPECT_EQ(shell.prefs().master, 0);
-  EXPECT_EQ(named<QAbstractButton>(shell, "muteButton")->accessibleName(), QStringLiteral("Sesi aç"));
+  EXPECT_EQ(named<QAbstractButton>(shell, "muteButton")->accessibleName(),
+            catalogueText("unmute", Language::tr));
   shell.toggleMute();
   EXPECT_DOUBLE_EQ(shell.prefs().master, 0.6);
   // Every change is stored at once.
@@ -277,8 +280,7 @@ TEST_F(AppShellTest, RetryAfterAFailedConstructionStartsAfresh) {
   ASSERT_TRUE(overlay && retry);
   EXPECT_TRUE(overlay->isVisible());
   EXPECT_TRUE(retry->isVisible());
-  EXPECT_EQ(named<QLabel>(shell, "startLine")->text(),
-            QStringLiteral("3B stüdyo başlatılamadı. OpenGL 3.3 desteğini kontrol et ve tekrar dene."));
+  EXPECT_EQ(named<QLabel>(shell, "startLine")->text(), catalogueText("unavailable", Language::tr));
   EXPECT_FALSE(named<QAbstractButton>(shell, "tool_impact")->isEnabled());
 
   QTest::mouseClick(retry, Qt::LeftButton);
@@ -539,7 +541,7 @@ TEST_F(AppShellTest, TheDraftIsTheFirstSceneOnlyWithAutosaveOn) {
     prefs.autoSave = false;
     ASSERT_TRUE(s.storePreferences(prefs));
   });
-  EXPECT_EQ(off.shell->currentStatus()->name, "İlk Molvar");
+  EXPECT_EQ(off.shell->currentStatus()->name, lookupText("intro", Language::tr));
   EXPECT_EQ(off.shell->activeScenario(), std::optional<std::string>("intro"));
   off.close();
   // With autosave off, closing leaves the stored draft as it was.
@@ -554,7 +556,7 @@ TEST_F(AppShellTest, ARefusedDraftIsKeptAsideAndNeverLoaded) {
     KeyValueStore store(s.store().folder());
     ASSERT_TRUE(store.write(std::string(storageKeyPrefix) + "draft", refused));
   });
-  EXPECT_EQ(w.shell->currentStatus()->name, "İlk Molvar");
+  EXPECT_EQ(w.shell->currentStatus()->name, lookupText("intro", Language::tr));
   EXPECT_TRUE(w.shell->draftSetAside());
   std::ifstream aside(folder_ / "molvar-draft.refused.json");
   const std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());

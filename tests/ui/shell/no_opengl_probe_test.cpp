@@ -12,6 +12,7 @@
 #include "support/shell_fixture.h"
 #include "ui/shell/gl_probe.h"
 #include "ui/shell/stage_view.h"
+#include "ui/text/qt_text.h"
 
 namespace molvar::shell {
 namespace {
@@ -29,7 +30,7 @@ TEST(ShellOnOpenGl21, TheProbeRefusesItAndTheWindowShowsUnavailable) {
   EXPECT_EQ(shell.controller(), nullptr);
   EXPECT_NE(shell.stage().window(), shell.window());
   EXPECT_EQ(shell.findChild<QLabel*>(QStringLiteral("startLine"))->text(),
-            QStringLiteral("3B stüdyo başlatılamadı. OpenGL 3.3 desteğini kontrol et ve tekrar dene."));
+            catalogueText("unavailable", Language::tr));
   // The window keeps drawing as a plain one.
   EXPECT_TRUE(testing::waitUntil([&] { return shell.window()->windowHandle()->isExposed(); }));
   EXPECT_FALSE(shell.window()->grab().isNull());

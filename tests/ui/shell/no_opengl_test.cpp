@@ -9,6 +9,7 @@
 
 #include "support/shell_fixture.h"
 #include "ui/shell/stage_view.h"
+#include "ui/text/qt_text.h"
 
 namespace molvar::shell {
 namespace {
@@ -46,7 +47,7 @@ TEST(ShellWithoutOpenGl, ShowsUnavailableWithoutTheSurfaceAndRetryStartsOnceItIs
   ASSERT_NE(retry, nullptr);
   EXPECT_TRUE(retry->isVisible());
   EXPECT_EQ(shell.findChild<QLabel*>(QStringLiteral("startLine"))->text(),
-            QStringLiteral("3B stüdyo başlatılamadı. OpenGL 3.3 desteğini kontrol et ve tekrar dene."));
+            catalogueText("unavailable", Language::tr));
 
   // Still nothing: the failure stays, and the window still draws (a frame of it can be grabbed).
   QTest::mouseClick(retry, Qt::LeftButton);

@@ -65,9 +65,10 @@ TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
 
   auto* domino = shell.findChild<QAbstractButton*>(QStringLiteral("tile_domino"));
   ASSERT_NE(domino, nullptr);
-  EXPECT_EQ(domino->accessibleName(), QStringLiteral("Domino"));
+  const std::string dominoName(lookupText("domino", shell.prefs().language));
+  EXPECT_EQ(domino->accessibleName().toStdString(), dominoName);
   QTest::mouseClick(domino, Qt::LeftButton);
-  ASSERT_EQ(shell.currentStatus()->name, "Domino");
+  ASSERT_EQ(shell.currentStatus()->name, dominoName);
   EXPECT_EQ(shell.activeScenario(), std::optional<std::string>("domino"));
   const int pieces = shell.currentStatus()->objects;
 
@@ -98,11 +99,11 @@ TEST(ShellStory, ADominoSceneStruckUndoneSavedAndBackAfterARestart) {
 
   testing::ShellWindow second = openShell(options);
   ASSERT_TRUE(waitForStart(*second.shell));
-  EXPECT_EQ(second.shell->currentStatus()->name, "Domino");
+  EXPECT_EQ(second.shell->currentStatus()->name, dominoName);
   EXPECT_EQ(second.shell->currentStatus()->objects, pieces);
   EXPECT_FALSE(second.shell->activeScenario());
   ASSERT_EQ(second.shell->saves().size(), 1u);
-  EXPECT_EQ(second.shell->saves()[0].name, "Domino");
+  EXPECT_EQ(second.shell->saves()[0].name, dominoName);
   second.close();
 }
 
@@ -150,8 +151,9 @@ TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
   ASSERT_NE(redo, nullptr);
   EXPECT_FALSE(redo->isEnabled());
 
+  const std::string dominoName(lookupText("domino", shell.prefs().language));
   QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("tile_domino")), Qt::LeftButton);
-  ASSERT_EQ(shell.currentStatus()->name, "Domino");
+  ASSERT_EQ(shell.currentStatus()->name, dominoName);
   EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("sceneReplaced"));
   auto* undo = shell.findChild<QAbstractButton*>(QStringLiteral("toastUndo"));
   ASSERT_NE(undo, nullptr);
@@ -168,12 +170,12 @@ TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    const char* scene;
+    std::string scene;
   };
   const Case cases[] = {
-      {"Ctrl+Shift+Z redoes", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "Domino"},
+      {"Ctrl+Shift+Z redoes", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, dominoName},
       {"Ctrl+Z undoes", Qt::Key_Z, Qt::ControlModifier, "Built"},
-      {"Ctrl+Y redoes", Qt::Key_Y, Qt::ControlModifier, "Domino"},
+      {"Ctrl+Y redoes", Qt::Key_Y, Qt::ControlModifier, dominoName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,7 +188,7 @@ TEST(ShellStory, AScenarioOpenedOverABuiltSceneComesBackWithTheToastsUndo) {
   QTest::mouseClick(shell.findChild<QAbstractButton*>(QStringLiteral("undoButton")), Qt::LeftButton);
   EXPECT_EQ(shell.currentStatus()->name, "Built");
   QTest::mouseClick(redo, Qt::LeftButton);
-  EXPECT_EQ(shell.currentStatus()->name, "Domino");
+  EXPECT_EQ(shell.currentStatus()->name, dominoName);
   w.close();
 }
 
