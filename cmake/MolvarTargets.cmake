@@ -2,6 +2,7 @@
 
 # Warnings apply to our own code only; system headers (Qt, Bullet) come in as SYSTEM includes.
 function(molvar_warnings target)
+  set_property(GLOBAL APPEND PROPERTY MOLVAR_PCH_TARGETS ${target})
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   if(MOLVAR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -25,13 +26,14 @@ function(molvar_library name)
   molvar_warnings(${name})
 endfunction()
 
-# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N])
+# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N] [LABELS ...])
 # One GoogleTest executable per subsystem; each test case becomes its own ctest entry. OWN_DISPLAY runs each
 # case on a virtual X display of its own (tests/support/on_own_display); PROCESSORS tells ctest how many cores a
 # case keeps busy (Mesa's software rasteriser draws on several), so that a parallel run does not
-# oversubscribe a small machine.
+# oversubscribe a small machine. LABELS are ctest's: `interface` marks the window's tests (shell, panels,
+# dialogs, viewport input, desktop host, the program), which scripts/interface-under-load runs.
 function(molvar_test_suite name)
-  cmake_parse_arguments(ARG "OWN_DISPLAY" "PROCESSORS" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "PROCESSORS" "SOURCES;LIBS;ENVIRONMENT;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
@@ -44,8 +46,12 @@ function(molvar_test_suite name)
   if(ARG_PROCESSORS)
     set(processors PROCESSORS ${ARG_PROCESSORS})
   endif()
+  set(labels "")
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${processors})
+                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${processors} ${labels})
 endfunction()
 
 # Subsystems register what molvar-cli and molvar-bench link against.

@@ -55,7 +55,7 @@ TEST_F(CliPlay, RefusesABadOperationArgumentOrFileWithNothingOnStandardOutput) {
       {"a frame limit not offered", {"--do", "1 prefs fps 45"}, "'45' is not allowed for fps"},
       // Deeper than any reader of untrusted JSON takes: refused as a word, not parsed into a stack overflow.
       {"a value nested 60000 deep",
-       {"--do", "1 prefs master " + std::string(60000, '[') + std::string(60000, ']')},
+       {"--do", std::string("1 prefs master ").append(60000, '[').append(60000, ']')},
        "'[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[...' is not allowed for master"},
       {"an unknown action verb", {"--do", "1 act explode x"}, "unknown verb 'explode'"},
       {"a strike on a missing piece",

@@ -23,7 +23,13 @@ using testing::waitUntil;
 class ViewportInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    window_ = testing::startShell({"viewportInput"});
+    // Drawn at the lightest quality: what is checked is where the input moves the camera and the pieces,
+    // not the picture, and every frame a loaded machine draws faster is a shorter wait.
+    window_ = testing::startShell({"viewportInput", [](LocalStorage& storage) {
+                                     Preferences prefs = defaultPreferences();
+                                     prefs.quality = Quality::economy;
+                                     ASSERT_TRUE(storage.storePreferences(prefs));
+                                   }});
     ASSERT_TRUE(window_.shell->controller() && !window_.shell->view().startFailed);
     // Picking sees the meshes where the last frame drew them, from where the camera is then: wait until
     // the layout and the camera have settled, so that a point found now still shows the same piece when
