@@ -76,7 +76,13 @@ Recorded recordSession() {
     return edit;
   };
   rig->edit(shard, renamed("Kıymık"));
-  rig->edit(firstPiece(*rig, false), renamed("Zemin"));
+  // A whole piece's edit is refused while it overlaps another, and which piece lies first depends on the
+  // placed cube's fresh id: rename the first whole piece that takes it.
+  for (const Piece& piece : rig->physics().snapshot()) {
+    if (piece.fragment.has_value()) continue;
+    rig->edit(piece.id, renamed("Zemin"));
+    if (rig->physics().read(piece.id)->name == "Zemin") break;
+  }
   rig->play(true);
   rig.frames(5);
   rig->setRate(0.5);
