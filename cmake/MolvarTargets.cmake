@@ -42,16 +42,23 @@ function(molvar_test_suite name)
     # GoogleTest's discovery prefixes each test's command with the target's emulator.
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/on_own_display")
   endif()
-  set(processors "")
+  # Only the properties a suite has: an empty value would drop out of the list and pair the next name
+  # with the wrong value (an empty ENVIRONMENT swallowed LABELS).
+  set(properties "")
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   if(ARG_PROCESSORS)
-    set(processors PROCESSORS ${ARG_PROCESSORS})
+    list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
-  set(labels "")
   if(ARG_LABELS)
-    set(labels LABELS "${ARG_LABELS}")
+    list(APPEND properties LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" ${processors} ${labels})
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # Subsystems register what molvar-cli and molvar-bench link against.
