@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "physics/physics_probes.h"
 #include "physics/physics_world.h"
 #include "scene/pieces.h"
 
@@ -96,9 +98,9 @@ int standingTowers(const PhysicsWorld& world, const BondedField& field) {
   int standing = 0;
   for (int pair = 0; pair < kPairs; ++pair) {
     for (int side = 0; side < 2; ++side) {
-      const BodyEntry* top = world.find(blockId(pair, side, kCourses - 1));
+      const std::optional<Piece> top = world.read(blockId(pair, side, kCourses - 1));
       const Piece& built = field.pieces[static_cast<std::size_t>((pair * 2 + side + 1) * kCourses - 1)];
-      if (top && std::abs(world.read(*top).position.y - built.position.y) < 0.1) ++standing;
+      if (top && std::abs(top->position.y - built.position.y) < 0.1) ++standing;
     }
   }
   return standing;
@@ -110,8 +112,7 @@ void BM_StepBondedTowersStanding(benchmark::State& state) {
   PhysicsWorld world;
   for (auto _ : state) {
     world.replaceWorld(field.pieces, field.bonds, kDefaultGravity);
-    for (const BodyEntry& entry : world.entries())
-      world.movingBody(entry).forceActivationState(DISABLE_DEACTIVATION);
+    keepAwake(world);
     stepFor(world, kWarmUpSteps);
     timeSteps(state, world);
     state.counters["bonds"] = static_cast<double>(world.bonds().size());
@@ -139,10 +140,7 @@ void BM_StepBondedPairPushedOver(benchmark::State& state) {
     double worst = 0;  // the step in which the falling wall lands and sheds its bonds
     for (int i = 0; i < kTimedSteps; ++i) {
       const std::clock_t start = std::clock();
-      for (const std::string& id : pushed) {
-        if (BodyEntry* entry = world.find(id))
-          world.impulse(*entry, {1, 0, 0}, kPushPerStep);  // gone once split
-      }
+      for (const std::string& id : pushed) world.impulse(id, {1, 0, 0}, kPushPerStep);  // gone once split
       world.step();
       const double step = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
       seconds += step;

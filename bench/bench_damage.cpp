@@ -3,6 +3,7 @@
 // stay within 4 ms, so that breaking never stalls a 60 Hz frame.
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,26 +33,27 @@ void BM_StepWithHitSplittingBlock(benchmark::State& state) {
     PhysicsWorld world;
     PieceOverrides overrides;
     overrides.id = "bench-block";
-    BodyEntry& block = *world.add(makePiece(Shape::block, {0, 0.275, 0}, overrides));
+    world.add(makePiece(Shape::block, {0, 0.275, 0}, overrides));
     for (int i = 0; i < kSettleSteps; ++i) world.step();
     const std::clock_t start = std::clock();
-    world.hit(block, {0, -0.5, -1}, 1, {0, 0.5, 0.4});
+    world.hit(*overrides.id, {0, -0.5, -1}, 1, Vec3{0, 0.5, 0.4});
     world.step();
     state.SetIterationTime(secondsSince(start));
-    benchmark::DoNotOptimize(world.entries().size());
+    benchmark::DoNotOptimize(world.pieceCount());
   }
 }
 BENCHMARK(BM_StepWithHitSplittingBlock)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The next piece of the scene that can still break, in its order, or nothing.
-BodyEntry* nextWholePiece(PhysicsWorld& world, std::size_t& cursor, const std::vector<Piece>& pieces) {
+std::optional<PiecePose> nextWholePiece(const PhysicsWorld& world, std::size_t& cursor,
+                                        const std::vector<Piece>& pieces) {
   for (; cursor < pieces.size(); ++cursor) {
-    if (BodyEntry* entry = world.find(pieces[cursor].id)) {
+    if (std::optional<PiecePose> live = world.poseOf(pieces[cursor].id)) {
       ++cursor;
-      return entry;
+      return live;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // The worst step while twenty strikes at full strength land on the rubble within one second.
@@ -70,14 +72,14 @@ void BM_WorstStepOfRubbleStorm(benchmark::State& state) {
     for (int i = 0; i < kStormSteps + kAfterStormSteps; ++i) {
       const std::clock_t start = std::clock();
       if (i < kStormSteps && i % kStepsPerStrike == 0) {
-        if (BodyEntry* target = nextWholePiece(world, cursor, rubble.pieces))
-          world.hit(*target, {0.3, -1, 0.2}, 1, target->pose.pos + Vec3{0, 0.1, 0});
+        if (const std::optional<PiecePose> target = nextWholePiece(world, cursor, rubble.pieces))
+          world.hit(target->id, {0.3, -1, 0.2}, 1, target->pose.pos + Vec3{0, 0.1, 0});
       }
       world.step();
       worst = std::max(worst, secondsSince(start));
     }
     state.SetIterationTime(worst);
-    state.counters["pieces"] = static_cast<double>(world.entries().size());
+    state.counters["pieces"] = static_cast<double>(world.pieceCount());
   }
   state.counters["breaks"] =
       benchmark::Counter(static_cast<double>(broken), benchmark::Counter::kAvgIterations);

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "physics/physics_probes.h"
 #include "physics/physics_world.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -35,24 +36,15 @@ void timeSteps(benchmark::State& state, PhysicsWorld& world) {
 void pushFirstPanel(PhysicsWorld& world, const SceneDocument& scene) {
   constexpr double kPushSpeed = 1.2;  // m/s at the panel's upper part
   constexpr double kPushHeight = 0.4;
-  BodyEntry& first = *world.find(scene.pieces[0].id);
   const Vec3 towards = scene.pieces[1].position - scene.pieces[0].position;
-  const btVector3 direction =
-      btVector3(static_cast<btScalar>(towards.x), 0, static_cast<btScalar>(towards.z)).normalized();
-  const btScalar mass = 1 / first.body->getInvMass();
-  first.body->applyImpulse(direction * mass * static_cast<btScalar>(kPushSpeed),
-                           btVector3(0, kPushHeight, 0));
-  first.body->activate(true);
+  shove(world, scene.pieces[0].id, {towards.x, 0, towards.z}, kPushSpeed, {0, kPushHeight, 0});
 }
 
 // Panels tipped more than 45° from upright.
 int fallenPanels(const PhysicsWorld& world) {
-  constexpr btScalar kUprightCosine = 0.7071f;
+  constexpr float kUprightCosine = 0.7071f;
   int fallen = 0;
-  for (const BodyEntry& entry : world.entries()) {
-    const btVector3 up = entry.body->getWorldTransform().getBasis().getColumn(1);
-    fallen += up.y() < kUprightCosine ? 1 : 0;
-  }
+  for (const double upright : uprightness(world)) fallen += upright < kUprightCosine ? 1 : 0;
   return fallen;
 }
 
@@ -99,8 +91,7 @@ void BM_StepStressAwake(benchmark::State& state) {
   PhysicsWorld world;
   for (auto _ : state) {
     world.replaceWorld(pieces, {}, kDefaultGravity);
-    for (const BodyEntry& entry : world.entries())
-      world.movingBody(entry).forceActivationState(DISABLE_DEACTIVATION);
+    keepAwake(world);
     stepFor(world, kWarmUpSteps);
     timeSteps(state, world);
   }
@@ -109,12 +100,9 @@ BENCHMARK(BM_StepStressAwake)->UseManualTime()->Iterations(kRuns)->Unit(benchmar
 
 // Blocks tipped more than 10° from upright: a tower that leans that far has fallen or is falling.
 int tiltedBlocks(const PhysicsWorld& world) {
-  constexpr btScalar kTenDegreesCosine = 0.9848f;
+  constexpr float kTenDegreesCosine = 0.9848f;
   int tilted = 0;
-  for (const BodyEntry& entry : world.entries()) {
-    const btVector3 up = world.movingBody(entry).getWorldTransform().getBasis().getColumn(1);
-    tilted += up.y() < kTenDegreesCosine ? 1 : 0;
-  }
+  for (const double upright : uprightness(world)) tilted += upright < kTenDegreesCosine ? 1 : 0;
   return tilted;
 }
 
@@ -127,9 +115,7 @@ void BM_StepStressSleepAllowed(benchmark::State& state) {
     world.replaceWorld(pieces, {}, kDefaultGravity);
     timeSteps(state, world);  // the first five seconds
     state.counters["tiltedAt5s"] = tiltedBlocks(world);
-    int awake = 0;
-    for (const BodyEntry& entry : world.entries()) awake += world.movingBody(entry).isActive() ? 1 : 0;
-    state.counters["awakeAt5s"] = awake;
+    state.counters["awakeAt5s"] = static_cast<double>(awakeCount(world));
   }
 }
 BENCHMARK(BM_StepStressSleepAllowed)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
@@ -143,14 +129,7 @@ void BM_StepStressAsleep(benchmark::State& state) {
   for (auto _ : state) {
     world.replaceWorld(pieces, {}, kDefaultGravity);
     stepFor(world, kSettlingSteps);
-    int awake = 0;
-    for (BodyEntry& entry : world.entries()) {
-      awake += entry.body->isActive() ? 1 : 0;
-      entry.body->forceActivationState(ISLAND_SLEEPING);
-      entry.body->setLinearVelocity(btVector3(0, 0, 0));
-      entry.body->setAngularVelocity(btVector3(0, 0, 0));
-    }
-    state.counters["awakeAfterSettling"] = awake;
+    state.counters["awakeAfterSettling"] = static_cast<double>(putToSleep(world));
     timeSteps(state, world);
   }
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench_gl_context.h"
@@ -66,12 +67,13 @@ void BM_RubbleFrameAfterTwentyHits(benchmark::State& state) {
   world.setPlaying(true);
   // Strike whole pieces one after another, letting the shards fly between strikes.
   int strikes = 0;
-  for (const std::string& id : world.entries().ids()) {
-    molvar::BodyEntry* entry = world.find(id);
-    if (strikes == kStrikes || !entry || entry->data.fragment || !entry->dynamic()) continue;
-    const std::size_t before = world.entries().size();
-    world.hit(*entry, {0, -1, 0}, 1, entry->pose.pos);
-    if (world.entries().size() > before) ++strikes;
+  for (const std::string& id : world.pieceIds()) {
+    const std::optional<molvar::Piece> piece = world.read(id);
+    if (strikes == kStrikes || !piece || piece->fragment || piece->kind != molvar::BodyKind::dynamic)
+      continue;
+    const std::size_t before = world.pieceCount();
+    world.hit(id, {0, -1, 0}, 1, world.poseOf(id)->pose.pos);
+    if (world.pieceCount() > before) ++strikes;
     for (int step = 0; step < 6; ++step) world.step();
   }
   // Fill both pools to the brim with heavy breaks.

@@ -2,7 +2,7 @@
 // when both are dynamic, a fixed joint when one of them is fixed or kinematic.
 #include <algorithm>
 
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 
 namespace molvar {
 namespace {
@@ -49,7 +49,7 @@ bool joins(const Bond& bond, const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool PhysicsWorld::connect(const Bond& bond) {
+bool WorldCore::connect(const Bond& bond) {
   const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::connect, .bonds = {bond}}; });
   BodyEntry* a = entries_.find(bond.a);
   BodyEntry* b = entries_.find(bond.b);
@@ -67,7 +67,7 @@ bool PhysicsWorld::connect(const Bond& bond) {
   return true;
 }
 
-void PhysicsWorld::releaseBonds(const std::string& id, double power) {
+void WorldCore::releaseBonds(const std::string& id, double power) {
   const Quiet quiet =
       tell([&] { return WorldChange{.kind = WorldChange::Kind::releaseBonds, .id = id, .value = power}; });
   // Looked up once: `id` may be the name kept in a bond that is about to go.
@@ -90,7 +90,7 @@ void PhysicsWorld::releaseBonds(const std::string& id, double power) {
   for (BodyEntry* entry : loosened) wake(movingBody(*entry));
 }
 
-void PhysicsWorld::attachJoint(Connection& connection) {
+void WorldCore::attachJoint(Connection& connection) {
   if (connection.first->dynamic() && connection.second->dynamic()) return;
   btRigidBody& first = movingBody(*connection.first);
   btRigidBody& second = movingBody(*connection.second);
@@ -105,7 +105,7 @@ void PhysicsWorld::attachJoint(Connection& connection) {
   wake(second);
 }
 
-void PhysicsWorld::detachJoint(Connection& connection) {
+void WorldCore::detachJoint(Connection& connection) {
   if (!connection.joint) return;
   world_->dynamics().removeConstraint(connection.joint.get());
   wake(connection.joint->getRigidBodyA());
@@ -113,7 +113,7 @@ void PhysicsWorld::detachJoint(Connection& connection) {
   connection.joint.reset();
 }
 
-std::vector<Bond> PhysicsWorld::bonds() const {
+std::vector<Bond> WorldCore::bonds() const {
   std::vector<Bond> result;
   result.reserve(connections_.size());
   for (const Connection& connection : connections_) result.push_back(connection.spec);

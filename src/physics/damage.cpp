@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "physics/bullet_convert.h"
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "scene/pieces.h"
 #include "scene/vector_math.h"
 
@@ -44,7 +44,7 @@ Piece shardPiece(const Piece& source, std::string id, int index, const Shard& sh
 
 }  // namespace
 
-void PhysicsWorld::processContacts() {
+void WorldCore::processContacts() {
   CandidateTable<BodyEntry*> candidates;
   for (const ContactReport& report : queue_) judgeReport(report, candidates);
   queue_.clear();
@@ -55,7 +55,7 @@ void PhysicsWorld::processContacts() {
   for (const auto& [id, candidate] : taken) handleCandidate(id, candidate);
 }
 
-void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates) {
+void WorldCore::judgeReport(const ContactReport& report, CandidateTable<BodyEntry*>& candidates) {
   const auto entryOf = [this](ColliderHandle handle) -> BodyEntry* {
     const auto found = colliders_.find(handle);
     return found == colliders_.end() ? nullptr : found->second;
@@ -95,7 +95,7 @@ void PhysicsWorld::judgeReport(const ContactReport& report, CandidateTable<BodyE
   }
 }
 
-void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate& candidate) {
+void WorldCore::handleCandidate(const std::string& id, const ImpactCandidate& candidate) {
   releaseBonds(id, candidate.power);
   BodyEntry* entry = entries_.find(id);
   if (!entry) return;  // a callback took it away meanwhile
@@ -105,7 +105,7 @@ void PhysicsWorld::handleCandidate(const std::string& id, const ImpactCandidate&
     listener_->impact({candidate.point, candidate.power, material, false, std::nullopt});
 }
 
-bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 point) {
+bool WorldCore::split(BodyEntry& entry, double power, Vec3 direction, Vec3 point) {
   const Quiet quiet = tell([&] {
     return WorldChange{.kind = WorldChange::Kind::split,
                        .id = entry.data.id,
@@ -142,7 +142,7 @@ bool PhysicsWorld::split(BodyEntry& entry, double power, Vec3 direction, Vec3 po
   return true;
 }
 
-void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point) {
+void WorldCore::hit(BodyEntry& entry, const Vec3& direction, double intensity, const Vec3& point) {
   const Quiet quiet = tell([&] {
     return WorldChange{.kind = WorldChange::Kind::hit,
                        .id = entry.data.id,
@@ -163,7 +163,7 @@ void PhysicsWorld::hit(BodyEntry& entry, const Vec3& direction, double intensity
 
 // The pair's latest solver contact as the report gives it, or the fallback once either collider has gone
 // (an event's callback may have taken it away meanwhile).
-Vec3 PhysicsWorld::contactPoint(const ContactReport& report, const Vec3& fallback) const {
+Vec3 WorldCore::contactPoint(const ContactReport& report, const Vec3& fallback) const {
   const auto live = [this](ColliderHandle handle) {
     return handle == kGroundHandle || colliders_.contains(handle);
   };

@@ -11,6 +11,7 @@
 
 #include "physics/contact_solver.h"
 #include "physics/steadying.h"
+#include "physics/step_length.h"
 #include "physics/sweeping.h"
 
 namespace molvar {
@@ -21,7 +22,6 @@ inline constexpr ColliderHandle kGroundHandle = 0;
 // The user index of a bonded group's body, whose colliders are named by its compound's children.
 inline constexpr ColliderHandle kGroupHandle = -1;
 
-inline constexpr double kStepLength = 1.0 / 60.0;
 // Solver passes per step. A scene whose awake bodies fit the step's budget of body passes gets more
 // of them, up to kMostSolverIterations: heaps and stacks of a few dozen pieces converge, while a crowd of
 // awake bodies still costs what eight passes over 240 bodies cost.

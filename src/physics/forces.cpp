@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/bullet_convert.h"
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
 #include "scene/vector_math.h"
@@ -95,7 +95,7 @@ std::unique_ptr<btTypedConstraint> makeGrabSpring(btRigidBody& anchor, btRigidBo
 
 // A push or a grab acts on the piece: a point beyond its bounding sphere would act through a lever that no
 // pointer can reach and spin the piece without bound, so it is drawn in onto that sphere.
-Vec3 PhysicsWorld::withinReach(const BodyEntry& entry, const Vec3& point) {
+Vec3 WorldCore::withinReach(const BodyEntry& entry, const Vec3& point) {
   btVector3 localCentre;
   btScalar radius = 0;
   entry.collider->getBoundingSphere(localCentre, radius);
@@ -104,7 +104,7 @@ Vec3 PhysicsWorld::withinReach(const BodyEntry& entry, const Vec3& point) {
   return centre + shortenedTo(clampedComponents(point, kStageLimit) - centre, radius);
 }
 
-bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& picked) {
+bool WorldCore::startGrab(BodyEntry& entry, const Vec3& picked) {
   const Quiet quiet = tell([&] {
     return WorldChange{.kind = WorldChange::Kind::startGrab, .id = entry.data.id, .vector = picked};
   });
@@ -127,7 +127,7 @@ bool PhysicsWorld::startGrab(BodyEntry& entry, const Vec3& picked) {
 
 // The spring takes the body that carries the held piece, its bonded group included, and keeps the
 // strength of the piece itself: a heavy bonded structure lags and hangs lower than the piece alone would.
-void PhysicsWorld::holdGrabbedBody() {
+void WorldCore::holdGrabbedBody() {
   btRigidBody& body = movingBody(*grab_->entry);
   const btVector3 point = grab_->entry->body->getWorldTransform()(toBullet(grab_->held));
   grab_->joint = makeGrabSpring(*grab_->anchor, body, body.getWorldTransform().invXform(point),
@@ -137,13 +137,13 @@ void PhysicsWorld::holdGrabbedBody() {
   body.activate(true);
 }
 
-void PhysicsWorld::letGoOfGrabbedBody() {
+void WorldCore::letGoOfGrabbedBody() {
   if (!grab_->joint) return;
   world_->dynamics().removeConstraint(grab_->joint.get());
   grab_->joint.reset();
 }
 
-void PhysicsWorld::moveGrab(const Vec3& target) {
+void WorldCore::moveGrab(const Vec3& target) {
   const Quiet quiet =
       tell([&] { return WorldChange{.kind = WorldChange::Kind::moveGrab, .vector = target}; });
   // A target that is not a number would carry the anchor, and with it the piece, out of the world; one
@@ -152,7 +152,7 @@ void PhysicsWorld::moveGrab(const Vec3& target) {
 }
 
 // Bullet takes the kinematic anchor's velocity for this step from how far it was moved since the last.
-void PhysicsWorld::moveGrabAnchor() {
+void WorldCore::moveGrabAnchor() {
   if (!grab_) return;
   btTransform& transform = grab_->anchor->getWorldTransform();
   const Vec3 from = fromBullet(transform.getOrigin());
@@ -163,8 +163,8 @@ void PhysicsWorld::moveGrabAnchor() {
 }
 
 // A grouped piece passes its push to the whole group, at its own centre when no point is given.
-void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double strength,
-                           const std::optional<Vec3>& point) {
+void WorldCore::impulse(BodyEntry& entry, const Vec3& direction, double strength,
+                        const std::optional<Vec3>& point) {
   const Quiet quiet = tell([&] {
     return WorldChange{.kind = WorldChange::Kind::impulse,
                        .id = entry.data.id,
@@ -187,7 +187,7 @@ void PhysicsWorld::impulse(BodyEntry& entry, const Vec3& direction, double stren
   if (entry.group) copyGroupMotion(*entry.group);
 }
 
-void PhysicsWorld::applyWind(BodyEntry& entry) {
+void WorldCore::applyWind(BodyEntry& entry) {
   const Vec3 held = clampedComponents(settings_.wind, kGreatestWind);
   const double strength = glm::dot(held, held);
   if (!entry.dynamic() || !(strength > kWindFloor)) return;
@@ -204,7 +204,7 @@ void PhysicsWorld::applyWind(BodyEntry& entry) {
 
 // Whatever pushed them, and whatever the solver made of it, bodies enter each step no faster than a
 // document can record, so a snapshot of the world always validates and Bullet meets only sane speeds.
-void PhysicsWorld::boundMotions() {
+void WorldCore::boundMotions() {
   for (const BodyEntry& entry : entries_) {
     if (entry.dynamic()) boundMotion(movingBody(entry));
   }

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "physics/bullet_convert.h"
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 
 namespace molvar {
 namespace {
@@ -37,11 +37,11 @@ void rejoinWorld(btDiscreteDynamicsWorld& dynamics, btRigidBody& body) {
 
 }  // namespace
 
-btRigidBody& PhysicsWorld::movingBody(const BodyEntry& entry) const {
+btRigidBody& WorldCore::movingBody(const BodyEntry& entry) const {
   return entry.group ? *entry.group->body : *entry.body;
 }
 
-void PhysicsWorld::regroup(const std::vector<BodyEntry*>& touched) {
+void WorldCore::regroup(const std::vector<BodyEntry*>& touched) {
   if (deferGrouping_) {
     deferredGrouping_.insert(deferredGrouping_.end(), touched.begin(), touched.end());
     return;
@@ -65,7 +65,7 @@ void PhysicsWorld::regroup(const std::vector<BodyEntry*>& touched) {
 }
 
 // The touched pieces and every piece grouped with one of them, each once, in a repeatable order.
-std::vector<BodyEntry*> PhysicsWorld::withGroupmates(const std::vector<BodyEntry*>& touched) const {
+std::vector<BodyEntry*> WorldCore::withGroupmates(const std::vector<BodyEntry*>& touched) const {
   std::vector<BodyEntry*> pieces;
   std::unordered_set<const BodyEntry*> taken;
   const auto take = [&](BodyEntry* entry) {
@@ -83,7 +83,7 @@ std::vector<BodyEntry*> PhysicsWorld::withGroupmates(const std::vector<BodyEntry
 
 // The members keep the motion the group gave them; their own bodies stay out of the engine world until
 // formGroups decides where each goes.
-void PhysicsWorld::dissolve(RigidGroup& group) {
+void WorldCore::dissolve(RigidGroup& group) {
   copyGroupMotion(group);
   for (BodyEntry* member : group.members) member->group = nullptr;
   world_->dynamics().removeRigidBody(group.body.get());
@@ -92,7 +92,7 @@ void PhysicsWorld::dissolve(RigidGroup& group) {
 
 // Pieces (none of them grouped, their bodies out of the world or in it) joined by bonds between dynamic
 // pieces become groups; a piece left alone moves with its own body again.
-void PhysicsWorld::formGroups(const std::vector<BodyEntry*>& pieces) {
+void WorldCore::formGroups(const std::vector<BodyEntry*>& pieces) {
   Components components(pieces.size());
   std::unordered_map<const BodyEntry*, std::size_t> placeOf;
   for (std::size_t i = 0; i < pieces.size(); ++i) placeOf.emplace(pieces[i], i);
@@ -129,7 +129,7 @@ void PhysicsWorld::formGroups(const std::vector<BodyEntry*>& pieces) {
 
 // A group that sleeps does not move: once its members mirror it asleep and at rest (Bullet stills a
 // sleeping body a step after it fell asleep), there is nothing to copy until it wakes.
-void PhysicsWorld::copyGroupMotions() {
+void WorldCore::copyGroupMotions() {
   for (const std::unique_ptr<RigidGroup>& group : groups_) {
     const btRigidBody& member = *group->members.front()->body;
     const bool mirrored = member.getActivationState() == ISLAND_SLEEPING &&
@@ -139,7 +139,7 @@ void PhysicsWorld::copyGroupMotions() {
 }
 
 // A group that lost its pose goes back to where its members were before the step, at rest.
-void PhysicsWorld::restoreGroup(RigidGroup& group) {
+void WorldCore::restoreGroup(RigidGroup& group) {
   btRigidBody& body = *group.body;
   const BodyEntry& first = *group.members.front();
   const btTransform firstLast(toBullet(first.last.rot), toBullet(first.last.pos));

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "physics/bullet_convert.h"
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "scene/pieces.h"
 
 namespace molvar {
@@ -30,7 +30,7 @@ double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double PhysicsWorld::advance(double dt) {
+double WorldCore::advance(double dt) {
   if (!settings_.playing) return 1;
   const double frame = std::isfinite(dt) ? clamp(dt, 0, kLongestFrame) : 0;
   left_ = std::min(left_ + frame * settings_.rate, kMostStepsOwed * kStepLength);
@@ -46,8 +46,8 @@ double PhysicsWorld::advance(double dt) {
   return std::min(1.0, left_ / kStepLength);
 }
 
-void PhysicsWorld::step() {
-  if (journal_ && journalDepth_ == 0) journal_->stepping(*this);
+void WorldCore::step() {
+  if (journal_ && journalDepth_ == 0) journal_->stepping(face_);
   const Quiet quiet(*this);
   moveGrabAnchor();
   sampleBodies();
@@ -62,7 +62,7 @@ void PhysicsWorld::step() {
   processContacts();
 }
 
-void PhysicsWorld::sampleBodies() {
+void WorldCore::sampleBodies() {
   // A non-finite velocity would spread through the contact solver into every body this one touches.
   // It is taken out of the engine now and judged after the step as the pose it would have given. Every
   // piece is judged before any body is stilled, so the members of a bonded group share its verdict.
@@ -89,7 +89,7 @@ void PhysicsWorld::sampleBodies() {
   }
 }
 
-void PhysicsWorld::guardPoses() {
+void WorldCore::guardPoses() {
   // The verdicts are gathered first and acted on after, so removals cannot disturb the pass.
   std::vector<std::pair<std::string, Verdict>> verdicts;
   for (BodyEntry& entry : entries_) {
@@ -114,7 +114,7 @@ void PhysicsWorld::guardPoses() {
   for (const auto& [id, verdict] : verdicts) restoreLostBody(id, verdict);
 }
 
-void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
+void WorldCore::restoreLostBody(const std::string& id, Verdict verdict) {
   BodyEntry* entry = entries_.find(id);
   if (!entry) return;  // a callback of an earlier verdict removed it
   if (entry->group) {
@@ -135,7 +135,7 @@ void PhysicsWorld::restoreLostBody(const std::string& id, Verdict verdict) {
   listener_->fault();
 }
 
-void PhysicsWorld::restoreOwnBody(BodyEntry& entry) {
+void WorldCore::restoreOwnBody(BodyEntry& entry) {
   btRigidBody& body = *entry.body;
   body.setWorldTransform(btTransform(toBullet(entry.last.rot), toBullet(entry.last.pos)));
   body.setInterpolationWorldTransform(body.getWorldTransform());

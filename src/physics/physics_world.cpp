@@ -1,5 +1,5 @@
 // Building and replacing the engine world, and the bodies of the live pieces.
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,30 +171,31 @@ void PhysicsListener::removed(const std::string&) {}
 void PhysicsListener::impact(const ImpactEvent&) {}
 void PhysicsListener::fault() {}
 
-PhysicsWorld::PhysicsWorld() : world_(makeWorld(kDefaultGravity)), listener_(&silent()) {
+WorldCore::WorldCore(const PhysicsWorld& face)
+    : face_(face), world_(makeWorld(kDefaultGravity)), listener_(&silent()) {
   settings_.gravity = -world_->dynamics().getGravity().y();
 }
 
-void PhysicsWorld::listen(PhysicsListener* listener) { listener_ = listener ? listener : &silent(); }
+void WorldCore::listen(PhysicsListener* listener) { listener_ = listener ? listener : &silent(); }
 
-void PhysicsWorld::announce() const {
+void WorldCore::announce() const {
   for (const BodyEntry& entry : entries_) listener_->added(entry.data, entry.pose, entry.shard);
 }
 
-void PhysicsWorld::configure(PhysicsSettings settings) {
+void WorldCore::configure(PhysicsSettings settings) {
   const double gravity = settings.gravity;
   settings.gravity = settings_.gravity;
   settings_ = std::move(settings);
   if (gravity != settings_.gravity) setGravity(gravity);
 }
 
-PhysicsWorld::~PhysicsWorld() {
+WorldCore::~WorldCore() {
   if (world_) dispose();
 }
 
-std::unique_ptr<EngineWorld> PhysicsWorld::makeWorld(double g) { return std::make_unique<EngineWorld>(g); }
+std::unique_ptr<EngineWorld> WorldCore::makeWorld(double g) { return std::make_unique<EngineWorld>(g); }
 
-void PhysicsWorld::setGravity(double g) {
+void WorldCore::setGravity(double g) {
   const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::setGravity, .value = g}; });
   const double clamped = clamp(g, kLeastGravity, kGreatestGravity);
   world_->dynamics().setGravity(btVector3(0, static_cast<btScalar>(-clamped), 0));
@@ -204,13 +205,13 @@ void PhysicsWorld::setGravity(double g) {
   }
 }
 
-std::size_t PhysicsWorld::dynamicCount() const {
+std::size_t WorldCore::dynamicCount() const {
   std::size_t count = 0;
   for (const BodyEntry& entry : entries_) count += entry.dynamic() ? 1 : 0;
   return count;
 }
 
-std::optional<Shard> PhysicsWorld::shardFor(const Piece& piece) {
+std::optional<Shard> WorldCore::shardFor(const Piece& piece) {
   if (!piece.fragment) return std::nullopt;
   const Fragment& fragment = *piece.fragment;
   auto cut = shards_.find(fragment.source);
@@ -225,11 +226,11 @@ std::optional<Shard> PhysicsWorld::shardFor(const Piece& piece) {
   return *cell;
 }
 
-ColliderShape PhysicsWorld::colliderFor(const Piece& piece, double scale, const Shard* shard) const {
+ColliderShape WorldCore::colliderFor(const Piece& piece, double scale, const Shard* shard) const {
   return molvar::colliderFor(piece, scale, shard);
 }
 
-BodyEntry* PhysicsWorld::add(Piece piece) {
+BodyEntry* WorldCore::add(Piece piece) {
   const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::add, .pieces = {piece}}; });
   if (entries_.size() >= pieceLimit || entries_.contains(piece.id)) return nullptr;
   keepOnStage(piece);
@@ -260,7 +261,7 @@ BodyEntry* PhysicsWorld::add(Piece piece) {
   return &stored;
 }
 
-bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& excluded) const {
+bool WorldCore::overlaps(const Piece& piece, const std::set<std::string>& excluded) const {
   Piece placed = piece;
   keepOnStage(placed);
   std::optional<Shard> shard;
@@ -284,7 +285,7 @@ bool PhysicsWorld::overlaps(const Piece& piece, const std::set<std::string>& exc
   return test.hit;
 }
 
-void PhysicsWorld::remove(const std::string& id) {
+void WorldCore::remove(const std::string& id) {
   const Quiet quiet = tell([&] { return WorldChange{.kind = WorldChange::Kind::remove, .id = id}; });
   BodyEntry* entry = entries_.find(id);
   if (!entry) return;
@@ -299,7 +300,7 @@ void PhysicsWorld::remove(const std::string& id) {
   listener_->removed(removedId);
 }
 
-void PhysicsWorld::clearDebris() {
+void WorldCore::clearDebris() {
   const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::clearDebris}; });
   std::vector<std::string> debris;
   for (const BodyEntry& entry : entries_) {
@@ -309,12 +310,12 @@ void PhysicsWorld::clearDebris() {
   disposeShards();
 }
 
-void PhysicsWorld::disposeShards() {
+void WorldCore::disposeShards() {
   const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::disposeShards}; });
   shards_.clear();
 }
 
-Piece PhysicsWorld::read(const BodyEntry& entry) const {
+Piece WorldCore::read(const BodyEntry& entry) const {
   Piece piece = entry.data;
   const btRigidBody& body = *entry.body;
   piece.position = fromBullet(body.getWorldTransform().getOrigin());
@@ -327,14 +328,14 @@ Piece PhysicsWorld::read(const BodyEntry& entry) const {
   return piece;
 }
 
-std::vector<Piece> PhysicsWorld::snapshot() const {
+std::vector<Piece> WorldCore::snapshot() const {
   std::vector<Piece> pieces;
   pieces.reserve(entries_.size());
   for (const BodyEntry& entry : entries_) pieces.push_back(read(entry));
   return pieces;
 }
 
-void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g) {
+void WorldCore::replaceWorld(const std::vector<Piece>& pieces, const std::vector<Bond>& bonds, double g) {
   const Quiet quiet = tell([&] {
     return WorldChange{.kind = WorldChange::Kind::replaceWorld, .pieces = pieces, .bonds = bonds, .value = g};
   });
@@ -360,7 +361,7 @@ void PhysicsWorld::replaceWorld(const std::vector<Piece>& pieces, const std::vec
   regroup(std::exchange(deferredGrouping_, {}));
 }
 
-void PhysicsWorld::resumeClock(double time, long long steps) {
+void WorldCore::resumeClock(double time, long long steps) {
   const Quiet quiet = tell(
       [&] { return WorldChange{.kind = WorldChange::Kind::resumeClock, .value = time, .steps = steps}; });
   time_ = std::max(0.0, time);
@@ -368,7 +369,7 @@ void PhysicsWorld::resumeClock(double time, long long steps) {
   left_ = 0;
 }
 
-void PhysicsWorld::endGrab() {
+void WorldCore::endGrab() {
   const Quiet quiet = tell([] { return WorldChange{.kind = WorldChange::Kind::endGrab}; });
   if (!grab_) return;
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
@@ -378,7 +379,7 @@ void PhysicsWorld::endGrab() {
   grab_.reset();
 }
 
-void PhysicsWorld::dispose() {
+void WorldCore::dispose() {
   if (!world_) return;
   const Quiet quiet(*this);
   endGrab();
@@ -389,7 +390,7 @@ void PhysicsWorld::dispose() {
 }
 
 // Takes every joint and body out of the engine world and drops the entries, without callbacks.
-void PhysicsWorld::releaseEngineObjects() {
+void WorldCore::releaseEngineObjects() {
   btDiscreteDynamicsWorld& dynamics = world_->dynamics();
   for (Connection& connection : connections_) {
     if (connection.joint) dynamics.removeConstraint(connection.joint.get());

@@ -6,7 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "physics/bullet_convert.h"
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 
 namespace molvar {
 namespace {
@@ -21,7 +21,7 @@ struct Probe {
   btVector3 low;
   btVector3 high;
 
-  Probe(PhysicsWorld& world, const Piece& piece) {
+  Probe(WorldCore& world, const Piece& piece) {
     std::optional<Shard> shard;
     if (piece.fragment) {
       const BodyEntry* live = world.find(piece.id);
@@ -48,8 +48,7 @@ class PenetrationTest : public btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, std::size_t>> PhysicsWorld::intersectingPairs(
-    std::span<const Piece> pieces) {
+std::vector<std::pair<std::size_t, std::size_t>> WorldCore::intersectingPairs(std::span<const Piece> pieces) {
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   if (pieces.size() < 2) return pairs;
   std::vector<std::unique_ptr<Probe>> probes;

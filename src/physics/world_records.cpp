@@ -3,7 +3,7 @@
 // no caller outside the world holds one of its entries.
 #include <btBulletDynamicsCommon.h>
 
-#include "physics/physics_world.h"
+#include "physics/world_core.h"
 
 namespace molvar {
 namespace {
@@ -34,45 +34,45 @@ PiecePose poseRecord(const BodyEntry& entry) { return {entry.data.id, entry.pose
 
 }  // namespace
 
-std::vector<PiecePose> PhysicsWorld::poses() const {
+std::vector<PiecePose> WorldCore::poses() const {
   std::vector<PiecePose> result;
   result.reserve(entries().size());
   for (const BodyEntry& entry : entries()) result.push_back(poseRecord(entry));
   return result;
 }
 
-std::optional<PiecePose> PhysicsWorld::poseOf(const std::string& id) const {
+std::optional<PiecePose> WorldCore::poseOf(const std::string& id) const {
   const BodyEntry* entry = find(id);
   if (!entry) return std::nullopt;
   return poseRecord(*entry);
 }
 
-std::size_t PhysicsWorld::debrisCount() const {
+std::size_t WorldCore::debrisCount() const {
   std::size_t count = 0;
   for (const BodyEntry& entry : entries()) count += entry.data.fragment ? 1 : 0;
   return count;
 }
 
-std::optional<Piece> PhysicsWorld::read(const std::string& id) const {
+std::optional<Piece> WorldCore::read(const std::string& id) const {
   const BodyEntry* entry = find(id);
   if (!entry) return std::nullopt;
   return read(*entry);
 }
 
-std::optional<Vec3> PhysicsWorld::speedOf(const std::string& id) const {
+std::optional<Vec3> WorldCore::speedOf(const std::string& id) const {
   const BodyEntry* entry = find(id);
   if (!entry) return std::nullopt;
   return entry->speed;
 }
 
-double PhysicsWorld::mass(const std::string& id) const {
+double WorldCore::mass(const std::string& id) const {
   const BodyEntry* entry = find(id);
   if (!entry || !entry->body) return 0;
   const btScalar inverse = entry->body->getInvMass();
   return inverse > 0 ? 1 / static_cast<double>(inverse) : 0.0;
 }
 
-DebugLines PhysicsWorld::debugLines() {
+DebugLines WorldCore::debugLines() {
   DebugLines lines;
   WireframeCollector collector(lines);
   btDiscreteDynamicsWorld& dynamics = world().dynamics();
@@ -85,18 +85,18 @@ DebugLines PhysicsWorld::debugLines() {
 
 // --- The tools by id --------------------------------------------------------------------------------------
 
-bool PhysicsWorld::startGrab(const std::string& id, const Vec3& point) {
+bool WorldCore::startGrab(const std::string& id, const Vec3& point) {
   BodyEntry* entry = find(id);
   return entry && startGrab(*entry, point);
 }
 
-void PhysicsWorld::impulse(const std::string& id, const Vec3& direction, double strength,
-                           const std::optional<Vec3>& point) {
+void WorldCore::impulse(const std::string& id, const Vec3& direction, double strength,
+                        const std::optional<Vec3>& point) {
   if (BodyEntry* entry = find(id)) impulse(*entry, direction, strength, point);
 }
 
-void PhysicsWorld::hit(const std::string& id, const Vec3& direction, double intensity,
-                       const std::optional<Vec3>& point) {
+void WorldCore::hit(const std::string& id, const Vec3& direction, double intensity,
+                    const std::optional<Vec3>& point) {
   BodyEntry* entry = find(id);
   if (!entry) return;
   // `hit` takes the point by reference and may split the piece: the centre is copied first.
@@ -104,7 +104,7 @@ void PhysicsWorld::hit(const std::string& id, const Vec3& direction, double inte
   hit(*entry, direction, intensity, at);
 }
 
-bool PhysicsWorld::rename(const std::string& id, std::string name) {
+bool WorldCore::rename(const std::string& id, std::string name) {
   BodyEntry* entry = find(id);
   if (!entry) return false;
   // Only the record changes, but a take must play the name back too.
@@ -114,13 +114,13 @@ bool PhysicsWorld::rename(const std::string& id, std::string name) {
   return true;
 }
 
-bool PhysicsWorld::split(const std::string& id, double power, const Vec3& direction,
-                         const std::optional<Vec3>& point) {
+bool WorldCore::split(const std::string& id, double power, const Vec3& direction,
+                      const std::optional<Vec3>& point) {
   BodyEntry* entry = find(id);
   return entry && split(*entry, power, direction, point.value_or(entry->pose.pos));
 }
 
-std::optional<Vec3> PhysicsWorld::grabTarget() const {
+std::optional<Vec3> WorldCore::grabTarget() const {
   if (!grab_) return std::nullopt;
   return grab_->target;
 }

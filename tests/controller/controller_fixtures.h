@@ -267,8 +267,8 @@ inline SceneDocument testScene() {
 // Adds a breakable cube "c" resting on the ground away from the others and breaks it into shards.
 inline bool shatterPiece(SandboxController& controller) {
   PhysicsWorld& world = ControllerProbe::world(controller);
-  BodyEntry* entry = world.add(testPiece(Shape::cube, {5, 0.46, 5}, "c"));
-  return entry && world.split(*entry, 1000, {0, -1, 0}, {5, 0.46, 5});
+  return world.add(testPiece(Shape::cube, {5, 0.46, 5}, "c")) &&
+         world.split("c", 1000, {0, -1, 0}, Vec3{5, 0.46, 5});
 }
 
 }  // namespace molvar::testing

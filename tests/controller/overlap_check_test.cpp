@@ -18,7 +18,7 @@ class OverlapCheck : public ::testing::Test {
     world.add(floorBlock(3, 0, "b"));
     world.add(floorBlock(-3, 0, "c"));
   }
-  Piece live(const std::string& id) { return world.read(*world.find(id)); }
+  Piece live(const std::string& id) { return *world.read(id); }
   PhysicsWorld world;
 };
 
@@ -59,7 +59,7 @@ TEST(OverlapCheckPairs, PartsThatAlreadyInterlockMayMoveTogether) {
   Piece c = floorBlock(1.2, 0, "c");
   c.position.y += 0.6;  // put where b is, overlapping it, as an imported scene might have it
   world.add(c);
-  std::vector<Piece> pair{world.read(*world.find("b")), world.read(*world.find("c"))};
+  std::vector<Piece> pair{*world.read("b"), *world.read("c")};
   for (Piece& piece : pair) piece.position.z += 3;
   EXPECT_FALSE(editBlocked(world, pair));
 }

@@ -62,9 +62,10 @@ TEST(FitStructure, ReportsTheLimitForPiecesAndForBonds) {
     bonded.add(makePiece(Shape::cube, {-100 + 0.3 * (i % 90), 0.11, -100 + 0.3 * (i / 90)}, overrides));
   }
   std::size_t made = 0;
-  for (const BodyEntry& a : bonded.entries()) {
-    for (const BodyEntry& b : bonded.entries()) {
-      if (made < bondLimit - 1 && a.data.id < b.data.id && bonded.connect({a.data.id, b.data.id, 9})) ++made;
+  const std::vector<std::string> ids = bonded.pieceIds();
+  for (const std::string& a : ids) {
+    for (const std::string& b : ids) {
+      if (made < bondLimit - 1 && a < b && bonded.connect({a, b, 9})) ++made;
     }
   }
   ASSERT_EQ(bonded.bonds().size(), bondLimit - 1);
@@ -77,7 +78,7 @@ TEST(FitCopies, PutsCopiesBesideAndStepsOnWhenBlocked) {
   overrides.id = "a";
   overrides.size = Vec3(0.8);
   world.add(makePiece(Shape::cube, {0, 0.41, 0}, overrides));
-  const Piece original = world.read(*world.find("a"));
+  const Piece original = *world.read("a");
   const CopyFit first = fitCopies(world, std::span(&original, 1));
   ASSERT_EQ(first.copies.size(), 1U);
   EXPECT_NEAR(first.copies[0].position.x, original.position.x + 1.12, 1e-12);
@@ -86,7 +87,7 @@ TEST(FitCopies, PutsCopiesBesideAndStepsOnWhenBlocked) {
   world.add(first.copies[0]);
   // A default block is longer than one step: its first copy would overlap the block itself.
   world.add(floorBlock(-8, 0, "long"));
-  const Piece block = world.read(*world.find("long"));
+  const Piece block = *world.read("long");
   EXPECT_NEAR(fitCopies(world, std::span(&block, 1)).copies.at(0).position.x, block.position.x + 2.24, 1e-12);
 
   const CopyFit second = fitCopies(world, std::span(&original, 1));
@@ -97,7 +98,7 @@ TEST(FitCopies, PutsCopiesBesideAndStepsOnWhenBlocked) {
 TEST(FitCopies, RefusesPastTheLimitOrOffTheStage) {
   PhysicsWorld world;
   world.add(floorBlock(219.5, 0, "edge"));
-  const Piece edge = world.read(*world.find("edge"));
+  const Piece edge = *world.read("edge");
   EXPECT_EQ(fitCopies(world, std::span(&edge, 1)).alert, kOverlapAlert);
   fillWorld(world, pieceLimit);
   EXPECT_EQ(fitCopies(world, std::span(&edge, 1)).alert, kLimitAlert);

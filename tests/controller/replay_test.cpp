@@ -94,8 +94,7 @@ SceneDocument withBreakableCube() {
 
 TEST(Replay, APieceGoneSinceShowsInItsFrameAndGoesAgainOnExit) {
   PlayedRig rig(31, withBreakableCube());
-  ASSERT_TRUE(ControllerProbe::world(*rig).split(*ControllerProbe::world(*rig).find("c"), 1000, {0, -1, 0},
-                                                 {5, 0.46, 5}));
+  ASSERT_TRUE(ControllerProbe::world(*rig).split("c", 1000, {0, -1, 0}, Vec3{5, 0.46, 5}));
   rig.frames(20);
   rig->seek(0);
   ASSERT_TRUE(rig.view().meshes.contains("c"));
@@ -109,8 +108,7 @@ TEST(Replay, APieceGoneSinceShowsInItsFrameAndGoesAgainOnExit) {
 
 TEST(Replay, ClearedShardsShowInTheirFramesWithTheirShardGeometry) {
   PlayedRig rig(1, withBreakableCube());
-  ASSERT_TRUE(ControllerProbe::world(*rig).split(*ControllerProbe::world(*rig).find("c"), 1000, {0, -1, 0},
-                                                 {5, 0.46, 5}));
+  ASSERT_TRUE(ControllerProbe::world(*rig).split("c", 1000, {0, -1, 0}, Vec3{5, 0.46, 5}));
   rig.frames(30);
   rig->clearDebris();
   rig->seek(1000);

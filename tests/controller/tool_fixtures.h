@@ -58,7 +58,7 @@ inline Piece floorBlock(double x, double z, const std::string& id) {
 
 // Fills the world with small cubes on a grid far from the origin until it holds `count` pieces.
 inline void fillWorld(PhysicsWorld& world, std::size_t count) {
-  for (std::size_t i = 0; world.entries().size() < count; ++i) {
+  for (std::size_t i = 0; world.pieceCount() < count; ++i) {
     PieceOverrides overrides;
     overrides.id = "fill-" + std::to_string(i);
     overrides.size = Vec3(0.3);

@@ -15,6 +15,7 @@
 #include "physics/bullet_convert.h"
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 #include "scene/catalogue.h"
@@ -34,7 +35,7 @@ using HeldPoses = std::map<std::string, btTransform>;
 std::string nameOf(const Bond& bond) { return bond.a + "-" + bond.b; }
 
 const btTransform& poseOf(const PhysicsWorld& world, const std::string& id) {
-  return world.find(id)->body->getWorldTransform();
+  return world.core().find(id)->body->getWorldTransform();
 }
 
 HeldPoses heldPoses(const PhysicsWorld& world) {
@@ -53,7 +54,7 @@ double bondDrift(const PhysicsWorld& world, const HeldPoses& held) {
     const btTransform heldA = poseOf(world, bond.b) * held.at(nameOf(bond));
     btVector3 low;
     btVector3 high;
-    world.find(bond.a)->collider->getAabb(btTransform::getIdentity(), low, high);
+    world.core().find(bond.a)->collider->getAabb(btTransform::getIdentity(), low, high);
     for (int corner = 0; corner < 8; ++corner) {
       const btVector3 local((corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
                             (corner & 4) ? high.z() : low.z());
@@ -66,7 +67,7 @@ double bondDrift(const PhysicsWorld& world, const HeldPoses& held) {
 // The pieces that move as one body, each group's ids in order, the groups in order.
 std::vector<std::string> groupsOf(const PhysicsWorld& world) {
   std::vector<std::string> groups;
-  for (const auto& group : world.groups()) {
+  for (const auto& group : world.core().groups()) {
     std::vector<std::string> ids;
     for (const BodyEntry* member : group->members) ids.push_back(member->data.id);
     std::sort(ids.begin(), ids.end());
@@ -89,10 +90,11 @@ class BondedRow : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* id : {"p", "q", "r", "s"}) {
-      world.add(pieceAt(Shape::cube, {2.0 * static_cast<double>(world.entries().size()), 0.45, 0}, id));
+      world.add(
+          pieceAt(Shape::cube, {2.0 * static_cast<double>(world.core().entries().size()), 0.45, 0}, id));
     }
   }
-  int engineJoints() { return world.world().dynamics().getNumConstraints(); }
+  int engineJoints() { return world.core().world().dynamics().getNumConstraints(); }
   std::vector<std::string> groups() { return groupsOf(world); }
 
   PhysicsWorld world;
@@ -163,7 +165,7 @@ TEST_F(BondedRow, DisconnectAndRemoveTakeEveryBondOfTheirPieces) {
   EXPECT_TRUE(groups().empty());
   // A release names the piece through one of the bonds that it releases.
   world.connect({"q", "s", 100});
-  world.releaseBonds(world.connections().front().spec.a);
+  world.releaseBonds(world.core().connections().front().spec.a);
   EXPECT_TRUE(world.bonds().empty());
 }
 
@@ -180,7 +182,7 @@ TEST(Bonds, ReplaceWorldConnectsTheDocumentsBondsAfterItsPieces) {
   EXPECT_EQ(groupsOf(world), (std::vector<std::string>{"abc"}));
   world.replaceWorld(pieces, {}, kDefaultGravity);
   EXPECT_TRUE(world.bonds().empty());
-  EXPECT_TRUE(world.groups().empty());
+  EXPECT_TRUE(world.core().groups().empty());
 }
 
 // A cube bonded beside a fixed post, out in the air, with a quarter turn of its own: it hangs there.
@@ -191,7 +193,7 @@ TEST(Bonds, AJointHoldsThePoseOfTheMomentItWasMade) {
   Piece arm = pieceAt(Shape::beam, {1.8, 2.3, 0.2}, "arm");
   arm.rotation = yawRotation(0.4);
   world.add(post);
-  const Vec3 start = world.add(arm)->pose.pos;
+  const Vec3 start = world.core().add(arm)->pose.pos;
   ASSERT_TRUE(world.connect({"arm", "post", 9}));
   const HeldPoses held = heldPoses(world);
   double worst = 0;
@@ -200,7 +202,7 @@ TEST(Bonds, AJointHoldsThePoseOfTheMomentItWasMade) {
     worst = std::max(worst, bondDrift(world, held));
   }
   EXPECT_LE(worst, kMostJointDrift);
-  EXPECT_LE(glm::length(world.read(*world.find("arm")).position - start), kMostJointDrift);
+  EXPECT_LE(glm::length(world.core().read(*world.core().find("arm")).position - start), kMostJointDrift);
 }
 
 // Two cubes sunk 4 cm into each other: bonded they sit still, released they push apart.
@@ -217,10 +219,10 @@ TEST(Bonds, ContactsBetweenABondedPairAreOffUntilTheBondGoes) {
   ASSERT_TRUE(world.connect({"low", "high", 9}));
   ASSERT_TRUE(world.connect({"floor", "low", 9}));
   const HeldPoses held = heldPoses(world);
-  const BodyEntry& high = *world.find("high");
-  const BodyEntry& low = *world.find("low");
+  const BodyEntry& high = *world.core().find("high");
+  const BodyEntry& low = *world.core().find("low");
   const auto pairReported = [&] {
-    return std::any_of(world.queue().begin(), world.queue().end(), [&](const ContactReport& r) {
+    return std::any_of(world.core().queue().begin(), world.core().queue().end(), [&](const ContactReport& r) {
       return (r.first == high.handle && r.second == low.handle) ||
              (r.first == low.handle && r.second == high.handle);
     });
@@ -235,8 +237,8 @@ TEST(Bonds, ContactsBetweenABondedPairAreOffUntilTheBondGoes) {
   // the ground: the pair collides again.
   world.releaseBonds("high");
   stepTimes(world, 2 * kStepsPerSecond);
-  const double lowTop = world.read(low).position.y + 0.45;
-  EXPECT_NEAR(world.read(high).position.y - 0.45, lowTop, 0.01);
+  const double lowTop = world.core().read(low).position.y + 0.45;
+  EXPECT_NEAR(world.core().read(high).position.y - 0.45, lowTop, 0.01);
 }
 
 // A column of four cubes, each bonded to the next, taken by its top cube and swung aside and up.
@@ -253,8 +255,8 @@ TEST(Bonds, ABondedColumnSwingsAsOneUntilABondIsReleased) {
   ASSERT_TRUE(world.connect({"c2", "c3", 90}));
   ASSERT_TRUE(world.connect({"c3", "c4", 100}));
   const HeldPoses held = heldPoses(world);
-  BodyEntry& top = *world.find("c4");
-  ASSERT_TRUE(world.startGrab(top, top.pose.pos));
+  BodyEntry& top = *world.core().find("c4");
+  ASSERT_TRUE(world.core().startGrab(top, top.pose.pos));
   const Vec3 target{2.5, 5.5, 0};
   world.moveGrab(target);
   double worst = 0;
@@ -264,18 +266,18 @@ TEST(Bonds, ABondedColumnSwingsAsOneUntilABondIsReleased) {
   }
   EXPECT_LE(worst, kMostSwingDrift);
   // The column swings from its top like a rod from a pivot: it hangs where it is held, off the ground.
-  EXPECT_LT(glm::length(world.read(top).position - target), 0.6);
+  EXPECT_LT(glm::length(world.core().read(top).position - target), 0.6);
   for (const std::string& id : ids) {
     SCOPED_TRACE(id);
-    ASSERT_NE(world.find(id), nullptr);
-    EXPECT_GT(world.read(*world.find(id)).position.y, 1.5);
+    ASSERT_NE(world.core().find(id), nullptr);
+    EXPECT_GT(world.core().read(*world.core().find(id)).position.y, 1.5);
   }
 
   world.releaseBonds("c2", 90);
   EXPECT_EQ(bondNames(world), (std::vector<std::string>{"c1-c2", "c3-c4"}));
   stepTimes(world, 3 * kStepsPerSecond);
-  EXPECT_LT(world.read(*world.find("c1")).position.y, 0.5);  // the lower pair fell
-  EXPECT_GT(world.read(*world.find("c3")).position.y, 3.5);  // the upper pair still hangs
+  EXPECT_LT(world.core().read(*world.core().find("c1")).position.y, 0.5);  // the lower pair fell
+  EXPECT_GT(world.core().read(*world.core().find("c3")).position.y, 3.5);  // the upper pair still hangs
   EXPECT_LE(bondDrift(world, held), kMostJointDrift);
 }
 
@@ -297,7 +299,7 @@ TEST(Bonds, TheBondedTowersStandThirtySecondsWithEveryBondHeld) {
     EXPECT_LE(worst, kMostJointDrift);
     // Standing: the top course is still up, within the few centimetres its 9 mm course gaps close by.
     const Piece& top = scene.pieces[scene.pieces.size() - 1 - (scenario == Scenario::intro ? 5 : 0)];
-    EXPECT_NEAR(world.read(*world.find(top.id)).position.y, top.position.y, 0.12) << top.name;
+    EXPECT_NEAR(world.core().read(*world.core().find(top.id)).position.y, top.position.y, 0.12) << top.name;
   }
 }
 
@@ -307,7 +309,8 @@ double massOf(const BodyEntry& entry) { return 1 / static_cast<double>(entry.bod
 
 Vec3 momentumOf(const PhysicsWorld& world, const std::vector<std::string>& ids) {
   Vec3 total{0, 0, 0};
-  for (const std::string& id : ids) total += world.read(*world.find(id)).linear * massOf(*world.find(id));
+  for (const std::string& id : ids)
+    total += world.core().read(*world.core().find(id)).linear * massOf(*world.core().find(id));
   return total;
 }
 
@@ -330,12 +333,12 @@ TEST(BondedGroups, AFortyCourseBondedWallStandsAsBuilt) {
     bonds.push_back({id(0, course), id(1, course), 11});
   }
   world.replaceWorld(pieces, bonds, kDefaultGravity);
-  ASSERT_EQ(world.groups().size(), 1u);
+  ASSERT_EQ(world.core().groups().size(), 1u);
   const HeldPoses held = heldPoses(world);
   stepTimes(world, 10 * kStepsPerSecond);
   EXPECT_EQ(world.bonds().size(), bonds.size());
   EXPECT_LE(bondDrift(world, held), kMostJointDrift);
-  const Piece top = world.read(*world.find(id(1, kCourses - 1)));
+  const Piece top = world.core().read(*world.core().find(id(1, kCourses - 1)));
   EXPECT_NEAR(top.position.y, pieces.back().position.y, 0.02);
   EXPECT_TRUE(top.sleeping.value_or(false));
   EXPECT_EQ(glm::length(top.linear), 0);  // asleep means still, for each member as for the group
@@ -354,16 +357,16 @@ TEST(BondedGroups, FormingAndBreakingAGroupKeepsTheMotionOfItsParts) {
   const std::vector<std::string> pair{"light", "heavy"};
   const Vec3 before = momentumOf(world, pair);
   ASSERT_TRUE(world.connect({"light", "heavy", 9}));
-  const double mass = massOf(*world.find("light")) + massOf(*world.find("heavy"));
+  const double mass = massOf(*world.core().find("light")) + massOf(*world.core().find("heavy"));
   EXPECT_NEAR(glm::length(momentumOf(world, pair) - before), 0, 1e-3 * mass);
   // The two now move as one body: they turn with one spin.
   stepTimes(world, 10);
-  const Piece lightNow = world.read(*world.find("light"));
-  const Piece heavyNow = world.read(*world.find("heavy"));
+  const Piece lightNow = world.core().read(*world.core().find("light"));
+  const Piece heavyNow = world.core().read(*world.core().find("heavy"));
   EXPECT_NEAR(glm::length(lightNow.angular - heavyNow.angular), 0, 1e-6);
   const Vec3 grouped = momentumOf(world, pair);
   world.releaseBonds("light");
-  EXPECT_TRUE(world.groups().empty());
+  EXPECT_TRUE(world.core().groups().empty());
   EXPECT_NEAR(glm::length(momentumOf(world, pair) - grouped), 0, 1e-3 * mass);
 }
 
@@ -376,12 +379,12 @@ TEST(BondedGroups, AStrikeOnOneMemberPushesTheWholeGroup) {
     world.add(cube);
   }
   ASSERT_TRUE(world.connect({"left", "right", 100}));
-  BodyEntry& left = *world.find("left");
-  world.hit(left, {0, 0, 1}, 1, left.pose.pos);
+  BodyEntry& left = *world.core().find("left");
+  world.core().hit(left, {0, 0, 1}, 1, left.pose.pos);
   // The strike's velocity change of 8.64 m/s on the struck piece's mass, shared by both.
   const Vec3 momentum = momentumOf(world, {"left", "right"});
   EXPECT_NEAR(momentum.z, 8.64 * massOf(left), 1e-3);
-  EXPECT_GT(world.read(*world.find("right")).linear.z, 1);  // the other piece went along
+  EXPECT_GT(world.core().read(*world.core().find("right")).linear.z, 1);  // the other piece went along
   EXPECT_EQ(world.bonds().size(), 1u);
 }
 
@@ -397,19 +400,20 @@ TEST(BondedGroups, ContactsNameTheMemberTheyTouchAndTakeItsMaterial) {
   ASSERT_TRUE(world.connect({"wood", "metal", 9}));
   stepTimes(world, 20);
   std::set<ColliderHandle> touching;
-  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  btDispatcher& dispatcher = *world.core().world().dynamics().getDispatcher();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
     if (manifold.getNumContacts() == 0) continue;
     const auto [first, second] = colliderPair(manifold);
     const ColliderHandle piece = first == kGroundHandle ? second : first;
-    ASSERT_TRUE(world.colliders().contains(piece));
+    ASSERT_TRUE(world.core().colliders().contains(piece));
     touching.insert(piece);
-    const double friction = materialTable(world.colliders().at(piece)->data.material).friction;
+    const double friction = materialTable(world.core().colliders().at(piece)->data.material).friction;
     for (int p = 0; p < manifold.getNumContacts(); ++p)
       EXPECT_FLOAT_EQ(manifold.getContactPoint(p).m_combinedFriction, (friction + kGroundFriction) / 2);
   }
-  EXPECT_EQ(touching, (std::set<ColliderHandle>{world.find("wood")->handle, world.find("metal")->handle}));
+  EXPECT_EQ(touching, (std::set<ColliderHandle>{world.core().find("wood")->handle,
+                                                world.core().find("metal")->handle}));
 
   // Asking whether a piece would overlap also goes member by member.
   const Piece inWood = pieceAt(Shape::cube, {-0.46, 0.45, 0}, "probe");
@@ -435,19 +439,19 @@ TEST(BondedGroups, AGroupThatLosesItsMotionIsRemovedWhole) {
     world.add(pieceAt(Shape::cube, {0, 1.351, 0}, "b"));
     world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "bystander"));
     ASSERT_TRUE(world.connect({"a", "b", 9}));
-    btRigidBody& group = world.movingBody(*world.find("a"));
+    btRigidBody& group = world.core().movingBody(*world.core().find("a"));
     if (c.positionLost) {
       group.getWorldTransform().setOrigin(btVector3(0, kNan, 0));
     } else {
       group.setLinearVelocity(btVector3(kNan, 0, 0));
     }
     world.step();
-    EXPECT_EQ(world.find("a"), nullptr);
-    EXPECT_EQ(world.find("b"), nullptr);
+    EXPECT_EQ(world.core().find("a"), nullptr);
+    EXPECT_EQ(world.core().find("b"), nullptr);
     EXPECT_GE(faults, 1);
-    EXPECT_TRUE(world.groups().empty());
+    EXPECT_TRUE(world.core().groups().empty());
     stepTimes(world, 30);
-    EXPECT_NEAR(world.read(*world.find("bystander")).position.y, 0.45, 0.01);
+    EXPECT_NEAR(world.core().read(*world.core().find("bystander")).position.y, 0.45, 0.01);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "fracture/cell_fracture.h"
 #include "physics/impact_rules.h"
 #include "physics/physics_probes.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 
 namespace molvar {
@@ -253,10 +254,10 @@ TEST(MakeCollisionShape, ShardsComeToRestWithTheirCornersOnTheGround) {
       shard.material = c.material;
       shard.fragment = Fragment{"ground", static_cast<int>(j), c.shape, kSourceSize};
       shard.size = cut[j].size;
-      BodyEntry* entry = world.add(shard);
+      BodyEntry* entry = world.core().add(shard);
       ASSERT_NE(entry, nullptr);
       testing::stepTimes(world, kSettleSteps);
-      const Piece rested = world.read(*entry);
+      const Piece rested = world.core().read(*entry);
       double lowest = std::numeric_limits<double>::infinity();
       for (std::size_t i = 0; i + 2 < cut[j].vertices.size(); i += 3) {
         const Vec3 corner{cut[j].vertices[i], cut[j].vertices[i + 1], cut[j].vertices[i + 2]};

@@ -13,6 +13,7 @@
 #include "fracture/cell_fracture.h"
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 #include "scene/pieces.h"
@@ -68,16 +69,16 @@ Piece restingBlock(const std::string& id = "block") {
 TEST(PhysicsWorldHit, SplitsAConcreteBlockIntoItsSevenShardsThatComeToRest) {
   RecordingWorld recorder;
   PhysicsWorld& world = recorder.world;
-  BodyEntry& block = *world.add(restingBlock());
+  BodyEntry& block = *world.core().add(restingBlock());
   recorder.calls.clear();
   const Vec3 struck{0.2, 0.5, 0.41};
-  world.hit(block, {0, -0.6, -0.8}, 1, struck);
+  world.core().hit(block, {0, -0.6, -0.8}, 1, struck);
 
-  EXPECT_EQ(world.find("block"), nullptr);
+  EXPECT_EQ(world.core().find("block"), nullptr);
   const std::vector<Piece> shards = shardPieces(world);
   ASSERT_EQ(shards.size(), 7u);
-  ASSERT_EQ(world.shards().count("block"), 1u);
-  EXPECT_EQ(world.shards().at("block").size(), 7u);
+  ASSERT_EQ(world.core().shards().count("block"), 1u);
+  EXPECT_EQ(world.core().shards().at("block").size(), 7u);
   for (std::size_t j = 0; j < shards.size(); ++j) {
     SCOPED_TRACE(j);
     EXPECT_EQ(shards[j].fragment->source, "block");
@@ -132,33 +133,34 @@ TEST(PhysicsWorldHit, PushesWhatDoesNotSplitAndRaisesOneEvent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingWorld recorder;
-    BodyEntry& entry = *recorder.world.add(c.piece);
+    BodyEntry& entry = *recorder.world.core().add(c.piece);
     // Struck at the centre of mass, so the push gives no spin to spoil the comparison.
-    recorder.world.hit(entry, {0, 0, 2}, c.intensity, c.piece.position);
+    recorder.world.core().hit(entry, {0, 0, 2}, c.intensity, c.piece.position);
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0],
               (ImpactEvent{c.piece.position, c.power, c.piece.material, false, std::nullopt}));
-    ASSERT_NE(recorder.world.find(c.piece.id), nullptr);
-    EXPECT_NEAR(recorder.world.read(entry).linear.z, c.push, 1e-4);
-    EXPECT_NEAR(length(recorder.world.read(entry).angular), 0, 1e-6);
+    ASSERT_NE(recorder.world.core().find(c.piece.id), nullptr);
+    EXPECT_NEAR(recorder.world.core().read(entry).linear.z, c.push, 1e-4);
+    EXPECT_NEAR(length(recorder.world.core().read(entry).angular), 0, 1e-6);
   }
 }
 
 TEST(PhysicsWorldHit, ABrokenPointStrikesThePieceCentre) {
   RecordingWorld recorder;
-  BodyEntry& entry = *recorder.world.add(pieceAt(Shape::metal, {1, 2, 3}));
+  BodyEntry& entry = *recorder.world.core().add(pieceAt(Shape::metal, {1, 2, 3}));
   const double nan = std::nan("");
-  recorder.world.hit(entry, {nan, 0, 0}, 1, {nan, 0, 0});
+  recorder.world.core().hit(entry, {nan, 0, 0}, 1, {nan, 0, 0});
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_EQ(recorder.events[0].position, entry.pose.pos);
-  EXPECT_EQ(recorder.world.read(entry).linear, Vec3(0, 0, 0));  // no direction, no push
+  EXPECT_EQ(recorder.world.core().read(entry).linear, Vec3(0, 0, 0));  // no direction, no push
 }
 
 TEST(PhysicsWorldSplit, AFixedGlassPaneBreaksIntoDynamicShards) {
   RecordingWorld recorder;
   Piece pane = pieceAt(Shape::glass, {0, 0.8, 0}, "pane");
   pane.kind = BodyKind::fixed;
-  recorder.world.hit(*recorder.world.add(pane), {0, 0, -1}, 0.2, {0, 1, 0.05});  // power 3.6 ≥ 2.6
+  recorder.world.core().hit(*recorder.world.core().add(pane), {0, 0, -1}, 0.2,
+                            {0, 1, 0.05});  // power 3.6 ≥ 2.6
   const std::vector<Piece> shards = shardPieces(recorder.world);
   EXPECT_GE(shards.size(), 2u);
   EXPECT_LE(shards.size(), 9u);
@@ -175,9 +177,9 @@ TEST(PhysicsWorldSplit, AFixedGlassPaneBreaksIntoDynamicShards) {
 // report the point it was given.
 TEST(PhysicsWorldSplit, ReportsItsPointWhenGivenThePieceOwnPose) {
   RecordingWorld recorder;
-  BodyEntry& block = *recorder.world.add(restingBlock());
+  BodyEntry& block = *recorder.world.core().add(restingBlock());
   const Vec3 centre = block.pose.pos;
-  ASSERT_TRUE(recorder.world.split(block, 40, block.pose.pos, block.pose.pos));
+  ASSERT_TRUE(recorder.world.core().split(block, 40, block.pose.pos, block.pose.pos));
   ASSERT_EQ(recorder.events.size(), 1u);
   EXPECT_EQ(recorder.events[0].position.x, centre.x);
   EXPECT_EQ(recorder.events[0].position.y, centre.y);
@@ -191,7 +193,7 @@ TEST(PhysicsWorldSplit, BreaksTheSamePieceAlikeEveryTime) {
     Piece piece = pieceAt(Shape::block, {0, 2, 0}, "same-block");
     piece.rotation = yawRotation(0.7);
     piece.angular = {0, 1.5, 0};
-    world.hit(*world.add(piece), {1, 0, 0}, 1, {0.5, 2, 0});
+    world.core().hit(*world.core().add(piece), {1, 0, 0}, 1, {0.5, 2, 0});
     shards = shardPieces(world);
     for (Piece& shard : shards) shard.id.clear();  // only the ids are fresh
   }
@@ -218,14 +220,14 @@ TEST(PhysicsWorldSplit, IsRefusedWithoutRoomForTheShards) {
       filler.sleeping = true;
       world.add(filler);
     }
-    BodyEntry& block = *world.add(restingBlock());
-    ASSERT_EQ(world.entries().size(), c.others + 1);
-    world.hit(block, {0, -1, 0}, 1, {0, 0.5, 0});
+    BodyEntry& block = *world.core().add(restingBlock());
+    ASSERT_EQ(world.core().entries().size(), c.others + 1);
+    world.core().hit(block, {0, -1, 0}, 1, {0, 0.5, 0});
     ASSERT_EQ(recorder.events.size(), 1u);
     EXPECT_EQ(recorder.events[0].broken, c.splits);
-    EXPECT_EQ(world.find("block") == nullptr, c.splits);
-    EXPECT_EQ(world.entries().size(), c.splits ? c.others + 7 : c.others + 1);
-    EXPECT_LE(world.entries().size(), pieceLimit);
+    EXPECT_EQ(world.core().find("block") == nullptr, c.splits);
+    EXPECT_EQ(world.core().entries().size(), c.splits ? c.others + 7 : c.others + 1);
+    EXPECT_LE(world.core().entries().size(), pieceLimit);
     stepTimes(world, 2);  // the full world keeps stepping
   }
 }
@@ -233,10 +235,10 @@ TEST(PhysicsWorldSplit, IsRefusedWithoutRoomForTheShards) {
 TEST(PhysicsWorldSplit, AShardRecreatedFromItsFragmentHasTheSameGeometry) {
   PhysicsWorld world;
   Piece piece = pieceAt(Shape::cylinder, {0, 0.52, 0}, "column");
-  world.hit(*world.add(piece), {1, 0, 0}, 1, {0.38, 0.52, 0});
+  world.core().hit(*world.core().add(piece), {1, 0, 0}, 1, {0.38, 0.52, 0});
   stepTimes(world, 30);
   std::vector<Shard> before;
-  for (const BodyEntry& entry : world.entries()) {
+  for (const BodyEntry& entry : world.core().entries()) {
     ASSERT_TRUE(entry.shard.has_value());
     before.push_back(*entry.shard);
   }
@@ -248,9 +250,9 @@ TEST(PhysicsWorldSplit, AShardRecreatedFromItsFragmentHasTheSameGeometry) {
     PhysicsWorld fresh;
     PhysicsWorld& target = reload == 0 ? world : fresh;
     target.replaceWorld(saved, {}, kDefaultGravity);
-    ASSERT_EQ(target.entries().size(), before.size());
+    ASSERT_EQ(target.core().entries().size(), before.size());
     std::size_t j = 0;
-    for (const BodyEntry& entry : target.entries()) {
+    for (const BodyEntry& entry : target.core().entries()) {
       ASSERT_TRUE(entry.shard.has_value());
       EXPECT_EQ(entry.shard->center, before[j].center);
       EXPECT_EQ(entry.shard->size, before[j].size);
@@ -261,7 +263,7 @@ TEST(PhysicsWorldSplit, AShardRecreatedFromItsFragmentHasTheSameGeometry) {
         EXPECT_EQ(entry.shard->geometry->vertices[v].position, before[j].geometry->vertices[v].position);
       ++j;
     }
-    EXPECT_EQ(target.shards().size(), 1u);  // one cut, shared by all its shards
+    EXPECT_EQ(target.core().shards().size(), 1u);  // one cut, shared by all its shards
   }
 }
 
@@ -287,7 +289,7 @@ TEST(PhysicsWorldContacts, AHardLandingSplitsOnceImmunityHasPassed) {
     const bool broke = std::any_of(recorder.events.begin(), recorder.events.end(),
                                    [](const ImpactEvent& event) { return event.broken; });
     EXPECT_EQ(broke, c.breaks);
-    EXPECT_EQ(recorder.world.find("cube") == nullptr, c.breaks);
+    EXPECT_EQ(recorder.world.core().find("cube") == nullptr, c.breaks);
     if (c.breaks) {
       const ImpactEvent& broken = *std::find_if(recorder.events.begin(), recorder.events.end(),
                                                 [](const ImpactEvent& event) { return event.broken; });
@@ -311,8 +313,8 @@ TEST(PhysicsWorldContacts, HandlesOnlyTheSevenStrongestImpactsOfAStep) {
     recorder.events.clear();
     world.step();
     most = std::max(most, recorder.events.size());
-    landed = landed || !world.contacts().empty();
-    EXPECT_LE(world.contacts().size(), kContactPointLimit);
+    landed = landed || !world.core().contacts().empty();
+    EXPECT_LE(world.core().contacts().size(), kContactPointLimit);
   }
   EXPECT_TRUE(landed);
   EXPECT_EQ(most, kImpactsPerStep);  // all ten land in one step, seven of them are heard
@@ -360,7 +362,7 @@ TEST(PhysicsWorldContacts, TheIntroSphereRollingRaisesScrapes) {
   stepTimes(world, 60);  // the tower settles first
   const Piece& sphere = intro.pieces.back();
   ASSERT_EQ(sphere.material, Material::metal);
-  BodyEntry& entry = *world.find(sphere.id);
+  BodyEntry& entry = *world.core().find(sphere.id);
   // Rolling away from the tower, along −z.
   entry.body->setLinearVelocity(btVector3(0, 0, -0.8f));
   entry.body->setAngularVelocity(btVector3(-0.8f / 0.51f, 0, 0));
@@ -396,8 +398,8 @@ void bringDownTheIntroTower(PhysicsWorld& world, const SceneDocument& intro) {
   for (const Bond& bond : intro.bonds) world.connect(bond);
   stepTimes(world, 30);
   for (std::size_t row = 0; row < 2; ++row) {
-    BodyEntry& foot = *world.find(intro.pieces[row].id);
-    world.hit(foot, {0, 0, -1}, 1, foot.pose.pos);
+    BodyEntry& foot = *world.core().find(intro.pieces[row].id);
+    world.core().hit(foot, {0, 0, -1}, 1, foot.pose.pos);
   }
   stepTimes(world, 10);
   world.clearDebris();
@@ -413,12 +415,12 @@ TEST(PhysicsWorldContacts, TheIntroTowerLosingItsFootComesDownInPieces) {
   bringDownTheIntroTower(world, intro);
   EXPECT_EQ(breaks, 2u);
   EXPECT_EQ(world.bonds().size(), 2u);  // the foot's middle piece took its bond with it
-  const std::size_t standing = world.entries().size();
+  const std::size_t standing = world.core().entries().size();
 
   stepTimes(world, kTenSeconds);
   EXPECT_LT(world.bonds().size(), 2u);  // the landing snapped at least one more
   EXPECT_GT(breaks, 2u);
-  EXPECT_GT(world.entries().size(), standing);
+  EXPECT_GT(world.core().entries().size(), standing);
   const double topCourse = intro.pieces[28].position.y;
   for (const Piece& piece : world.snapshot()) {
     EXPECT_GT(piece.position.y, 0) << "a piece fell through the ground";

@@ -10,6 +10,7 @@
 
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
@@ -64,19 +65,19 @@ ShotRun fire(double size, double speed, double thickness, BodyKind kind,
   };
   world.add(wallPiece(thickness, kind, material, breakable));
   const double distance = std::max(1.0, speed * 0.3);
-  const BodyEntry* wall = world.find("wall");
-  const BodyEntry* shot = world.add(shotPiece(size, speed, distance));
+  const BodyEntry* wall = world.core().find("wall");
+  const BodyEntry* shot = world.core().add(shotPiece(size, speed, distance));
   const int steps = static_cast<int>(std::ceil(distance / speed * 60)) + 20;
   constexpr int kStepsAfterStrike = 2;
   int after = 0;
-  for (int step = 0; step < steps && world.find("shot"); ++step) {
+  for (int step = 0; step < steps && world.core().find("shot"); ++step) {
     world.step();
-    shot = world.find("shot");
+    shot = world.core().find("shot");
     if (!shot) break;
-    const Piece now = world.read(*shot);
+    const Piece now = world.core().read(*shot);
     // Passing through shows in the steps of the strike; later a loose wall, tumbling, may rise over it.
     if (run.struck && ++after > kStepsAfterStrike) break;
-    const double farFace = (wall = world.find("wall")) ? wall->pose.pos.x + thickness / 2 : 1e9;
+    const double farFace = (wall = world.core().find("wall")) ? wall->pose.pos.x + thickness / 2 : 1e9;
     run.farthest = std::max(run.farthest, now.position.x - farFace);
     if (!run.struck && now.linear.x < speed / 2) {
       run.struck = true;
@@ -182,12 +183,12 @@ TEST(FastBodies, ADroppedBallBouncesOffTheSlabInsteadOfStoppingAboveIt) {
   ball.id = "ball";
   ball.size = Vec3{0.5, 0.5, 0.5};
   ball.breakable = false;
-  const BodyEntry& entry = *world.add(makePiece(Shape::sphere, {0, 0.4 + 0.25 + 13, 0}, ball));
+  const BodyEntry& entry = *world.core().add(makePiece(Shape::sphere, {0, 0.4 + 0.25 + 13, 0}, ball));
   double lowest = 1e9;
   double fastestUp = 0;
   for (int step = 0; step < 150 && !(fastestUp > 0); ++step) {
     world.step();
-    const Piece now = world.read(entry);
+    const Piece now = world.core().read(entry);
     lowest = std::min(lowest, now.position.y);
     fastestUp = std::max(fastestUp, now.linear.y);
   }

@@ -9,6 +9,7 @@
 #include "physics/bullet_convert.h"
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 #include "scene/catalogue.h"
@@ -23,7 +24,7 @@ constexpr int kStepsPerSecond = 60;
 
 Vec3 velocityOf(const BodyEntry& entry) { return fromBullet(entry.body->getLinearVelocity()); }
 Vec3 anchorOf(const PhysicsWorld& world) {
-  return fromBullet(world.grab()->anchor->getWorldTransform().getOrigin());
+  return fromBullet(world.core().grab()->anchor->getWorldTransform().getOrigin());
 }
 
 // Engine objects beside the ground: bodies (pieces and an anchor) and joints.
@@ -33,8 +34,8 @@ struct EngineCount {
   friend bool operator==(const EngineCount&, const EngineCount&) = default;
 };
 EngineCount engineCount(PhysicsWorld& world) {
-  return {world.world().dynamics().getNumCollisionObjects() - 1,
-          world.world().dynamics().getNumConstraints()};
+  return {world.core().world().dynamics().getNumCollisionObjects() - 1,
+          world.core().world().dynamics().getNumConstraints()};
 }
 
 // A world without gravity, so that the only push a piece feels is the one under test.
@@ -42,8 +43,8 @@ class Weightless : public ::testing::Test {
  protected:
   void SetUp() override { world.replaceWorld({}, {}, 0); }
   BodyEntry& add(Shape shape, const std::string& id, Vec3 position = {0, 3, 0}) {
-    return *world.add(
-        pieceAt(shape, position + Vec3{4.0 * static_cast<double>(world.entries().size()), 0, 0}, id));
+    return *world.core().add(
+        pieceAt(shape, position + Vec3{4.0 * static_cast<double>(world.core().entries().size()), 0, 0}, id));
   }
   PhysicsWorld world;
 };
@@ -73,14 +74,14 @@ TEST_F(Weightless, AnImpulseChangesVelocityByItsStrengthWhateverTheMass) {
     BodyEntry& entry = add(c.shape, c.name);
     const std::optional<Vec3> point =
         c.offset ? std::optional<Vec3>(entry.pose.pos + *c.offset) : std::nullopt;
-    world.impulse(entry, c.direction, 8, point);
+    world.core().impulse(entry, c.direction, 8, point);
     EXPECT_NEAR(glm::length(velocityOf(entry) - c.change), 0, 1e-4);
     EXPECT_EQ(glm::length(fromBullet(entry.body->getAngularVelocity())) > 0.1, c.spins);
   }
   Piece post = pieceAt(Shape::cube, {-5, 3, 0}, "post");
   post.kind = BodyKind::fixed;
-  BodyEntry& fixed = *world.add(post);
-  world.impulse(fixed, {1, 0, 0}, 8);
+  BodyEntry& fixed = *world.core().add(post);
+  world.core().impulse(fixed, {1, 0, 0}, 8);
   EXPECT_EQ(velocityOf(fixed), (Vec3{0, 0, 0}));
 }
 
@@ -106,7 +107,7 @@ TEST_F(Weightless, WindTakesLightPiecesHarderThanHeavyOnes) {
     Piece piece = c.piece;
     piece.id = c.name;
     piece.position = {4.0 * static_cast<double>(entries.size()), 3, 0};
-    entries.push_back(world.add(piece));
+    entries.push_back(world.core().add(piece));
   }
   world.setWind({0, 0, kWind});
   world.step();
@@ -139,7 +140,7 @@ TEST_F(Weightless, TheAnchorTravelsAtMostItsStepLengthTowardsTheTarget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BodyEntry& cube = add(Shape::cube, c.name);
-    ASSERT_TRUE(world.startGrab(cube, cube.pose.pos));
+    ASSERT_TRUE(world.core().startGrab(cube, cube.pose.pos));
     const Vec3 target = cube.pose.pos + c.offset;
     world.moveGrab(target);
     stepTimes(world, c.stepsToReach - 1);
@@ -151,20 +152,20 @@ TEST_F(Weightless, TheAnchorTravelsAtMostItsStepLengthTowardsTheTarget) {
 
 TEST(Grab, StartingOnAFixedPieceKeepsTheGrabHeld) {
   PhysicsWorld world;
-  BodyEntry& held = *world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "held"));
+  BodyEntry& held = *world.core().add(pieceAt(Shape::cube, {0, 0.45, 0}, "held"));
   Piece post = pieceAt(Shape::cube, {3, 0.45, 0}, "post");
   post.kind = BodyKind::fixed;
-  BodyEntry& fixed = *world.add(post);
+  BodyEntry& fixed = *world.core().add(post);
   const EngineCount pieces = engineCount(world);
-  ASSERT_TRUE(world.startGrab(held, {0, 0.8, 0}));
-  EXPECT_FALSE(world.startGrab(fixed, {3, 0.8, 0}));
-  ASSERT_TRUE(world.grab());
-  EXPECT_EQ(world.grab()->entry, &held);
+  ASSERT_TRUE(world.core().startGrab(held, {0, 0.8, 0}));
+  EXPECT_FALSE(world.core().startGrab(fixed, {3, 0.8, 0}));
+  ASSERT_TRUE(world.core().grab());
+  EXPECT_EQ(world.core().grab()->entry, &held);
   EXPECT_EQ(engineCount(world), (EngineCount{pieces.bodies + 1, 1}));
   // A new grab on a dynamic piece replaces the old one.
-  BodyEntry& other = *world.add(pieceAt(Shape::cube, {-3, 0.45, 0}, "other"));
-  ASSERT_TRUE(world.startGrab(other, {-3, 0.8, 0}));
-  EXPECT_EQ(world.grab()->entry, &other);
+  BodyEntry& other = *world.core().add(pieceAt(Shape::cube, {-3, 0.45, 0}, "other"));
+  ASSERT_TRUE(world.core().startGrab(other, {-3, 0.8, 0}));
+  EXPECT_EQ(world.core().grab()->entry, &other);
   EXPECT_EQ(engineCount(world), (EngineCount{pieces.bodies + 2, 1}));
   world.endGrab();
   world.endGrab();
@@ -174,12 +175,12 @@ TEST(Grab, StartingOnAFixedPieceKeepsTheGrabHeld) {
 TEST(Grab, RemovingTheHeldPieceEndsTheGrab) {
   PhysicsWorld world;
   world.add(pieceAt(Shape::cube, {2, 0.45, 0}, "stays"));
-  BodyEntry& held = *world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "held"));
-  ASSERT_TRUE(world.startGrab(held, {0, 0.9, 0}));
+  BodyEntry& held = *world.core().add(pieceAt(Shape::cube, {0, 0.45, 0}, "held"));
+  ASSERT_TRUE(world.core().startGrab(held, {0, 0.9, 0}));
   world.moveGrab({0, 3, 0});
   stepTimes(world, 10);
   world.remove("held");
-  EXPECT_FALSE(world.grab());
+  EXPECT_FALSE(world.core().grab());
   EXPECT_EQ(engineCount(world), (EngineCount{1, 0}));
   world.moveGrab({1, 1, 1});
   stepTimes(world, 2);
@@ -193,18 +194,18 @@ TEST(Grab, TheAnchorIsNoPieceAndTouchesNothing) {
   cube.material = Material::metal;
   Piece block = pieceAt(Shape::block, {0, 0.275, 3}, "in the way");
   block.material = Material::metal;
-  BodyEntry& held = *world.add(cube);
+  BodyEntry& held = *world.core().add(cube);
   world.add(block);
-  ASSERT_TRUE(world.startGrab(held, {0, 0.45, 0}));
+  ASSERT_TRUE(world.core().startGrab(held, {0, 0.45, 0}));
   world.moveGrab({0, 0.5, 6});  // the anchor runs through the block; the cube is dragged over or into it
   for (int step = 0; step < 2 * kStepsPerSecond; ++step) {
     world.step();
-    for (const ContactReport& report : world.queue()) {
-      EXPECT_TRUE(report.first == kGroundHandle || world.colliders().contains(report.first));
-      EXPECT_TRUE(report.second == kGroundHandle || world.colliders().contains(report.second));
+    for (const ContactReport& report : world.core().queue()) {
+      EXPECT_TRUE(report.first == kGroundHandle || world.core().colliders().contains(report.first));
+      EXPECT_TRUE(report.second == kGroundHandle || world.core().colliders().contains(report.second));
     }
   }
-  EXPECT_EQ(world.entries().size(), 2u);
+  EXPECT_EQ(world.core().entries().size(), 2u);
   EXPECT_EQ(world.snapshot().size(), 2u);
   EXPECT_EQ(world.dynamicCount(), 2u);
   EXPECT_FALSE(world.overlaps(pieceAt(Shape::cube, anchorOf(world) + Vec3{0, 2, 0}, "probe"), {"held"}));
@@ -226,8 +227,8 @@ TEST(Grab, AHeavyPieceDraggedFastFollowsWithoutBeingFlung) {
   PhysicsReports reports;
   reports.onFault = [&] { ++faults; };
   world.listen(&reports);
-  BodyEntry& held = *world.find(ball->id);
-  ASSERT_TRUE(world.startGrab(held, held.pose.pos + Vec3{0, 0.4, 0}));
+  BodyEntry& held = *world.core().find(ball->id);
+  ASSERT_TRUE(world.core().startGrab(held, held.pose.pos + Vec3{0, 0.4, 0}));
   const Vec3 targets[] = {{-3, 6, -12}, {-3, 2, 10}, {12, 8, 10}, {-3, 1.5, -0.8}};
   double fastest = 0;
   double highest = 0;

@@ -18,6 +18,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
 #include "scene/pieces.h"
@@ -56,7 +57,7 @@ double friction(Material a, Material b) {
 double friction(Material a) { return (materialTable(a).friction + kGroundFriction) / 2; }
 
 bool asleep(const PhysicsWorld& world, const std::string& id) {
-  return world.read(*world.find(id)).sleeping.value_or(false);
+  return world.core().read(*world.core().find(id)).sleeping.value_or(false);
 }
 
 // Distance covered in t seconds from rest under a constant acceleration a, with Bullet's linear damping.
@@ -78,7 +79,8 @@ struct TextbookCase {
 TextbookCase freeFall(double h) {
   const auto measure = [h] {
     PhysicsWorld world;
-    const BodyEntry& cube = *world.add(pieceOf(Shape::cube, {0, h + 0.45, 0}, "cube", Material::concrete));
+    const BodyEntry& cube =
+        *world.core().add(pieceOf(Shape::cube, {0, h + 0.45, 0}, "cube", Material::concrete));
     int steps = 0;
     while (cube.pose.pos.y > 0.45 + 0.001 && steps < 10 * kStepsPerSecond) {
       world.step();
@@ -96,7 +98,7 @@ TextbookCase slideToAStop(double speed) {
     PhysicsWorld world;
     Piece block = pieceOf(Shape::block, {0, 0.275 + 0.0001, 0}, "block", Material::concrete);
     block.linear = {speed, 0, 0};
-    const BodyEntry& entry = *world.add(block);
+    const BodyEntry& entry = *world.core().add(block);
     stepTimes(world, 3 * kStepsPerSecond);
     return entry.pose.pos.x;
   };
@@ -137,7 +139,7 @@ SlopeRun slopeRun(Slope kind, double slope, double seconds, double length = 8) {
     surface = centre + normal * 0.15;
   }
   const Vec3 start = surface - downhill * std::max(2.0, 0.45 * length) + normal * (0.275 + 0.0005);
-  const BodyEntry& block = *world.add(
+  const BodyEntry& block = *world.core().add(
       pieceOf(Shape::block, start, "block", Material::glass, BodyKind::dynamic, std::nullopt, aboutZ(slope)));
   SlopeRun run;
   for (int step = 0; step < static_cast<int>(seconds * kStepsPerSecond); ++step) {
@@ -182,9 +184,9 @@ TextbookCase rollingBall(double speed) {
     PhysicsWorld world;
     Piece ball = pieceOf(Shape::sphere, {0, 0.45 + 0.0001, 0}, "ball", Material::metal);
     ball.linear = {speed, 0, 0};
-    const BodyEntry& entry = *world.add(ball);
+    const BodyEntry& entry = *world.core().add(ball);
     stepTimes(world, static_cast<int>(kSeconds * kStepsPerSecond));
-    return world.read(entry).linear.x;
+    return world.core().read(entry).linear.x;
   };
   const double mu = friction(Material::metal);
   const double slipping = 2 * speed / (7 * mu * kG);
@@ -212,7 +214,8 @@ TextbookCase rebound(Shape shape, Floor floor, double h) {
                         Vec3{4, plate, 4}));
     }
     const double half = shapeDefaults(shape).size.y / 2;
-    const BodyEntry& body = *world.add(pieceOf(shape, {0, plate + h + half, 0}, "dropped", Material::metal));
+    const BodyEntry& body =
+        *world.core().add(pieceOf(shape, {0, plate + h + half, 0}, "dropped", Material::metal));
     bool bounced = false;
     double highest = -1;
     for (int step = 0; step < 4 * kStepsPerSecond; ++step) {
@@ -285,9 +288,9 @@ TEST(PhysicsTextbook, ABlockOnASlopeThatFrictionHoldsFallsAsleep) {
 }
 
 int sleepingOutOfTouch(PhysicsWorld& world) {
-  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  btDispatcher& dispatcher = *world.core().world().dynamics().getDispatcher();
   int floating = 0;
-  for (const BodyEntry& entry : world.entries()) {
+  for (const BodyEntry& entry : world.core().entries()) {
     if (!asleep(world, entry.data.id)) continue;
     bool touching = false;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -317,7 +320,7 @@ TEST(PhysicsSupport, ATopplingColumnComesDownWithNothingLeftInTheAir) {
                         ball ? Material::metal : Material::wood));
     }
     stepTimes(world, 20 * kStepsPerSecond);
-    for (const BodyEntry& entry : world.entries()) {
+    for (const BodyEntry& entry : world.core().entries()) {
       EXPECT_LT(entry.pose.pos.y, 0.45 + 0.9 + 0.01) << entry.data.id << " is not down";
     }
     EXPECT_EQ(sleepingOutOfTouch(world), 0);
@@ -333,15 +336,16 @@ TEST(PhysicsSupport, APieceReleasedFromItsBondFallsFreely) {
   ASSERT_TRUE(world.connect({"anchor", "hung", 100}));
   world.add(pieceOf(Shape::cube, {0.9, 1.45, 0}, "pillar", Material::concrete, BodyKind::dynamic,
                     Vec3{0.9, 2.9, 0.9}));
-  BodyEntry& held = *world.add(pieceOf(Shape::cube, {1.8, 0.45, 0}, "held", Material::concrete));
-  ASSERT_TRUE(world.startGrab(held, held.pose.pos));
+  BodyEntry& held = *world.core().add(pieceOf(Shape::cube, {1.8, 0.45, 0}, "held", Material::concrete));
+  ASSERT_TRUE(world.core().startGrab(held, held.pose.pos));
   stepTimes(world, 2 * kStepsPerSecond);
-  ASSERT_GE(Steadying::slowSteps(*world.find("hung")->body), world.world().steadying().settings().patience);
+  ASSERT_GE(Steadying::slowSteps(*world.core().find("hung")->body),
+            world.core().world().steadying().settings().patience);
   world.releaseBonds("hung");
-  const double before = world.find("hung")->pose.pos.y;
+  const double before = world.core().find("hung")->pose.pos.y;
   constexpr double kSeconds = 0.6;
   stepTimes(world, static_cast<int>(kSeconds * kStepsPerSecond));
-  const double fallen = before - world.find("hung")->pose.pos.y;
+  const double fallen = before - world.core().find("hung")->pose.pos.y;
   EXPECT_NEAR(fallen, kG * kSeconds * kSeconds / 2, 0.03);  // y = g t^2 / 2
 }
 
@@ -355,14 +359,14 @@ TEST(PhysicsSupport, ABodyWhoseSupportIsRemovedFalls) {
   stepTimes(world, 3 * kStepsPerSecond);
   ASSERT_TRUE(asleep(world, "top"));
   world.remove("prop");
-  const double before = world.find("top")->pose.pos.y;
+  const double before = world.core().find("top")->pose.pos.y;
   stepTimes(world, kStepsPerSecond / 4);
-  EXPECT_NEAR(before - world.find("top")->pose.pos.y, kG / 32, 0.02);  // y = g t^2 / 2 over 0.25 s
+  EXPECT_NEAR(before - world.core().find("top")->pose.pos.y, kG / 32, 0.02);  // y = g t^2 / 2 over 0.25 s
 }
 
 double momentumAlongX(const PhysicsWorld& world) {
   double momentum = 0;
-  for (const BodyEntry& entry : world.entries()) {
+  for (const BodyEntry& entry : world.core().entries()) {
     if (entry.dynamic()) momentum += entry.body->getLinearVelocity().x() / entry.body->getInvMass();
   }
   return momentum;
@@ -370,8 +374,8 @@ double momentumAlongX(const PhysicsWorld& world) {
 
 // The impulse along x that the ground's contacts gave the bodies in the latest step: its friction.
 double groundFrictionAlongX(PhysicsWorld& world) {
-  const btCollisionObject& ground = world.world().ground();
-  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  const btCollisionObject& ground = world.core().world().ground();
+  btDispatcher& dispatcher = *world.core().world().dynamics().getDispatcher();
   double impulse = 0;
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
@@ -405,7 +409,7 @@ TEST(PhysicsMomentum, AStrikeLosesOnlyWhatTheGroundsFrictionTakes) {
     for (int step = 0; step < 2 * kStepsPerSecond && !struck; ++step) {
       const double before = momentumAlongX(world);
       world.step();
-      struck = world.find("a")->body->getLinearVelocity().x() > 0.5;
+      struck = world.core().find("a")->body->getLinearVelocity().x() > 0.5;
       const double lost = before - momentumAlongX(world);
       const double damped = before * (1 - std::pow(1 - 0.06, 1.0 / kStepsPerSecond));
       EXPECT_NEAR(lost, -groundFrictionAlongX(world) + damped, 0.02 * before) << "step " << step;
@@ -422,12 +426,12 @@ TEST(PhysicsMomentum, TheShardsOfASplitWeighWhatThePieceDid) {
     PhysicsWorld world;
     Piece piece = pieceOf(shape, {0, 3, 0}, "piece", Material::concrete);
     piece.breakable = true;
-    BodyEntry& entry = *world.add(piece);
+    BodyEntry& entry = *world.core().add(piece);
     const double mass = 1 / entry.body->getInvMass();
     const Vec3 centre = entry.pose.pos;  // the entry goes with the split
-    ASSERT_TRUE(world.split(entry, 20, {0, 0, 0}, centre));
+    ASSERT_TRUE(world.core().split(entry, 20, {0, 0, 0}, centre));
     double shards = 0;
-    for (const BodyEntry& shard : world.entries()) shards += 1 / shard.body->getInvMass();
+    for (const BodyEntry& shard : world.core().entries()) shards += 1 / shard.body->getInvMass();
     // The cells are cut from the piece's mesh, whose bevels and facets its collider does not have.
     EXPECT_NEAR(shards, mass, 0.03 * mass);
   }

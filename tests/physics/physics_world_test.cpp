@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/physics_probes.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/catalogue.h"
 
@@ -34,38 +35,36 @@ TEST(PhysicsWorldAdd, CreatesAnEntryAndTellsOfIt) {
   CallLog log;
   log.attach(world);
   const Piece piece = pieceAt(Shape::cube, {1, 0.45, 2}, "cube");
-  const BodyEntry* entry = world.add(piece);
+  const BodyEntry* entry = world.core().add(piece);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->data, piece);
   EXPECT_NEAR(glm::length(entry->pose.pos - piece.position), 0, 1e-6);
   EXPECT_EQ(entry->pose.rot, piece.rotation);
   EXPECT_EQ(entry->last, entry->pose);
   EXPECT_EQ(entry->immunity, kImmunitySteps);
-  EXPECT_EQ(world.colliders().at(entry->handle), entry);
+  EXPECT_EQ(world.core().colliders().at(entry->handle), entry);
   EXPECT_EQ(log.calls, std::vector<std::string>{"added cube"});
 }
 
 TEST(PhysicsWorldAdd, RefusesADuplicateIdAndAFullWorldSilently) {
   PhysicsWorld world;
   for (std::size_t i = 0; i < pieceLimit; ++i) {
-    ASSERT_NE(world.add(pieceAt(Shape::cube, {0, 0.45 + static_cast<double>(i), 0}, std::to_string(i))),
-              nullptr);
+    ASSERT_TRUE(world.add(pieceAt(Shape::cube, {0, 0.45 + static_cast<double>(i), 0}, std::to_string(i))));
   }
   CallLog log;
   log.attach(world);
-  EXPECT_EQ(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "one too many")), nullptr);
+  EXPECT_FALSE(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "one too many")));
   world.remove("7");
-  EXPECT_EQ(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "3")), nullptr);
+  EXPECT_FALSE(world.add(pieceAt(Shape::cube, {5, 0.45, 0}, "3")));
   EXPECT_EQ(log.calls, std::vector<std::string>{"removed 7"});
-  EXPECT_EQ(world.entries().size(), pieceLimit - 1);
+  EXPECT_EQ(world.pieceCount(), pieceLimit - 1);
 }
 
 TEST(PhysicsWorldAdd, KeepsPositionsOnTheStage) {
   PhysicsWorld world;
-  const BodyEntry* far = world.add(pieceAt(Shape::cube, {500, 3, -1e9}, "far"));
-  ASSERT_NE(far, nullptr);
-  EXPECT_EQ(far->pose.pos, (Vec3{kStageLimit, 3, -kStageLimit}));
-  EXPECT_EQ(world.read(*far).position, (Vec3{kStageLimit, 3, -kStageLimit}));
+  ASSERT_TRUE(world.add(pieceAt(Shape::cube, {500, 3, -1e9}, "far")));
+  EXPECT_EQ(world.poseOf("far")->pose.pos, (Vec3{kStageLimit, 3, -kStageLimit}));
+  EXPECT_EQ(world.read("far")->position, (Vec3{kStageLimit, 3, -kStageLimit}));
 }
 
 TEST(PhysicsWorldAdd, ABrokenRecordStillMakesASoundBody) {
@@ -73,11 +72,10 @@ TEST(PhysicsWorldAdd, ABrokenRecordStillMakesASoundBody) {
   Piece broken = pieceAt(Shape::cube, {0, 2, 0}, "broken");
   broken.size = {std::numeric_limits<double>::quiet_NaN(), -1, std::numeric_limits<double>::infinity()};
   broken.rotation = {0, 0, 0, 0};
-  const BodyEntry* entry = world.add(broken);
-  ASSERT_NE(entry, nullptr);
-  EXPECT_EQ(entry->pose.rot, Quat{});
+  ASSERT_TRUE(world.add(broken));
+  EXPECT_EQ(world.poseOf("broken")->pose.rot, Quat{});
   testing::stepTimes(world, 120);
-  const Piece now = world.read(*entry);
+  const Piece now = *world.read("broken");
   EXPECT_TRUE(std::isfinite(now.position.y));
   EXPECT_NEAR(now.position.y, 0, 0.01);
 }
@@ -96,9 +94,8 @@ TEST(PhysicsWorldAdd, MassFollowsVolumeAndDensity) {
   PhysicsWorld world;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const BodyEntry* entry = world.add(pieceAt(c.shape, {0, 3, 0}, c.name));
-    ASSERT_NE(entry, nullptr);
-    EXPECT_NEAR(1 / entry->body->getInvMass(), c.mass, 1e-4);
+    ASSERT_TRUE(world.add(pieceAt(c.shape, {0, 3, 0}, c.name)));
+    EXPECT_NEAR(world.mass(c.name), c.mass, 1e-4);
   }
 }
 
@@ -110,24 +107,25 @@ TEST(PhysicsWorldAdd, BodyKindsAndMaterialSettings) {
   kinematic.kind = BodyKind::kinematic;
   Piece dynamic = pieceAt(Shape::cube, {4, 0.45, 0}, "dynamic");
   dynamic.material = Material::glass;
-  const BodyEntry& f = *world.add(fixed);
-  const BodyEntry& k = *world.add(kinematic);
-  const BodyEntry& d = *world.add(dynamic);
-  EXPECT_TRUE(f.body->isStaticObject());
-  EXPECT_TRUE(k.body->isKinematicObject());
-  EXPECT_FALSE(d.body->isStaticOrKinematicObject());
+  for (const Piece& piece : {fixed, kinematic, dynamic}) ASSERT_TRUE(world.add(piece));
+  const BodyTraits f = *bodyTraits(world, "fixed");
+  const BodyTraits k = *bodyTraits(world, "kinematic");
+  const BodyTraits d = *bodyTraits(world, "dynamic");
+  EXPECT_TRUE(f.fixed);
+  EXPECT_TRUE(k.kinematic);
+  EXPECT_FALSE(d.fixed || d.kinematic);
   EXPECT_EQ(world.dynamicCount(), 1u);
-  EXPECT_FLOAT_EQ(d.body->getFriction(), 0.34f);
-  EXPECT_FLOAT_EQ(d.body->getRestitution(), 0.11f);
-  EXPECT_FLOAT_EQ(d.body->getLinearDamping(), 0.06f);
-  EXPECT_FLOAT_EQ(d.body->getAngularDamping(), 0.15f);
-  EXPECT_GT(d.body->getCcdMotionThreshold(), 0);
-  EXPECT_EQ(f.body->getCcdMotionThreshold(), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.friction), 0.34f);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.restitution), 0.11f);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.linearDamping), 0.06f);
+  EXPECT_FLOAT_EQ(static_cast<float>(d.angularDamping), 0.15f);
+  EXPECT_TRUE(d.swept);
+  EXPECT_FALSE(f.swept);
 
   testing::stepTimes(world, 30);
-  EXPECT_EQ(world.read(k).position, world.read(*world.find("kinematic")).position);
-  EXPECT_NEAR(world.read(k).position.y, 3, 1e-6);  // nothing drives it, so it hangs where it was put
-  EXPECT_NEAR(world.read(f).position.y, 0.45, 1e-6);
+  EXPECT_NEAR(world.read("kinematic")->position.y, 3,
+              1e-6);  // nothing drives it, so it hangs where it was put
+  EXPECT_NEAR(world.read("fixed")->position.y, 0.45, 1e-6);
 }
 
 // Bullet multiplies coefficients unless told otherwise; the sandbox averages them.
@@ -149,13 +147,13 @@ TEST(PhysicsWorldAdd, StartsMovingOrAsleepAsThePieceSays) {
   resting.sleeping = true;
   world.add(moving);
   world.add(resting);
-  const Piece movingNow = world.read(*world.find("moving"));
+  const Piece movingNow = *world.read("moving");
   EXPECT_NEAR(movingNow.linear.x, 2, 1e-6);
   EXPECT_NEAR(movingNow.angular.y, 1, 1e-6);
   EXPECT_EQ(movingNow.sleeping, false);
-  EXPECT_EQ(world.read(*world.find("resting")).sleeping, true);
+  EXPECT_EQ(world.read("resting")->sleeping, true);
   world.step();
-  EXPECT_EQ(world.read(*world.find("resting")).sleeping, true);
+  EXPECT_EQ(world.read("resting")->sleeping, true);
 }
 
 TEST(PhysicsWorldOverlaps, TouchingIsNotOverlapping) {
@@ -182,7 +180,7 @@ TEST(PhysicsWorldOverlaps, TouchingIsNotOverlapping) {
 
 TEST(PhysicsWorldRemove, DropsTheEntryAndTellsOnce) {
   PhysicsWorld world;
-  const BodyEntry* entry = world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "gone"));
+  const BodyEntry* entry = world.core().add(pieceAt(Shape::cube, {0, 0.45, 0}, "gone"));
   const ColliderHandle handle = entry->handle;
   world.add(pieceAt(Shape::cube, {3, 0.45, 0}, "stays"));
   CallLog log;
@@ -191,9 +189,9 @@ TEST(PhysicsWorldRemove, DropsTheEntryAndTellsOnce) {
   world.remove("gone");
   world.remove("never there");
   EXPECT_EQ(log.calls, std::vector<std::string>{"removed gone"});
-  EXPECT_EQ(world.find("gone"), nullptr);
-  EXPECT_FALSE(world.colliders().contains(handle));
-  EXPECT_EQ(world.world().dynamics().getNumCollisionObjects(), 2);  // the ground and "stays"
+  EXPECT_EQ(world.core().find("gone"), nullptr);
+  EXPECT_FALSE(world.core().colliders().contains(handle));
+  EXPECT_EQ(world.core().world().dynamics().getNumCollisionObjects(), 2);  // the ground and "stays"
 }
 
 TEST(PhysicsWorldGravity, SetGravityClampsAndWakesWhileBuildingDoesNot) {
@@ -210,8 +208,8 @@ TEST(PhysicsWorldGravity, SetGravityClampsAndWakesWhileBuildingDoesNot) {
     world.setGravity(c.asked);
     EXPECT_NEAR(world.gravity(), c.result, 1e-6);
   }
-  EXPECT_EQ(world.read(*world.find("asleep")).sleeping, false);
-  EXPECT_NEAR(PhysicsWorld::makeWorld(40)->dynamics().getGravity().y(), -40, 1e-6);
+  EXPECT_EQ(world.read("asleep")->sleeping, false);
+  EXPECT_NEAR(WorldCore::makeWorld(40)->dynamics().getGravity().y(), -40, 1e-6);
   world.replaceWorld({}, {}, -50);
   EXPECT_NEAR(world.gravity(), -50, 1e-6);
 }
@@ -221,7 +219,7 @@ TEST(PhysicsWorldGravity, ANewGravityActsOnBodiesAlreadyThere) {
   world.add(pieceAt(Shape::cube, {0, 10, 0}, "falling"));
   world.setGravity(-5);  // pulls up
   testing::stepTimes(world, 30);
-  EXPECT_GT(world.read(*world.find("falling")).linear.y, 2);
+  EXPECT_GT(world.read("falling")->linear.y, 2);
 }
 
 TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
@@ -244,9 +242,9 @@ TEST(PhysicsWorldReplace, RemovesTheOldSceneFirstAndStartsAgainPaused) {
   EXPECT_EQ(world.left(), 0);
   EXPECT_EQ(world.settings().wind, (Vec3{0, 0, 0}));
   EXPECT_EQ(world.settings().rate, 0.5);
-  EXPECT_EQ(world.entries().size(), 1u);
-  EXPECT_EQ(world.colliders().size(), 1u);
-  EXPECT_EQ(world.world().dynamics().getNumCollisionObjects(), 2);
+  EXPECT_EQ(world.core().entries().size(), 1u);
+  EXPECT_EQ(world.core().colliders().size(), 1u);
+  EXPECT_EQ(world.core().world().dynamics().getNumCollisionObjects(), 2);
 }
 
 TEST(PhysicsWorldRead, GivesTheBodysStateAndSnapshotKeepsInsertionOrder) {
@@ -260,7 +258,7 @@ TEST(PhysicsWorldRead, GivesTheBodysStateAndSnapshotKeepsInsertionOrder) {
   EXPECT_EQ(pieces[0].id, "c");
   EXPECT_EQ(pieces[1].id, "b");
   EXPECT_EQ(pieces[2].id, "a");
-  const BodyEntry& entry = *world.find("c");
+  const BodyEntry& entry = *world.core().find("c");
   EXPECT_LT(pieces[0].position.y, 2);
   EXPECT_EQ(pieces[0].position, entry.pose.pos);
   EXPECT_LT(pieces[0].linear.y, 0);
@@ -276,13 +274,13 @@ TEST(PhysicsWorldShards, ShardPiecesShareOneCachedCutAndClearDebrisTakesOnlyThem
     Piece shard = pieceAt(Shape::cube, {0, 2.0 + index, 0}, "shard " + std::to_string(index));
     shard.fragment = Fragment{"source", index, Shape::cube, {0.9, 0.9, 0.9}};
     shard.size = cut[static_cast<std::size_t>(index)].size;
-    const BodyEntry* entry = world.add(shard);
+    const BodyEntry* entry = world.core().add(shard);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->shard);
     EXPECT_EQ(entry->shard->vertices, cut[static_cast<std::size_t>(index)].vertices);
     EXPECT_TRUE(collidesAsHull(world, shard.id));
   }
-  EXPECT_EQ(world.shards().size(), 1u);
+  EXPECT_EQ(world.core().shards().size(), 1u);
 
   Piece beyond = pieceAt(Shape::cube, {0, 6, 0}, "beyond the cut");
   beyond.fragment = Fragment{"source", static_cast<int>(cut.size()), Shape::cube, {0.9, 0.9, 0.9}};
@@ -293,8 +291,8 @@ TEST(PhysicsWorldShards, ShardPiecesShareOneCachedCutAndClearDebrisTakesOnlyThem
   EXPECT_FALSE(world.shardFor(pieceAt(Shape::cube, {0, 6, 0})));
 
   world.clearDebris();
-  EXPECT_EQ(world.entries().ids(), std::vector<std::string>{"whole"});
-  EXPECT_TRUE(world.shards().empty());
+  EXPECT_EQ(world.pieceIds(), std::vector<std::string>{"whole"});
+  EXPECT_TRUE(world.core().shards().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 
@@ -21,14 +22,14 @@ constexpr double kMostPenetration = 0.01;  // metres a piece may sink into the g
 // below the ground's top face.
 double deepestPenetration(PhysicsWorld& world) {
   double deepest = 0;
-  btDispatcher& dispatcher = *world.world().dynamics().getDispatcher();
+  btDispatcher& dispatcher = *world.core().world().dynamics().getDispatcher();
   for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
     for (int p = 0; p < manifold.getNumContacts(); ++p) {
       deepest = std::max(deepest, -static_cast<double>(manifold.getContactPoint(p).getDistance()));
     }
   }
-  for (const BodyEntry& entry : world.entries()) {
+  for (const BodyEntry& entry : world.core().entries()) {
     const btTransform& transform = entry.body->getWorldTransform();
     const auto& shape = static_cast<const btConvexShape&>(*entry.collider);
     const btVector3 lowest =
@@ -53,15 +54,15 @@ Settling settle(Scenario scenario, int seconds) {
   world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
   testing::stepTimes(world, kStepsPerSecond);
   std::vector<Vec3> settled;
-  for (const BodyEntry& entry : world.entries()) settled.push_back(entry.pose.pos);
+  for (const BodyEntry& entry : world.core().entries()) settled.push_back(entry.pose.pos);
   Settling result;
   for (int step = kStepsPerSecond; step < seconds * kStepsPerSecond; ++step) {
     world.step();
     result.deepest = std::max(result.deepest, deepestPenetration(world));
   }
   std::size_t i = 0;
-  for (const BodyEntry& entry : world.entries()) {
-    const Piece now = world.read(entry);
+  for (const BodyEntry& entry : world.core().entries()) {
+    const Piece now = world.core().read(entry);
     const double drift = glm::length(now.position - settled[i++]);
     if (drift > result.drift) {
       result.drift = drift;
@@ -97,7 +98,7 @@ TEST(PhysicsSettling, PushingTheFirstDominoBringsTheWholeArcDown) {
   const SceneDocument scene = makeScene(Scenario::domino, "Domino");
   PhysicsWorld world;
   world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
-  btRigidBody& first = *world.find(scene.pieces[0].id)->body;
+  btRigidBody& first = *world.core().find(scene.pieces[0].id)->body;
   const Vec3 towards = scene.pieces[1].position - scene.pieces[0].position;
   const btVector3 direction =
       btVector3(static_cast<btScalar>(towards.x), 0, static_cast<btScalar>(towards.z)).normalized();
@@ -106,7 +107,7 @@ TEST(PhysicsSettling, PushingTheFirstDominoBringsTheWholeArcDown) {
   first.activate(true);
   testing::stepTimes(world, kSeconds * kStepsPerSecond);
   int standing = 0;
-  for (const BodyEntry& entry : world.entries()) {
+  for (const BodyEntry& entry : world.core().entries()) {
     standing += entry.body->getWorldTransform().getBasis().getColumn(1).y() >= kUprightCosine ? 1 : 0;
   }
   EXPECT_EQ(standing, 0);

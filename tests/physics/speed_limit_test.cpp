@@ -10,6 +10,7 @@
 #include "physics/bullet_convert.h"
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 
@@ -42,7 +43,7 @@ class SpeedLimit : public ::testing::Test {
     world.listen(&reports);
     struck = intro.pieces[0].id;
   }
-  BodyEntry& piece(const std::string& id) { return *world.find(id); }
+  BodyEntry& piece(const std::string& id) { return *world.core().find(id); }
 
   PhysicsReports reports;  // outlives the world it listens to
   PhysicsWorld world;
@@ -58,23 +59,23 @@ TEST_F(SpeedLimit, NoActionDrivesABodyPastTheSpeedsADocumentHolds) {
   const Case cases[] = {
       {"an impulse of 1e30 m/s",
        [](auto& w, auto& s, auto&) {
-         w.impulse(s, {1, 1, 1}, kHuge);
+         w.core().impulse(s, {1, 1, 1}, kHuge);
        }},
       {"an impulse of 1e13 m/s on a loose piece",
        [](auto& w, auto&, auto& l) {
-         w.impulse(l, {1, 1, 1}, 1e13);
+         w.core().impulse(l, {1, 1, 1}, 1e13);
        }},
       {"an infinite impulse along the largest direction",
        [](auto& w, auto& s, auto&) {
-         w.impulse(s, {kLargest, kLargest, -kLargest}, kInf);
+         w.core().impulse(s, {kLargest, kLargest, -kLargest}, kInf);
        }},
       {"an impulse at a point 1e30 m away",
        [](auto& w, auto&, auto& l) {
-         w.impulse(l, {1, 0, 0}, 8, Vec3{kHuge, kHuge, kHuge});
+         w.core().impulse(l, {1, 0, 0}, 8, Vec3{kHuge, kHuge, kHuge});
        }},
       {"an impulse at the far end of the doubles",
        [](auto& w, auto& s, auto&) {
-         w.impulse(s, {0, 1, 0}, kHuge, Vec3{kLargest, 0, -kLargest});
+         w.core().impulse(s, {0, 1, 0}, kHuge, Vec3{kLargest, 0, -kLargest});
        }},
       {"a wind of 1e30",
        [](auto& w, auto&, auto&) {
@@ -90,16 +91,16 @@ TEST_F(SpeedLimit, NoActionDrivesABodyPastTheSpeedsADocumentHolds) {
        }},
       {"a grab far away, dragged further",
        [](auto& w, auto&, auto& l) {
-         w.startGrab(l, {kHuge, kHuge, kHuge});
+         w.core().startGrab(l, {kHuge, kHuge, kHuge});
          w.moveGrab({kLargest, kLargest, kLargest});
        }},
       {"a strike of intensity 1e30",
        [](auto& w, auto& s, auto&) {
-         w.hit(s, {1, 0, 0}, kHuge, s.pose.pos);
+         w.core().hit(s, {1, 0, 0}, kHuge, s.pose.pos);
        }},
       {"a strike at a point 1e300 m away",
        [](auto& w, auto&, auto& l) {
-         w.hit(l, {0, 0, 1}, 0.2, {1e300, 0, 1e300});
+         w.core().hit(l, {0, 0, 1}, 0.2, {1e300, 0, 1e300});
        }},
   };
   for (const Case& c : cases) {
@@ -121,9 +122,9 @@ TEST_F(SpeedLimit, NoActionDrivesABodyPastTheSpeedsADocumentHolds) {
 TEST_F(SpeedLimit, AnImpulseBeyondTheLimitGivesTheLimit) {
   world.setGravity(0);
   BodyEntry& loose = piece("loose");
-  world.impulse(loose, {0, 0, -2}, kHuge);
+  world.core().impulse(loose, {0, 0, -2}, kHuge);
   EXPECT_NEAR(fromBullet(loose.body->getLinearVelocity()).z, -kLinearLimit, 1e-3);
-  world.impulse(loose, {0, 0, -1}, 50);
+  world.core().impulse(loose, {0, 0, -1}, 50);
   EXPECT_NEAR(fromBullet(loose.body->getLinearVelocity()).z, -kLinearLimit, 1e-3) << "no faster by adding";
 }
 
@@ -131,7 +132,7 @@ TEST_F(SpeedLimit, APieceAddedWithImpossibleVelocitiesStartsWithinTheLimits) {
   Piece piece = pieceAt(Shape::cube, {-6, 3, -6}, "thrown");
   piece.linear = {kHuge, -kInf, 12};
   piece.angular = {kNaN, -1e9, 3};
-  const Piece read = world.read(*world.add(piece));
+  const Piece read = world.core().read(*world.core().add(piece));
   EXPECT_EQ(read.linear, (Vec3{kLinearLimit, 0, 12}));
   EXPECT_NEAR(read.angular.y, -kAngularLimit, 1e-3);
   EXPECT_EQ(read.angular.x, 0);
@@ -141,7 +142,7 @@ TEST_F(SpeedLimit, APieceAddedWithImpossibleVelocitiesStartsWithinTheLimits) {
 // more contacts than its pool holds; the world replaced after it must release them (the sanitizer build
 // finds any that leak).
 TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
-  const std::size_t calm = world.entries().size();
+  const std::size_t calm = world.core().entries().size();
   world.setPlaying(true);
   world.setWind({kHuge, 0, kHuge});
   // Any step may be the one with more predictions than the pool holds; each world replaced after one
@@ -149,14 +150,14 @@ TEST_F(SpeedLimit, AStormsWorldReleasesTheContactsItPredicted) {
   for (int storm = 0; storm < 2; ++storm) {
     SCOPED_TRACE(storm);
     stepTimes(world, 75);
-    EXPECT_GT(world.entries().size(), calm) << "the storm shattered the scene";
+    EXPECT_GT(world.core().entries().size(), calm) << "the storm shattered the scene";
     EXPECT_EQ(faults, 0);
     for (const Piece& p : world.snapshot()) {
       ASSERT_TRUE(within(p.linear, kLinearLimit)) << p.id;
       ASSERT_TRUE(within(p.position, kStageLimit)) << p.id;
     }
     SetUp();
-    EXPECT_EQ(world.entries().size(), calm) << "the replaced world holds the new scene alone";
+    EXPECT_EQ(world.core().entries().size(), calm) << "the replaced world holds the new scene alone";
     world.setPlaying(true);
     world.setWind({kHuge, 0, kHuge});
   }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/pieces.h"
 
@@ -117,11 +118,11 @@ TEST(Stacking, AShoveOrAStrikeStillBringsAColumnDown) {
     world.replaceWorld(pieces, {}, kDefaultGravity);
     testing::stepTimes(world, 2 * kStepsPerSecond);
     if (c.strike) {
-      BodyEntry& foot = *world.find(pieces.front().id);
-      world.hit(foot, {1, 0, 0}, 1, foot.pose.pos);
+      BodyEntry& foot = *world.core().find(pieces.front().id);
+      world.core().hit(foot, {1, 0, 0}, 1, foot.pose.pos);
     } else {
       for (const Piece& piece : pieces)
-        world.impulse(*world.find(piece.id), {1, 0, 0}, kTurn * piece.position.y);
+        world.core().impulse(*world.core().find(piece.id), {1, 0, 0}, kTurn * piece.position.y);
     }
     testing::stepTimes(world, 8 * kStepsPerSecond);
     // Cubes that land hard break: whatever is left of the column, shards included, lies low.
@@ -165,7 +166,7 @@ TEST(Stacking, APostShortOfItsBalanceRocksBackOntoItsFace) {
     PhysicsWorld world;
     world.add(post);
     testing::stepTimes(world, 6 * kStepsPerSecond);
-    const Piece now = world.read(*world.find("post"));
+    const Piece now = world.core().read(*world.core().find("post"));
     if (c.falls) {
       EXPECT_GT(tilt(now.rotation), 60);
     } else {

@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/pieces.h"
 
@@ -19,7 +20,7 @@ using testing::stepTimes;
 constexpr int kStepsPerSecond = 60;
 
 bool asleep(const PhysicsWorld& world, const std::string& id) {
-  return world.read(*world.find(id)).sleeping.value_or(false);
+  return world.core().read(*world.core().find(id)).sleeping.value_or(false);
 }
 
 // A block lying on the ground that is set rocking before every step, as a shard in a heap is jolted by
@@ -27,7 +28,7 @@ bool asleep(const PhysicsWorld& world, const std::string& id) {
 struct RockedBlock {
   static constexpr double kRockSpin = 0.25;  // rad/s, above Bullet's sleeping spin of 0.15
   PhysicsWorld world;
-  BodyEntry* block = world.add(pieceAt(Shape::block, {0, 0.275, 0}, "block"));
+  BodyEntry* block = world.core().add(pieceAt(Shape::block, {0, 0.275, 0}, "block"));
 
   // Steps while rocking the block until it sleeps; the steps taken, or -1 when it never did.
   int rockUntilAsleep(int mostSteps) {
@@ -46,7 +47,7 @@ TEST(Steadying, ABlockRockingInPlaceFallsAsleepAfterAboutASecond) {
   const int steps = rocked.rockUntilAsleep(3 * kStepsPerSecond);
   EXPECT_GE(steps, kStepsPerSecond);  // not before it has been slow for its whole patience
   EXPECT_LE(steps, 2 * kStepsPerSecond);
-  const Piece block = rocked.world.read(*rocked.block);
+  const Piece block = rocked.world.core().read(*rocked.block);
   EXPECT_EQ(glm::length(block.linear), 0);
   EXPECT_EQ(glm::length(block.angular), 0);
 }
@@ -55,7 +56,7 @@ TEST(Steadying, ARestedBlockThatIsPushedSlidesAndRestsAgain) {
   RockedBlock rocked;
   ASSERT_GE(rocked.rockUntilAsleep(3 * kStepsPerSecond), 0);
   const Vec3 before = rocked.block->pose.pos;
-  rocked.world.impulse(*rocked.block, {1, 0, 0}, 2);
+  rocked.world.core().impulse(*rocked.block, {1, 0, 0}, 2);
   stepTimes(rocked.world, kStepsPerSecond / 2);
   EXPECT_GT(rocked.block->pose.pos.x - before.x, 0.1);  // a 2 m/s push slides it about 0.24 m
   stepTimes(rocked.world, 3 * kStepsPerSecond);
@@ -72,8 +73,8 @@ TEST(Steadying, ABodyInFlightIsNeverRested) {
 
 TEST(Steadying, APieceHeldByTheGrabIsNeverRested) {
   PhysicsWorld world;
-  BodyEntry& block = *world.add(pieceAt(Shape::block, {0, 0.275, 0}, "block"));
-  ASSERT_TRUE(world.startGrab(block, block.pose.pos));
+  BodyEntry& block = *world.core().add(pieceAt(Shape::block, {0, 0.275, 0}, "block"));
+  ASSERT_TRUE(world.core().startGrab(block, block.pose.pos));
   stepTimes(world, 3 * kStepsPerSecond / 2);
   EXPECT_FALSE(asleep(world, "block"));
 }
@@ -82,7 +83,7 @@ TEST(Steadying, ABodyThatMayNeverSleepIsLeftAlone) {
   RockedBlock rocked;
   rocked.block->body->forceActivationState(DISABLE_DEACTIVATION);
   EXPECT_EQ(rocked.rockUntilAsleep(3 * kStepsPerSecond), -1);
-  EXPECT_GT(glm::length(rocked.world.read(*rocked.block).angular), 0);
+  EXPECT_GT(glm::length(rocked.world.core().read(*rocked.block).angular), 0);
 }
 
 // Motions that start slowly or stay slow for a while, yet must carry on as the user expects.
@@ -140,10 +141,10 @@ TEST(Steadying, SlowRealMotionCarriesOn) {
   for (const SlowMotion& motion : {tippingOverAnEdge(), rollingSlowly(), slidingSlowly()}) {
     SCOPED_TRACE(motion.name);
     PhysicsWorld world;
-    for (const Piece& piece : motion.pieces) ASSERT_NE(world.add(piece), nullptr);
-    const Vec3 start = world.find(motion.watched)->pose.pos;
+    for (const Piece& piece : motion.pieces) ASSERT_TRUE(world.add(piece));
+    const Vec3 start = world.core().find(motion.watched)->pose.pos;
     stepTimes(world, static_cast<int>(motion.seconds * kStepsPerSecond));
-    const Vec3 travel = world.find(motion.watched)->pose.pos - start;
+    const Vec3 travel = world.core().find(motion.watched)->pose.pos - start;
     for (int axis = 0; axis < 3; ++axis) {
       SCOPED_TRACE(axis);
       const double least = motion.leastTravel[axis];

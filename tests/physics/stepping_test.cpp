@@ -7,6 +7,7 @@
 
 #include "physics/physics_reports.h"
 #include "physics/physics_world.h"
+#include "physics/world_core.h"
 #include "physics_fixtures.h"
 #include "scene/builders/scenarios.h"
 
@@ -87,24 +88,24 @@ TEST(PhysicsWorldAdvance, StepsWithinTheBudgetAndLetsTheRestGo) {
 
 TEST(PhysicsWorldAdvance, DoesNothingWhilePaused) {
   PhysicsWorld world;
-  const BodyEntry& entry = *world.add(pieceAt(Shape::cube, {0, 3, 0}));
+  const BodyEntry& entry = *world.core().add(pieceAt(Shape::cube, {0, 3, 0}));
   EXPECT_EQ(world.advance(0.05), 1);
   EXPECT_EQ(world.steps(), 0);
   EXPECT_EQ(world.left(), 0);
-  EXPECT_EQ(world.read(entry).position.y, 3);
+  EXPECT_EQ(world.core().read(entry).position.y, 3);
 }
 
 TEST(PhysicsWorldStep, KeepsTheLastTwoPosesAndTheSpeedBeforeTheStep) {
   PhysicsWorld world;
-  const BodyEntry& entry = *world.add(pieceAt(Shape::cube, {0, 3, 0}));
+  const BodyEntry& entry = *world.core().add(pieceAt(Shape::cube, {0, 3, 0}));
   testing::stepTimes(world, 5);
   const Pose before = entry.pose;
-  const Vec3 velocity = world.read(entry).linear;
+  const Vec3 velocity = world.core().read(entry).linear;
   world.step();
   EXPECT_EQ(entry.last, before);
   EXPECT_EQ(entry.speed, velocity);
   EXPECT_LT(entry.pose.pos.y, before.pos.y);
-  EXPECT_EQ(entry.pose.pos, world.read(entry).position);
+  EXPECT_EQ(entry.pose.pos, world.core().read(entry).position);
 }
 
 // A world where everything sleeps skips the engine's work but not the step itself.
@@ -113,16 +114,16 @@ TEST(PhysicsWorldStep, AWorldAtRestStillStepsAndWakesWhenTouched) {
   Piece resting = pieceAt(Shape::cube, {0, 0.45, 0}, "resting");
   resting.sleeping = true;
   resting.linear = {3, 0, 0};  // a sleeping piece holds still whatever it was given
-  const BodyEntry& entry = *world.add(resting);
+  const BodyEntry& entry = *world.core().add(resting);
   world.step();
   EXPECT_EQ(world.steps(), 1);
-  EXPECT_EQ(world.read(entry).linear, (Vec3{0, 0, 0}));
+  EXPECT_EQ(world.core().read(entry).linear, (Vec3{0, 0, 0}));
   EXPECT_EQ(entry.pose, entry.last);
 
   world.add(pieceAt(Shape::cube, {0, 1.5, 0}, "falling"));
   testing::stepTimes(world, 30);
-  EXPECT_EQ(world.read(entry).sleeping, false);
-  EXPECT_NEAR(world.read(*world.find("falling")).position.y, 1.35, 0.01);
+  EXPECT_EQ(world.core().read(entry).sleeping, false);
+  EXPECT_NEAR(world.core().read(*world.core().find("falling")).position.y, 1.35, 0.01);
 }
 
 TEST(PhysicsWorldPoseGuard, StopsABodyThatLeavesTheStageWithoutAFault) {
@@ -135,12 +136,12 @@ TEST(PhysicsWorldPoseGuard, StopsABodyThatLeavesTheStageWithoutAFault) {
   reports.onFault = [&] { ++faults; };
   world.listen(&reports);
   world.step();
-  const BodyEntry* entry = world.find("flung");
+  const BodyEntry* entry = world.core().find("flung");
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(faults, 0);
   EXPECT_EQ(entry->pose, entry->last);
   EXPECT_NEAR(entry->pose.pos.x, 219.5, 1e-4);
-  const Piece now = world.read(*entry);
+  const Piece now = world.core().read(*entry);
   EXPECT_EQ(now.position, entry->pose.pos);
   EXPECT_EQ(now.linear, (Vec3{0, 0, 0}));
   EXPECT_EQ(now.sleeping, true);
@@ -175,14 +176,14 @@ TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
     world.listen(&reports);
     // The broken body rests on a healthy one, so a spreading fault would reach it.
     world.add(pieceAt(Shape::cube, {0, 0.45, 0}, "healthy"));
-    BodyEntry* entry = world.add(pieceAt(Shape::cube, {0, 1.35, 0}, "broken"));
+    BodyEntry* entry = world.core().add(pieceAt(Shape::cube, {0, 1.35, 0}, "broken"));
     // Lost inside the engine: `add` takes such velocities from a piece as rest.
     const auto bullet = [](const Vec3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); };
     entry->body->setLinearVelocity(bullet(c.linear));
     entry->body->setAngularVelocity(bullet(c.angular));
     if (c.positionLost) {
       entry->body->getWorldTransform().setOrigin(btVector3(0, nan, 0));
-      world.world().dynamics().updateSingleAabb(entry->body.get());
+      world.core().world().dynamics().updateSingleAabb(entry->body.get());
     }
     world.setPlaying(true);
     world.advance(0.05);  // three steps owed; a fault stops the first
@@ -191,14 +192,14 @@ TEST(PhysicsWorldPoseGuard, ANonFiniteBodyIsDroppedOrStoppedAndTheRestRunsOn) {
         c.removed ? std::vector<std::string>{"removed broken", "fault"} : std::vector<std::string>{};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(world.steps(), c.removed ? 1 : 3);
-    EXPECT_EQ(world.find("broken") == nullptr, c.removed);
+    EXPECT_EQ(world.core().find("broken") == nullptr, c.removed);
     testing::stepTimes(world, 60);
-    const Piece healthy = world.read(*world.find("healthy"));
+    const Piece healthy = world.core().read(*world.core().find("healthy"));
     EXPECT_NEAR(healthy.position.y, 0.45, 0.01);
     EXPECT_TRUE(std::isfinite(healthy.linear.x) && std::isfinite(healthy.angular.y));
-    if (const BodyEntry* stopped = world.find("broken")) {
-      EXPECT_TRUE(std::isfinite(world.read(*stopped).rotation.w));
-      EXPECT_NEAR(world.read(*stopped).position.y, 1.35, 0.01);
+    if (const BodyEntry* stopped = world.core().find("broken")) {
+      EXPECT_TRUE(std::isfinite(world.core().read(*stopped).rotation.w));
+      EXPECT_NEAR(world.core().read(*stopped).position.y, 1.35, 0.01);
     }
   }
 }
@@ -210,7 +211,7 @@ TEST(PhysicsWorldDeterminism, SameSceneSamePosesBitForBit) {
     world.replaceWorld(scene.pieces, scene.bonds, scene.gravity);
     testing::stepTimes(world, 150);
     std::vector<Pose> poses;
-    for (const BodyEntry& entry : world.entries()) poses.push_back(entry.pose);
+    for (const BodyEntry& entry : world.core().entries()) poses.push_back(entry.pose);
     return poses;
   };
   PhysicsWorld first;
@@ -225,11 +226,11 @@ TEST(EngineWorldReports, AHardLandingIsReportedAndARestingPieceIsNot) {
   PhysicsWorld world;
   Piece falling = pieceAt(Shape::cube, {0, 0.6, 0}, "falling");
   falling.linear = {0, -6, 0};
-  const ColliderHandle handle = world.add(falling)->handle;
+  const ColliderHandle handle = world.core().add(falling)->handle;
   std::vector<ContactReport> reports;
   for (int i = 0; i < 5 && reports.empty(); ++i) {
-    world.world().step();
-    world.world().collectReports(reports);
+    world.core().world().step();
+    world.core().world().collectReports(reports);
   }
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE((reports[0].first == handle && reports[0].second == kGroundHandle) ||
@@ -237,9 +238,9 @@ TEST(EngineWorldReports, AHardLandingIsReportedAndARestingPieceIsNot) {
   EXPECT_GT(reports[0].force, kGroundReportThreshold);
 
   // A concrete cube of 0.9 m weighs about 16.8 in scene units: below the ground's threshold once resting.
-  for (int i = 0; i < 120; ++i) world.world().step();
+  for (int i = 0; i < 120; ++i) world.core().world().step();
   reports.clear();
-  world.world().collectReports(reports);
+  world.core().world().collectReports(reports);
   EXPECT_TRUE(reports.empty());
 }
 
@@ -249,19 +250,19 @@ TEST(EngineWorldReports, ARestingWeightIsReportedUntilItSleeps) {
   PhysicsWorld world;
   Piece heavy = pieceAt(Shape::block, {0, 0.5, 0}, "heavy");
   heavy.size = {2, 1, 2};
-  const BodyEntry& entry = *world.add(heavy);
+  const BodyEntry& entry = *world.core().add(heavy);
   const double weight = 9.81 / entry.body->getInvMass();
   std::vector<ContactReport> reports;
-  for (int i = 0; i < 30; ++i) world.world().step();
-  world.world().collectReports(reports);
+  for (int i = 0; i < 30; ++i) world.core().world().step();
+  world.core().world().collectReports(reports);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NEAR(reports[0].force, weight, weight * 0.05);
 
-  for (int i = 0; i < 600 && entry.body->isActive(); ++i) world.world().step();
+  for (int i = 0; i < 600 && entry.body->isActive(); ++i) world.core().world().step();
   ASSERT_FALSE(entry.body->isActive());
-  world.world().step();
+  world.core().world().step();
   reports.clear();
-  world.world().collectReports(reports);
+  world.core().world().collectReports(reports);
   EXPECT_TRUE(reports.empty());
 }
 
@@ -272,7 +273,7 @@ TEST(PhysicsWorldStep, DrainsTheReportsEveryStep) {
   world.add(falling);
   for (int i = 0; i < 10; ++i) {
     world.step();
-    EXPECT_TRUE(world.queue().empty());
+    EXPECT_TRUE(world.core().queue().empty());
   }
 }
 
