@@ -1,12 +1,15 @@
 // What a user notices of the post-processing chain: the cost of one 1280 × 720 frame of the intro scene
-// through the render stage at `balanced` (straight to the screen), `high` (ambient occlusion) and `ultra`
-// in the cinema camera (occlusion, depth of field, grade), with their ratios, and how long a double-size
-// capture of a 1600 × 900 viewport takes from the call to the PNG bytes. Wall time includes waiting for the
-// GPU to finish; `gpuMs` is the GPU's own time from timer queries (under software GL both run on the CPU).
+// through the render stage at `economy` and `balanced` (straight to the screen), `high` (ambient
+// occlusion) and `ultra` in the cinema camera (occlusion, depth of field, grade), with their ratios, and
+// how long a double-size capture of a 1600 × 900 viewport takes from the call to the PNG bytes. Wall time
+// includes waiting for the GPU to finish; `gpuMs` is the GPU's own time from timer queries; `cpuMs` is the
+// processor time of the whole program, which under software GL holds the rasteriser's threads and on a
+// busy machine says more than the wall time.
 // Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -57,6 +60,12 @@ struct IntroStage {
   }
 };
 
+double processMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // GPU time of what runs between begin and end, in milliseconds.
 class GpuTimer {
  public:
@@ -89,8 +98,12 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
     std::unique_ptr<ScreenTarget> screen;
     double wallMs = 0;
     double gpuMs = 0;
+    double cpuMs = 0;
   };
   Entry entries[] = {
+      {"economy",
+       std::make_unique<IntroStage>(1280, 720, molvar::Quality::economy, molvar::CameraMode::orbit),
+       {}},
       {"balanced",
        std::make_unique<IntroStage>(1280, 720, molvar::Quality::balanced, molvar::CameraMode::orbit),
        {}},
@@ -110,9 +123,11 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
   for (auto _ : state) {
     for (Entry& entry : entries) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpuStart = processMs();
       timer.begin();
       entry.intro->stage->render();
       entry.gpuMs += timer.end();  // waits for the frame to finish
+      entry.cpuMs += processMs() - cpuStart;
       entry.wallMs +=
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
@@ -121,11 +136,13 @@ void BM_IntroFrame1280x720(benchmark::State& state) {
   for (const Entry& entry : entries) {
     state.counters[std::string(entry.name) + "Ms"] = entry.wallMs / frames;
     state.counters[std::string(entry.name) + "GpuMs"] = entry.gpuMs / frames;
+    state.counters[std::string(entry.name) + "CpuMs"] = entry.cpuMs / frames;
   }
-  state.counters["highOverBalanced"] = entries[1].wallMs / entries[0].wallMs;
-  state.counters["ultraOverBalanced"] = entries[2].wallMs / entries[0].wallMs;
-  state.counters["highOverBalancedGpu"] = entries[1].gpuMs / entries[0].gpuMs;
-  state.counters["ultraOverBalancedGpu"] = entries[2].gpuMs / entries[0].gpuMs;
+  const Entry& balanced = entries[1];
+  state.counters["highOverBalanced"] = entries[2].wallMs / balanced.wallMs;
+  state.counters["ultraOverBalanced"] = entries[3].wallMs / balanced.wallMs;
+  state.counters["highOverBalancedGpu"] = entries[2].gpuMs / balanced.gpuMs;
+  state.counters["ultraOverBalancedGpu"] = entries[3].gpuMs / balanced.gpuMs;
 }
 BENCHMARK(BM_IntroFrame1280x720)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #include <QApplication>
@@ -120,8 +121,9 @@ BENCHMARK(BM_ShellStatusRerender)->Unit(benchmark::kMicrosecond);
 
 // The intro scene playing in the 1440 × 900 window on the settings Molvar chooses by itself (a fresh store:
 // no quality picked), its pieces struck loose so that they fly and fall: the frames the window draws per
-// wall second (`fps`), the preset it chose (`quality`: 0 economy to 3 ultra), the viewport's size and the
-// drawing resolution's lowest step while moving (`lowestScale`).
+// wall second (`fps`), the processor time of the whole program per drawn frame (`cpuMsPerFrame`, the
+// software rasteriser's threads included), the preset it chose (`quality`: 0 economy to 3 ultra), the
+// viewport's size and the drawing resolution's lowest step while moving (`lowestScale`).
 void BM_IntroPlaysInTheWindow(benchmark::State& state) {
   if (!shellApplication() || !std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display with OpenGL");
@@ -145,8 +147,10 @@ void BM_IntroPlaysInTheWindow(benchmark::State& state) {
   double lowest = 1;
   long long frames = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     const long long before = stage.renderedFrames();
+    const std::clock_t cpuBefore = std::clock();
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 4000) {
@@ -154,9 +158,11 @@ void BM_IntroPlaysInTheWindow(benchmark::State& state) {
       lowest = std::min(lowest, stage.governor().scale());
     }
     frames += stage.renderedFrames() - before;
+    cpuSeconds += static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
     seconds += static_cast<double>(timer.elapsed()) / 1000;
   }
   state.counters["fps"] = seconds > 0 ? static_cast<double>(frames) / seconds : 0;
+  state.counters["cpuMsPerFrame"] = frames > 0 ? cpuSeconds * 1000 / static_cast<double>(frames) : 0;
   state.counters["quality"] = static_cast<double>(static_cast<int>(open.shell->prefs().quality));
   state.counters["viewportWidth"] = open.shell->stage().width();
   state.counters["viewportHeight"] = open.shell->stage().height();
