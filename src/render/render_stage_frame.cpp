@@ -344,10 +344,10 @@ FrameStats RenderStage::render() {
   // whose programs a software driver would compile first; the frames after it have them.
   const bool direct = loading_ && !drawnOnce_;
   PostProcess* post = !direct && configurePost() ? composer_.get() : nullptr;
-  renderer_.setOpaqueOnly(direct);
+  renderer_.setFirstFrame(direct);
   lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, output_,
                                 frame, post);
-  renderer_.setOpaqueOnly(false);
+  renderer_.setFirstFrame(false);
   return lastFrame_;
 }
 

@@ -14,6 +14,7 @@
 
 #include "render/logic/color.h"
 #include "render/logic/render_budget.h"
+#include "render/logic/surface_variant.h"
 #include "render/shaders.h"
 
 namespace molvar {
@@ -91,10 +92,8 @@ std::string Renderer::initialiseWithoutLighting(const HdrImage* environment) {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   rendererName_ = name ? name : "";
   software_ = isSoftwareRenderer(rendererName_);
-  const std::string surfaceDefines =
-      shadowTaps(software_) < kShadowTapsFull ? "#define MOLVAR_SMALL_SHADOW_DISC 1\n" : "";
+  // The surface programs are built when a draw first needs one (see surfaceProgram).
   const std::pair<ShaderProgram*, ShaderProgram::Sources> programs[] = {
-      {&surface_, {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, surfaceDefines}},
       {&depth_, {"shadow depth", shaders::kDepthVertex, shaders::kDepthFragment, {}}},
       {&toneMap_, {"tone mapping", shaders::kFullscreenVertex, shaders::kToneMapFragment, {}}},
       {&sky_, {"sky", shaders::kSkyVertex, shaders::kSkyFragment, {}}},
@@ -112,7 +111,8 @@ std::string Renderer::initialiseWithoutLighting(const HdrImage* environment) {
 
 void Renderer::releaseGpu() {
   initialised_ = false;
-  surface_ = {};
+  surfaces_.clear();
+  surfaceError_.clear();
   depth_ = {};
   toneMap_ = {};
   sky_ = {};
@@ -263,55 +263,30 @@ void Renderer::shadowPass(std::span<const DrawItem> items, const glm::mat4& ligh
 void Renderer::setFrameUniforms(const PerspectiveCamera& camera, const FrameLighting& lighting,
                                 const glm::mat4& lightViewProjection) {
   const StageLights& l = lighting.lights;
-  surface_.use();
-  surface_.set("uViewProjection", glm::mat4(camera.projectionMatrix() * camera.viewMatrix()));
-  surface_.set("uCameraPosition", toVec3(camera.position));
-  surface_.set("uKeyDirection", glm::normalize(toVec3(l.keyPosition)));
-  surface_.set("uKeyColor", toVec3(l.keyColor) * static_cast<float>(l.keyIntensity));
-  surface_.set("uBounceDirection", glm::normalize(toVec3(l.bouncePosition)));
-  surface_.set("uBounceColor", toVec3(l.bounceColor) * static_cast<float>(l.bounceIntensity));
-  surface_.set("uHemiSky", toVec3(l.fillSky) * static_cast<float>(l.fillIntensity));
-  surface_.set("uHemiGround", toVec3(l.fillGround) * static_cast<float>(l.fillIntensity));
-  const int lamps = std::min<int>(kMaxLamps, static_cast<int>(lighting.lamps.size()));
-  surface_.set("uLampCount", lamps);
-  std::array<glm::vec3, kMaxLamps> positions{};
-  std::array<glm::vec3, kMaxLamps> colors{};
-  std::array<float, kMaxLamps> ranges{};
-  for (int i = 0; i < lamps; ++i) {
+  FrameUniforms& f = frame_;
+  ++f.serial;
+  f.viewProjection = glm::mat4(camera.projectionMatrix() * camera.viewMatrix());
+  f.cameraPosition = toVec3(camera.position);
+  f.keyDirection = glm::normalize(toVec3(l.keyPosition));
+  f.keyColor = toVec3(l.keyColor) * static_cast<float>(l.keyIntensity);
+  f.bounceDirection = glm::normalize(toVec3(l.bouncePosition));
+  f.bounceColor = toVec3(l.bounceColor) * static_cast<float>(l.bounceIntensity);
+  f.hemiSky = toVec3(l.fillSky) * static_cast<float>(l.fillIntensity);
+  f.hemiGround = toVec3(l.fillGround) * static_cast<float>(l.fillIntensity);
+  f.lamps = std::min<int>(kMaxLamps, static_cast<int>(lighting.lamps.size()));
+  for (int i = 0; i < f.lamps; ++i) {
     const StageLamp& lamp = lighting.lamps[static_cast<std::size_t>(i)];
-    positions[static_cast<std::size_t>(i)] = toVec3(lamp.position);
-    colors[static_cast<std::size_t>(i)] = toVec3(lamp.color) * static_cast<float>(lamp.intensity);
-    ranges[static_cast<std::size_t>(i)] = static_cast<float>(lamp.range);
+    f.lampPositions[static_cast<std::size_t>(i)] = toVec3(lamp.position);
+    f.lampColors[static_cast<std::size_t>(i)] = toVec3(lamp.color) * static_cast<float>(lamp.intensity);
+    f.lampRanges[static_cast<std::size_t>(i)] = static_cast<float>(lamp.range);
   }
-  if (lamps > 0) {
-    glUniform3fv(surface_.location("uLampPosition[0]"), lamps, glm::value_ptr(positions[0]));
-    glUniform3fv(surface_.location("uLampColor[0]"), lamps, glm::value_ptr(colors[0]));
-    glUniform1fv(surface_.location("uLampRange[0]"), lamps, ranges.data());
-  }
-  surface_.set("uShadowOn", shadowsOn_ ? 1 : 0);
-  surface_.set("uShadowMatrix", lightViewProjection);
-  surface_.set("uShadowBias", static_cast<float>(kShadowDepthBias));
-  surface_.set("uShadowNormalBias", static_cast<float>(kShadowNormalBias));
-  surface_.set("uShadowRadius", static_cast<float>(kShadowRadiusTexels));
-  surface_.set("uShadowTexel", 1.0f / static_cast<float>(shadowMapSize_));
-  surface_.set("uIblOn", l.environmentIntensity > 0 && ibl_.ready() ? 1 : 0);
-  surface_.set("uIblIntensity", static_cast<float>(l.environmentIntensity));
-  surface_.set("uPrefilteredMips", ibl_.prefilteredMaxLod());
-  surface_.set("uFogDensity", static_cast<float>(lighting.fogDensity));
-  surface_.set("uSceneMips", static_cast<float>(sceneMips_ - 1));
-  const std::pair<const char*, GLint> samplers[] = {
-      {"uColorMap", kColorUnit},
-      {"uNormalMap", kNormalUnit},
-      {"uRoughMap", kRoughUnit},
-      {"uMetalMap", kMetalUnit},
-      {"uAoMap", kAoUnit},
-      {"uShadowMap", kShadowUnit},
-      {"uIrradiance", kIrradianceUnit},
-      {"uPrefiltered", kPrefilteredUnit},
-      {"uBrdfLut", kBrdfUnit},
-      {"uSceneColor", kSceneUnit},
-  };
-  for (const auto& [name, unit] : samplers) surface_.set(name, static_cast<int>(unit));
+  f.shadowMatrix = lightViewProjection;
+  f.shadowTexel = 1.0f / static_cast<float>(shadowMapSize_);
+  f.environment = l.environmentIntensity > 0 && ibl_.ready();
+  f.environmentIntensity = static_cast<float>(l.environmentIntensity);
+  f.prefilteredMips = ibl_.prefilteredMaxLod();
+  f.fogDensity = static_cast<float>(lighting.fogDensity);
+  f.sceneMips = static_cast<float>(sceneMips_ - 1);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowsOn_ ? shadowMap_.get() : 0);
   glActiveTexture(GL_TEXTURE0 + kIrradianceUnit);
@@ -324,27 +299,87 @@ void Renderer::setFrameUniforms(const PerspectiveCamera& camera, const FrameLigh
   glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
 }
 
-void Renderer::bindSurface(const GpuSurface& surface, const DrawItem& item) {
+void Renderer::applyFrameUniforms(ShaderProgram& program) const {
+  const FrameUniforms& f = frame_;
+  program.set("uViewProjection", f.viewProjection);
+  program.set("uCameraPosition", f.cameraPosition);
+  program.set("uKeyDirection", f.keyDirection);
+  program.set("uKeyColor", f.keyColor);
+  program.set("uBounceDirection", f.bounceDirection);
+  program.set("uBounceColor", f.bounceColor);
+  program.set("uHemiSky", f.hemiSky);
+  program.set("uHemiGround", f.hemiGround);
+  if (f.lamps > 0) {
+    glUniform3fv(program.location("uLampPosition[0]"), f.lamps, glm::value_ptr(f.lampPositions[0]));
+    glUniform3fv(program.location("uLampColor[0]"), f.lamps, glm::value_ptr(f.lampColors[0]));
+    glUniform1fv(program.location("uLampRange[0]"), f.lamps, f.lampRanges.data());
+  }
+  program.set("uShadowMatrix", f.shadowMatrix);
+  program.set("uShadowBias", static_cast<float>(kShadowDepthBias));
+  program.set("uShadowNormalBias", static_cast<float>(kShadowNormalBias));
+  program.set("uShadowRadius", static_cast<float>(kShadowRadiusTexels));
+  program.set("uShadowTexel", f.shadowTexel);
+  program.set("uIblIntensity", f.environmentIntensity);
+  program.set("uPrefilteredMips", f.prefilteredMips);
+  program.set("uFogDensity", f.fogDensity);
+  program.set("uSceneMips", f.sceneMips);
+}
+
+Renderer::SurfaceProgram* Renderer::surfaceProgram(std::uint32_t variant) {
+  const auto found = surfaces_.find(variant);
+  if (found != surfaces_.end()) return found->second.program.valid() ? &found->second : nullptr;
+  SurfaceProgram& made = surfaces_[variant];
+  const std::string error = made.program.build(
+      {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, surfaceDefines(variant)});
+  if (!error.empty()) {
+    // A refused variant stays refused (it is not rebuilt every frame); its draws are left out.
+    if (surfaceError_.empty()) surfaceError_ = error;
+    return nullptr;
+  }
+  made.program.use();
+  const std::pair<const char*, GLint> samplers[] = {
+      {"uColorMap", kColorUnit},
+      {"uNormalMap", kNormalUnit},
+      {"uRoughMap", kRoughUnit},
+      {"uMetalMap", kMetalUnit},
+      {"uAoMap", kAoUnit},
+      {"uShadowMap", kShadowUnit},
+      {"uIrradiance", kIrradianceUnit},
+      {"uPrefiltered", kPrefilteredUnit},
+      {"uBrdfLut", kBrdfUnit},
+      {"uSceneColor", kSceneUnit},
+  };
+  for (const auto& [name, unit] : samplers) made.program.set(name, static_cast<int>(unit));
+  return &made;
+}
+
+std::uint32_t Renderer::variantOf(const DrawItem& item) const {
+  const GpuSurface& surface = *item.surface;
+  std::array<bool, 5> maps{};
+  for (std::size_t i = 0; i < maps.size(); ++i) maps[i] = surface.textures[i] != 0;
+  const SurfaceFrame frame{shadowsOn_, shadowTaps(software_) < kShadowTapsFull, frame_.environment,
+                           frame_.lamps};
+  const std::uint32_t variant = surfaceVariant(surface.spec, maps, item.receiveShadow, frame);
+  return firstFrame_ ? firstFrameVariant(variant) : variant;
+}
+
+void Renderer::bindSurface(ShaderProgram& program, const GpuSurface& surface, const DrawItem& item) {
   const SurfaceSpec& s = surface.spec;
-  surface_.set("uBaseColor", toVec3(s.baseColor));
-  surface_.set("uRoughness", static_cast<float>(s.roughness));
-  surface_.set("uMetalness", static_cast<float>(s.metalness));
-  surface_.set("uNormalScale", static_cast<float>(s.normalScale));
-  surface_.set("uClearcoat", static_cast<float>(s.clearcoat));
-  surface_.set("uClearcoatRoughness", static_cast<float>(s.clearcoatRoughness));
-  surface_.set("uTransmission", static_cast<float>(s.transmission));
-  surface_.set("uThickness", static_cast<float>(s.thickness));
-  surface_.set("uIor", static_cast<float>(s.ior));
-  surface_.set("uAttenuationColor", toVec3(s.attenuationColor));
-  surface_.set("uAttenuationDistance", static_cast<float>(s.attenuationDistance));
-  surface_.set("uAnisotropy", static_cast<float>(s.anisotropy));
-  surface_.set("uOpacity", static_cast<float>(surface.opacity));
-  surface_.set("uUnlit", s.unlit ? 1 : 0);
-  surface_.set("uReceiveShadow", item.receiveShadow ? 1 : 0);
-  surface_.set("uUvScale", glm::vec2(surface.uvScale[0], surface.uvScale[1]));
-  const char* flags[] = {"uHasColorMap", "uHasNormalMap", "uHasRoughMap", "uHasMetalMap", "uHasAoMap"};
+  program.set("uBaseColor", toVec3(s.baseColor));
+  program.set("uRoughness", static_cast<float>(s.roughness));
+  program.set("uMetalness", static_cast<float>(s.metalness));
+  program.set("uNormalScale", static_cast<float>(s.normalScale));
+  program.set("uClearcoat", static_cast<float>(s.clearcoat));
+  program.set("uClearcoatRoughness", static_cast<float>(s.clearcoatRoughness));
+  program.set("uTransmission", static_cast<float>(s.transmission));
+  program.set("uThickness", static_cast<float>(s.thickness));
+  program.set("uIor", static_cast<float>(s.ior));
+  program.set("uAttenuationColor", toVec3(s.attenuationColor));
+  program.set("uAttenuationDistance", static_cast<float>(s.attenuationDistance));
+  program.set("uAnisotropy", static_cast<float>(s.anisotropy));
+  program.set("uOpacity", static_cast<float>(surface.opacity));
+  program.set("uUvScale", glm::vec2(surface.uvScale[0], surface.uvScale[1]));
   for (std::size_t i = 0; i < surface.textures.size(); ++i) {
-    surface_.set(flags[i], surface.textures[i] != 0 ? 1 : 0);
     glActiveTexture(GL_TEXTURE0 + kColorUnit + static_cast<GLenum>(i));
     glBindTexture(GL_TEXTURE_2D, surface.textures[i]);
   }
@@ -358,8 +393,19 @@ void Renderer::bindSurface(const GpuSurface& surface, const DrawItem& item) {
 }
 
 void Renderer::drawBatches(const std::vector<Batch>& list, FrameStats& stats) {
+  const SurfaceProgram* current = nullptr;
   for (const Batch& batch : list) {
-    bindSurface(*batch.first->surface, *batch.first);
+    SurfaceProgram* surface = surfaceProgram(variantOf(*batch.first));
+    if (!surface) continue;
+    if (surface != current) {
+      surface->program.use();
+      current = surface;
+      if (surface->frame != frame_.serial) {
+        applyFrameUniforms(surface->program);
+        surface->frame = frame_.serial;
+      }
+    }
+    bindSurface(surface->program, *batch.first->surface, *batch.first);
     batch.first->mesh->draw(batch.first->group, batch.transforms);
     ++stats.drawCalls;
     stats.instances += static_cast<int>(batch.transforms.size());
@@ -470,7 +516,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   for (const DrawItem& item : items) {
     if (!item.mesh || !item.surface) continue;
     const bool blended = isSeeThrough(item) || isTransmissive(item);
-    if (blended && opaqueOnly_) continue;
+    if (blended && firstFrame_) continue;
     (isSeeThrough(item) ? seeThrough : isTransmissive(item) ? transmissive : opaque).push_back(&item);
   }
   setFrameUniforms(camera, lighting, lightViewProjection);
@@ -487,7 +533,6 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   if (!transmissive.empty()) {
     copySceneColor();
     ++stats.drawCalls;
-    surface_.use();
     glActiveTexture(GL_TEXTURE0 + kSceneUnit);
     glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);

@@ -8,11 +8,14 @@
 // (for a context that is about to go), and the next `initialise` rebuilds them.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -120,9 +123,14 @@ class Renderer {
 
   // Shadow level 0 turns the key shadow off; sizes follow shadowMapSize.
   void setShadowLevel(int level);
-  // Draws only the opaque surfaces (no see-through or transmissive ones, each a further program variant
-  // for a software driver to compile): for a first frame that should come at once.
-  void setOpaqueOnly(bool opaqueOnly) { opaqueOnly_ = opaqueOnly; }
+  // Draws a frame that should come at once: only the opaque surfaces (no see-through or transmissive ones,
+  // each a further program variant for a software driver to compile), each with its first-frame program
+  // (firstFrameVariant), so that as few and as small programs as possible are compiled before it shows.
+  void setFirstFrame(bool firstFrame) { firstFrame_ = firstFrame; }
+  // Why a surface program was refused (its draws are left out); empty while every one builds.
+  const std::string& surfaceError() const { return surfaceError_; }
+  // The surface programs built so far, one per feature set.
+  std::size_t surfacePrograms() const { return surfaces_.size(); }
   int shadowMapSize() const { return shadowMapSize_; }
 
   // Draws at `size` and shows the frame over the whole of `framebuffer` (0: the context's default),
@@ -156,7 +164,11 @@ class Renderer {
   void setFrameUniforms(const PerspectiveCamera& camera, const FrameLighting& lighting,
                         const glm::mat4& lightViewProjection);
   void drawBatches(const std::vector<Batch>& batches, FrameStats& stats);
-  void bindSurface(const GpuSurface& surface, const DrawItem& item);
+  void applyFrameUniforms(ShaderProgram& program) const;
+  struct SurfaceProgram;
+  SurfaceProgram* surfaceProgram(std::uint32_t variant);
+  std::uint32_t variantOf(const DrawItem& item) const;
+  void bindSurface(ShaderProgram& program, const GpuSurface& surface, const DrawItem& item);
   void drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats);
   void copySceneColor();
   void runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
@@ -171,13 +183,42 @@ class Renderer {
   bool software_ = false;
   std::string rendererName_;
   double startupMs_ = 0;
-  ShaderProgram surface_;
+  // What every surface program of a frame gets, handed to each program the first time a frame uses it.
+  struct FrameUniforms {
+    unsigned long long serial = 0;  // counts frames
+    glm::mat4 viewProjection{1};
+    glm::vec3 cameraPosition{0};
+    glm::vec3 keyDirection{0, 1, 0};
+    glm::vec3 keyColor{0};
+    glm::vec3 bounceDirection{0, 1, 0};
+    glm::vec3 bounceColor{0};
+    glm::vec3 hemiSky{0};
+    glm::vec3 hemiGround{0};
+    int lamps = 0;
+    std::array<glm::vec3, 4> lampPositions{};
+    std::array<glm::vec3, 4> lampColors{};
+    std::array<float, 4> lampRanges{};
+    glm::mat4 shadowMatrix{1};
+    float shadowTexel = 1;
+    bool environment = false;
+    float environmentIntensity = 0;
+    float prefilteredMips = 0;
+    float fogDensity = 0;
+    float sceneMips = 0;
+  };
+  struct SurfaceProgram {
+    ShaderProgram program;
+    unsigned long long frame = 0;  // the frame whose uniforms it holds
+  };
+  std::unordered_map<std::uint32_t, SurfaceProgram> surfaces_;
+  std::string surfaceError_;
+  FrameUniforms frame_;
   ShaderProgram depth_;
   ShaderProgram toneMap_;
   ShaderProgram sky_;
   EnvironmentLighting ibl_;
   std::optional<HdrImage> pendingEnvironment_;
-  bool opaqueOnly_ = false;
+  bool firstFrame_ = false;
   gl::VertexArray emptyVertexArray_;
 
   TargetSize size_;

@@ -1,5 +1,7 @@
 // Surface shading: the metallic-roughness model with clearcoat, transmission and anisotropy, lit by the
 // key light with its shadow map, a bounce light, a hemisphere fill, lamps and the environment map.
+// Every feature is switched on by a "#define" (see surface_variant.h): a software rasteriser runs both
+// sides of a branch, so a draw's program holds only what its material and the frame use.
 #include "render/shaders.h"
 
 namespace molvar::shaders {
@@ -53,13 +55,6 @@ uniform vec3 uAttenuationColor;
 uniform float uAttenuationDistance;
 uniform float uAnisotropy;
 uniform float uOpacity;
-uniform bool uUnlit;
-uniform bool uHasColorMap;
-uniform bool uHasNormalMap;
-uniform bool uHasRoughMap;
-uniform bool uHasMetalMap;
-uniform bool uHasAoMap;
-uniform bool uReceiveShadow;
 uniform sampler2D uColorMap;
 uniform sampler2D uNormalMap;
 uniform sampler2D uRoughMap;
@@ -73,13 +68,11 @@ uniform vec3 uBounceDirection;
 uniform vec3 uBounceColor;
 uniform vec3 uHemiSky;       // colour times intensity
 uniform vec3 uHemiGround;
-uniform int uLampCount;
 uniform vec3 uLampPosition[MAX_LAMPS];
 uniform vec3 uLampColor[MAX_LAMPS];
 uniform float uLampRange[MAX_LAMPS];
 
 // Key light shadow.
-uniform bool uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowBias;
@@ -88,7 +81,6 @@ uniform float uShadowRadius;  // in texels
 uniform float uShadowTexel;
 
 // Image-based light.
-uniform bool uIblOn;
 uniform float uIblIntensity;
 uniform samplerCube uIrradiance;
 uniform samplerCube uPrefiltered;
@@ -110,8 +102,8 @@ const vec2 POISSON[12] = vec2[](
 const vec2 SMALL_DISC[5] = vec2[](
   vec2(0.0, 0.0), vec2(0.62, 0.38), vec2(-0.38, 0.62), vec2(-0.62, -0.38), vec2(0.38, -0.62));
 
+#ifdef MOLVAR_SHADOW
 float shadowFactor(vec3 normal) {
-  if (!uShadowOn || !uReceiveShadow) return 1.0;
   vec3 world = vWorld + normal * uShadowNormalBias;
   vec4 coord = uShadowMatrix * vec4(world, 1.0);
   coord.xyz /= coord.w;
@@ -129,6 +121,7 @@ float shadowFactor(vec3 normal) {
   return lit / 12.0;
 #endif
 }
+#endif
 
 float ggx(float nh, float alpha) {
   float a2 = alpha * alpha;
@@ -178,17 +171,17 @@ void shade(Surface s, vec3 l, vec3 light, inout vec3 diffuseSum, inout vec3 spec
   float nh = clamp(dot(s.n, h), 0.0, 1.0);
   float vh = clamp(dot(s.v, h), 0.0, 1.0);
   vec3 f = fresnel(s.f0, vh);
-  float d;
-  if (s.anisotropy > 0.0) {
-    float at = max(s.alpha * (1.0 + s.anisotropy), 0.002);
-    float ab = max(s.alpha * (1.0 - s.anisotropy), 0.002);
-    d = ggxAnisotropic(nh, dot(s.t, h), dot(s.b, h), at, ab);
-  } else {
-    d = ggx(nh, s.alpha);
-  }
+#ifdef MOLVAR_ANISOTROPY
+  float at = max(s.alpha * (1.0 + s.anisotropy), 0.002);
+  float ab = max(s.alpha * (1.0 - s.anisotropy), 0.002);
+  float d = ggxAnisotropic(nh, dot(s.t, h), dot(s.b, h), at, ab);
+#else
+  float d = ggx(nh, s.alpha);
+#endif
   vec3 specular = f * d * smithVisibility(nl, nv, s.alpha) * light * nl;
   vec3 diffuse = (1.0 - f) * s.diffuse / PI * light * nl;
-  if (s.clearcoat > 0.0) {
+#ifdef MOLVAR_CLEARCOAT
+  {
     float cnl = clamp(dot(s.geometricNormal, l), 0.0, 1.0);
     float cnv = clamp(abs(dot(s.geometricNormal, s.v)), 1e-4, 1.0);
     float cnh = clamp(dot(s.geometricNormal, h), 0.0, 1.0);
@@ -198,6 +191,7 @@ void shade(Surface s, vec3 l, vec3 light, inout vec3 diffuseSum, inout vec3 spec
     diffuse *= under;
     specular = specular * under + coat * light * cnl;
   }
+#endif
   diffuseSum += diffuse;
   specularSum += specular;
 }
@@ -210,27 +204,34 @@ vec3 lampLight(int i, out vec3 l) {
   return uLampColor[i] * falloff * falloff / max(d * d, 0.01);
 }
 
+#ifdef MOLVAR_TRANSMISSION
 vec3 sampleScene(vec3 point, float roughness) {
   vec4 clip = uViewProjection * vec4(point, 1.0);
   vec2 uv = clip.xy / clip.w * 0.5 + 0.5;
   float lod = log2(float(textureSize(uSceneColor, 0).x)) * roughness * clamp(uIor * 2.0 - 2.0, 0.0, 1.0);
   return textureLod(uSceneColor, clamp(uv, 0.0, 1.0), min(lod, uSceneMips)).rgb;
 }
+#endif
 
 void main() {
   vec4 base = vec4(uBaseColor, 1.0);
-  if (uHasColorMap) base *= texture(uColorMap, vUv);
+#ifdef MOLVAR_COLOR_MAP
+  base *= texture(uColorMap, vUv);
+#endif
   float viewDistance = length(uCameraPosition - vWorld);
   float fog = 1.0 - exp(-pow(uFogDensity * viewDistance, 2.0));
-  if (uUnlit) {
-    fragColor = vec4(base.rgb, uOpacity < 1.0 ? uOpacity * base.a : 1.0 - fog);
-    return;
-  }
-
+#ifdef MOLVAR_UNLIT
+  fragColor = vec4(base.rgb, uOpacity < 1.0 ? uOpacity * base.a : 1.0 - fog);
+#else
   vec3 geometric = normalize(vNormal);
   vec3 v = normalize(uCameraPosition - vWorld);
-  if (dot(geometric, v) < 0.0 && uTransmission <= 0.0) geometric = -geometric;
+#ifndef MOLVAR_TRANSMISSION
+  if (dot(geometric, v) < 0.0) geometric = -geometric;
+#endif
 
+  vec3 n = geometric;
+  Surface s;
+#if defined(MOLVAR_NORMAL_MAP) || defined(MOLVAR_ANISOTROPY)
   // Tangent frame from screen derivatives: the meshes are flat-shaded and carry no tangents.
   vec3 dp1 = dFdx(vWorld);
   vec3 dp2 = dFdy(vWorld);
@@ -244,24 +245,34 @@ void main() {
   t *= scale;
   b *= scale;
 
-  vec3 n = geometric;
-  if (uHasNormalMap) {
-    vec3 mapped = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
-    mapped.xy *= uNormalScale;
-    n = normalize(t * mapped.x + b * mapped.y + geometric * max(mapped.z, 1e-3));
-  }
-
-  float roughness = uRoughness;
-  if (uHasRoughMap) roughness *= texture(uRoughMap, vUv).g;
-  roughness = clamp(roughness, 0.045, 1.0);
-  float metalness = uMetalness;
-  if (uHasMetalMap) metalness *= texture(uMetalMap, vUv).b;
-  float ao = uHasAoMap ? texture(uAoMap, vUv).r : 1.0;
-
-  Surface s;
-  s.n = n;
+#ifdef MOLVAR_NORMAL_MAP
+  vec3 mapped = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+  mapped.xy *= uNormalScale;
+  n = normalize(t * mapped.x + b * mapped.y + geometric * max(mapped.z, 1e-3));
+#endif
   s.t = normalize(t - n * dot(n, t) + 1e-6);
   s.b = cross(n, s.t);
+#else
+  s.t = vec3(0.0);
+  s.b = vec3(0.0);
+#endif
+
+  float roughness = uRoughness;
+#ifdef MOLVAR_ROUGH_MAP
+  roughness *= texture(uRoughMap, vUv).g;
+#endif
+  roughness = clamp(roughness, 0.045, 1.0);
+  float metalness = uMetalness;
+#ifdef MOLVAR_METAL_MAP
+  metalness *= texture(uMetalMap, vUv).b;
+#endif
+#ifdef MOLVAR_AO_MAP
+  float ao = texture(uAoMap, vUv).r;
+#else
+  float ao = 1.0;
+#endif
+
+  s.n = n;
   s.geometricNormal = geometric;
   s.v = v;
   s.diffuse = base.rgb * (1.0 - metalness);
@@ -274,10 +285,14 @@ void main() {
 
   vec3 diffuseLight = vec3(0.0);
   vec3 specularLight = vec3(0.0);
-  shade(s, normalize(uKeyDirection), uKeyColor * shadowFactor(geometric), diffuseLight, specularLight);
+#ifdef MOLVAR_SHADOW
+  vec3 keyLight = uKeyColor * shadowFactor(geometric);
+#else
+  vec3 keyLight = uKeyColor;
+#endif
+  shade(s, normalize(uKeyDirection), keyLight, diffuseLight, specularLight);
   shade(s, normalize(uBounceDirection), uBounceColor, diffuseLight, specularLight);
-  for (int i = 0; i < MAX_LAMPS; ++i) {
-    if (i >= uLampCount) break;
+  for (int i = 0; i < MOLVAR_LAMPS; ++i) {
     vec3 l;
     vec3 light = lampLight(i, l);
     shade(s, l, light, diffuseLight, specularLight);
@@ -290,31 +305,34 @@ void main() {
   vec3 indirectSpecular = vec3(0.0);
   vec2 brdf = texture(uBrdfLut, vec2(nv, roughness)).rg;
   vec3 specularWeight = s.f0 * brdf.x + brdf.y;
-  if (uIblOn) {
-    indirectDiffuse += texture(uIrradiance, n).rgb * uIblIntensity;
-    vec3 reflectNormal = n;
-    if (s.anisotropy > 0.0) {
-      // Bend the reflection towards the stretched highlight, as brushed metal shows it.
-      vec3 anisotropicTangent = cross(s.b, v);
-      vec3 anisotropicNormal = cross(anisotropicTangent, s.b);
-      float bend = s.anisotropy * clamp(1.0 - roughness * 0.5, 0.0, 1.0);
-      reflectNormal = normalize(mix(n, anisotropicNormal, bend));
-    }
-    vec3 r = reflect(-v, reflectNormal);
-    indirectSpecular = textureLod(uPrefiltered, r, roughness * uPrefilteredMips).rgb * uIblIntensity;
-  }
+#ifdef MOLVAR_ENVIRONMENT
+  indirectDiffuse += texture(uIrradiance, n).rgb * uIblIntensity;
+  vec3 reflectNormal = n;
+#ifdef MOLVAR_ANISOTROPY
+  // Bend the reflection towards the stretched highlight, as brushed metal shows it.
+  vec3 anisotropicTangent = cross(s.b, v);
+  vec3 anisotropicNormal = cross(anisotropicTangent, s.b);
+  float bend = s.anisotropy * clamp(1.0 - roughness * 0.5, 0.0, 1.0);
+  reflectNormal = normalize(mix(n, anisotropicNormal, bend));
+#endif
+  vec3 r = reflect(-v, reflectNormal);
+  indirectSpecular = textureLod(uPrefiltered, r, roughness * uPrefilteredMips).rgb * uIblIntensity;
+#endif
   diffuseLight += s.diffuse * indirectDiffuse * (1.0 - specularWeight) * ao;
   specularLight += indirectSpecular * specularWeight * ao;
-  if (uClearcoat > 0.0 && uIblOn) {
+#if defined(MOLVAR_CLEARCOAT) && defined(MOLVAR_ENVIRONMENT)
+  {
     float cnv = clamp(abs(dot(geometric, v)), 1e-4, 1.0);
     float fc = 0.04 + 0.96 * pow(1.0 - cnv, 5.0);
     vec3 coat = textureLod(uPrefiltered, reflect(-v, geometric), uClearcoatRoughness * uPrefilteredMips).rgb;
     diffuseLight *= 1.0 - uClearcoat * fc;
     specularLight = specularLight * (1.0 - uClearcoat * fc) + coat * uIblIntensity * fc * uClearcoat;
   }
+#endif
 
   vec3 color = diffuseLight + specularLight;
-  if (uTransmission > 0.0) {
+#ifdef MOLVAR_TRANSMISSION
+  {
     vec3 ray = refract(-v, n, 1.0 / uIor) * uThickness;
     vec3 behind = sampleScene(vWorld + ray, roughness);
     vec3 transmittance = vec3(1.0);
@@ -326,9 +344,11 @@ void main() {
     // Light passing through takes the place of light scattered back from inside.
     color = specularLight + mix(diffuseLight, transmitted, uTransmission);
   }
+#endif
 
   float alpha = uOpacity < 1.0 ? uOpacity * base.a : 1.0 - fog;
   fragColor = vec4(max(color, vec3(0.0)), alpha);
+#endif
 }
 )GLSL";
 
