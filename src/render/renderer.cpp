@@ -115,6 +115,8 @@ void Renderer::releaseGpu() {
   surfaceError_.clear();
   depth_ = {};
   toneMap_ = {};
+  gradedToneMap_ = {};
+  gradedToneMapBuilt_ = false;
   sky_ = {};
   ibl_ = {};
   pendingEnvironment_.reset();
@@ -551,19 +553,24 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
 
   const bool exactPasses = std::any_of(passes.begin(), passes.end(),
                                        [](const FramePass& pass) { return pass.draw && !pass.toneMapped; });
-  if (!exactPasses) {
+  // A frame drawn below the output's size is tone-mapped at its own size and then scaled: the output
+  // pass's cost follows the pixels it writes, and a scaling blit is the cheapest pass there is.
+  const bool smaller = size_.width < output.width && size_.height < output.height;
+  if (!exactPasses && !smaller) {
     toneMap(lighting, source, gradeBackground, framebuffer, output, stats);
     return stats;
   }
-  // Exact-colour passes need the tone-mapped frame and the scene's depth together.
   ensureDisplayTarget();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_.framebuffer.get());
-  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
-                    GL_NEAREST);
+  if (exactPasses) {
+    // Exact-colour passes need the tone-mapped frame and the scene's depth together.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_.framebuffer.get());
+    glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  }
   toneMap(lighting, source, gradeBackground, display_.framebuffer.get(), size_, stats);
   glEnable(GL_DEPTH_TEST);
-  runPasses(passes, false, camera, display_.framebuffer.get(), stats);
+  if (exactPasses) runPasses(passes, false, camera, display_.framebuffer.get(), stats);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, display_.framebuffer.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, output.width, output.height, GL_COLOR_BUFFER_BIT,
@@ -618,6 +625,19 @@ GLuint Renderer::postProcess(PostProcess& post, std::span<const DrawItem> items,
   return output ? output : resolveColor_.get();
 }
 
+ShaderProgram& Renderer::gradedToneMap() {
+  // Only a chain with a colour grade asks for it: built on its first frame; refused, the background
+  // goes ungraded.
+  if (!gradedToneMapBuilt_) {
+    gradedToneMapBuilt_ = true;
+    const std::string error =
+        gradedToneMap_.build({"graded tone mapping", shaders::kFullscreenVertex, shaders::kToneMapFragment,
+                              "#define MOLVAR_GRADE_BACKGROUND 1\n"});
+    if (!error.empty() && surfaceError_.empty()) surfaceError_ = error;
+  }
+  return gradedToneMap_;
+}
+
 void Renderer::ensureDisplayTarget() {
   if (display_.framebuffer) return;
   display_ = gl::makeRenderbufferTarget(size_, GL_RGBA8, GL_DEPTH_COMPONENT24);
@@ -630,12 +650,11 @@ void Renderer::toneMap(const FrameLighting& lighting, GLuint source, bool gradeB
   glViewport(0, 0, size.width, size.height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  toneMap_.use();
-  toneMap_.set("uHdr", 0);
-  toneMap_.set("uExposure", static_cast<float>(lighting.exposure));
-  toneMap_.set("uToneMap", 1);
-  toneMap_.set("uBackground", glm::vec3(linearToSrgb(back.r), linearToSrgb(back.g), linearToSrgb(back.b)));
-  toneMap_.set("uGradeBackground", gradeBackground ? 1 : 0);
+  ShaderProgram& program = gradeBackground && gradedToneMap().valid() ? gradedToneMap_ : toneMap_;
+  program.use();
+  program.set("uHdr", 0);
+  program.set("uExposure", static_cast<float>(lighting.exposure));
+  program.set("uBackground", glm::vec3(linearToSrgb(back.r), linearToSrgb(back.g), linearToSrgb(back.b)));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, source);
   glBindVertexArray(emptyVertexArray_.get());

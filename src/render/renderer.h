@@ -127,7 +127,8 @@ class Renderer {
   // each a further program variant for a software driver to compile), each with its first-frame program
   // (firstFrameVariant), so that as few and as small programs as possible are compiled before it shows.
   void setFirstFrame(bool firstFrame) { firstFrame_ = firstFrame; }
-  // Why a surface program was refused (its draws are left out); empty while every one builds.
+  // Why a program built on first use (a surface's, the graded output pass) was refused (its draws are
+  // left out); empty while every one builds.
   const std::string& surfaceError() const { return surfaceError_; }
   // The surface programs built so far, one per feature set.
   std::size_t surfacePrograms() const { return surfaces_.size(); }
@@ -177,6 +178,7 @@ class Renderer {
                      FrameStats& stats);
   void toneMap(const FrameLighting& lighting, GLuint source, bool gradeBackground, GLuint framebuffer,
                TargetSize size, FrameStats& stats);
+  ShaderProgram& gradedToneMap();
   void ensureDisplayTarget();
 
   bool initialised_ = false;
@@ -215,6 +217,8 @@ class Renderer {
   FrameUniforms frame_;
   ShaderProgram depth_;
   ShaderProgram toneMap_;
+  ShaderProgram gradedToneMap_;
+  bool gradedToneMapBuilt_ = false;
   ShaderProgram sky_;
   EnvironmentLighting ibl_;
   std::optional<HdrImage> pendingEnvironment_;

@@ -21,8 +21,8 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uHdr;
 uniform float uExposure;
 uniform vec3 uBackground;  // sRGB: fog and background are shown in their exact colour
-uniform bool uToneMap;
-uniform bool uGradeBackground;  // the scene was graded: fog and background take the same look
+// MOLVAR_GRADE_BACKGROUND: the scene was graded, so fog and background take the same look. A switch of
+// the program rather than a uniform: a software rasteriser would pay for its powers on every pixel.
 
 // ACES filmic, as the fitted reference rendering and output transforms (Hill's fit) with the usual
 // exposure normalisation of 1 / 0.6.
@@ -54,9 +54,11 @@ vec3 decodeSrgb(vec3 encoded) {
 
 void main() {
   vec4 hdr = texture(uHdr, vUv);
-  vec3 mapped = uToneMap ? acesFilmic(hdr.rgb) : clamp(hdr.rgb, 0.0, 1.0);
+  vec3 mapped = acesFilmic(hdr.rgb);
   vec3 background = uBackground;
-  if (uGradeBackground) background = encodeSrgb(decodeSrgb(background) * gradeLook(vUv));
+#ifdef MOLVAR_GRADE_BACKGROUND
+  background = encodeSrgb(decodeSrgb(background) * gradeLook(vUv));
+#endif
   fragColor = vec4(mix(background, encodeSrgb(mapped), clamp(hdr.a, 0.0, 1.0)), 1.0);
 }
 )GLSL";
