@@ -57,19 +57,24 @@ OpenShell openShell(const std::filesystem::path& folder) {
   return open;
 }
 
-bool waitForFirstFrame(molvar::shell::AppShell& shell, int limitMs) {
+bool waitForFrames(molvar::shell::AppShell& shell, long long frames, int limitMs) {
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < limitMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (shell.controller() && shell.controller()->drawnFrames() >= 1) return true;
+    if (shell.controller() && shell.controller()->drawnFrames() >= frames) return true;
   }
   return false;
 }
 
+bool waitForFirstFrame(molvar::shell::AppShell& shell, int limitMs) {
+  return waitForFrames(shell, 1, limitMs);
+}
+
 // From making the window's content (Preferences read, regions built, the GL surface initialised, the
 // controller made on the intro scene) to the first frame of the scene drawn. The first run in the process
-// is the cold start (shaders compiled, textures decoded for the first time); `cold_ms` reports it.
+// is the cold start (shaders compiled, textures decoded for the first time); `cold_ms` reports it, and
+// `cold_second_ms` how long the frame after it took, which brings in what the first left out.
 void BM_ShellStartToFirstFrame(benchmark::State& state) {
   if (!shellApplication() || !std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display with OpenGL");
@@ -86,7 +91,16 @@ void BM_ShellStartToFirstFrame(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     state.SetIterationTime(seconds);
-    if (first) state.counters["cold_ms"] = seconds * 1000;
+    if (first) {
+      state.counters["cold_ms"] = seconds * 1000;
+      state.PauseTiming();
+      const auto second = std::chrono::steady_clock::now();
+      if (waitForFrames(*open.shell, 2, 20000)) {
+        state.counters["cold_second_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - second).count();
+      }
+      state.ResumeTiming();
+    }
     first = false;
     open.shell->aboutToClose();
     open.window.reset();

@@ -26,6 +26,9 @@ constexpr float kDebugOpacity = 0.65f;
 constexpr std::string_view kContactColor = "#ffd29a";
 constexpr double kContactPixels = 5;
 constexpr float kGridOpacity = 0.39f;
+// Surface programs a frame builds while the scene comes in: on a software driver each is a compile of a
+// few hundred milliseconds.
+constexpr int kProgramsPerFrame = 1;
 constexpr std::string_view kArrowColor = "#f29557";
 
 glm::vec3 toVec3(const LinearColor& c) { return {c.r, c.g, c.b}; }
@@ -232,13 +235,13 @@ bool RenderStage::sameFrame(const FrameKey& a, const FrameKey& b) {
 }
 
 // One piece a frame, so that no frame waits long: the lighting first (it changes the whole picture),
-// then a few decoded maps at a time.
+// then a few decoded maps at a time, while the frames build the surfaces' own programs one at a time.
 void RenderStage::bringIn() {
   constexpr std::size_t kMapsPerFrame = 4;
   if (renderer_.lightingPending()) {
     // Lighting that cannot be built (its shaders refused) leaves the surfaces lit by the lamps alone.
     lightingError_ = renderer_.buildLighting();
-  } else if (!materials_->uploadDeferred(kMapsPerFrame, false)) {
+  } else if (!materials_->uploadDeferred(kMapsPerFrame, false) && !renderer_.programsPending()) {
     materials_->setDeferred(false);
     loading_ = false;
   }
@@ -345,6 +348,7 @@ FrameStats RenderStage::render() {
   const bool direct = loading_ && !drawnOnce_;
   PostProcess* post = !direct && configurePost() ? composer_.get() : nullptr;
   renderer_.setFirstFrame(direct);
+  renderer_.setProgramBudget(loading_ ? kProgramsPerFrame : -1);
   lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, output_,
                                 frame, post);
   renderer_.setFirstFrame(false);

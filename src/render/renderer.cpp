@@ -361,8 +361,20 @@ std::uint32_t Renderer::variantOf(const DrawItem& item) const {
   for (std::size_t i = 0; i < maps.size(); ++i) maps[i] = surface.textures[i] != 0;
   const SurfaceFrame frame{shadowsOn_, shadowTaps(software_) < kShadowTapsFull, frame_.environment,
                            frame_.lamps};
-  const std::uint32_t variant = surfaceVariant(surface.spec, maps, item.receiveShadow, frame);
-  return firstFrame_ ? firstFrameVariant(variant) : variant;
+  return surfaceVariant(surface.spec, maps, item.receiveShadow, frame);
+}
+
+Renderer::SurfaceProgram* Renderer::programFor(const DrawItem& item) {
+  const std::uint32_t wanted = variantOf(item);
+  if (firstFrame_) return surfaceProgram(firstFrameVariant(wanted));
+  const bool built = surfaces_.contains(wanted);
+  if (built || programBudget_ < 0 || builtThisFrame_ < programBudget_) {
+    if (!built) ++builtThisFrame_;
+    return surfaceProgram(wanted);
+  }
+  // Over this frame's budget: the smaller program stands in until a later frame builds the draw's own.
+  programsPending_ = true;
+  return surfaceProgram(firstFrameVariant(wanted));
 }
 
 void Renderer::bindSurface(ShaderProgram& program, const GpuSurface& surface, const DrawItem& item) {
@@ -397,7 +409,7 @@ void Renderer::bindSurface(ShaderProgram& program, const GpuSurface& surface, co
 void Renderer::drawBatches(const std::vector<Batch>& list, FrameStats& stats) {
   const SurfaceProgram* current = nullptr;
   for (const Batch& batch : list) {
-    SurfaceProgram* surface = surfaceProgram(variantOf(*batch.first));
+    SurfaceProgram* surface = programFor(*batch.first);
     if (!surface) continue;
     if (surface != current) {
       surface->program.use();
@@ -482,6 +494,8 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
                             TargetSize output, std::span<const FramePass> passes, PostProcess* post) {
   FrameStats stats;
   if (!initialised_ || size.width <= 0 || size.height <= 0) return stats;
+  builtThisFrame_ = 0;
+  programsPending_ = false;
   if (output.width <= 0 || output.height <= 0) output = size;
   GLint maxRenderbuffer = 0;
   GLint maxTexture = 0;

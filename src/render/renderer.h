@@ -127,6 +127,11 @@ class Renderer {
   // each a further program variant for a software driver to compile), each with its first-frame program
   // (firstFrameVariant), so that as few and as small programs as possible are compiled before it shows.
   void setFirstFrame(bool firstFrame) { firstFrame_ = firstFrame; }
+  // How many surface programs a frame may build (-1: all it needs). A draw whose program is over the
+  // budget draws with its first-frame one, so that bringing a scene in spreads the software driver's
+  // compiling over several frames instead of stopping one; `programsPending` says a frame did so.
+  void setProgramBudget(int perFrame) { programBudget_ = perFrame; }
+  bool programsPending() const { return programsPending_; }
   // Why a program built on first use (a surface's, the graded output pass) was refused (its draws are
   // left out); empty while every one builds.
   const std::string& surfaceError() const { return surfaceError_; }
@@ -168,6 +173,7 @@ class Renderer {
   void applyFrameUniforms(ShaderProgram& program) const;
   struct SurfaceProgram;
   SurfaceProgram* surfaceProgram(std::uint32_t variant);
+  SurfaceProgram* programFor(const DrawItem& item);
   std::uint32_t variantOf(const DrawItem& item) const;
   void bindSurface(ShaderProgram& program, const GpuSurface& surface, const DrawItem& item);
   void drawSky(const PerspectiveCamera& camera, const SkySpec& sky, FrameStats& stats);
@@ -223,6 +229,9 @@ class Renderer {
   EnvironmentLighting ibl_;
   std::optional<HdrImage> pendingEnvironment_;
   bool firstFrame_ = false;
+  int programBudget_ = -1;
+  int builtThisFrame_ = 0;
+  bool programsPending_ = false;
   gl::VertexArray emptyVertexArray_;
 
   TargetSize size_;

@@ -76,6 +76,47 @@ TEST(SceneRenderer, DrawsIntroWithinItsDrawCallBudget) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The surface programs come per feature set: a first frame builds only its small ones, a frame over its
+// budget draws with those and says so, and the frames after it end as the frame that built them all.
+TEST(SceneRenderer, BuildsTheSurfaceProgramsItsFramesNeedWithinTheirBudget) {
+  MOLVAR_REQUIRE_GL();
+  const DirectoryAssetSource assets(test::assetsFolder());
+  std::string error;
+  // One document for both: a piece's shade follows its id.
+  const SceneDocument glass = makeScene(Scenario::glass, "Glass");
+  const auto complete = SceneRenderer::create(assets, error);
+  ASSERT_TRUE(complete) << error;
+  complete->load(glass);
+  const QImage wanted = complete->renderImage({64, 48});
+  const std::size_t all = complete->renderer().surfacePrograms();
+  EXPECT_GE(all, 2u) << "the glass scene has opaque, transmissive and unlit surfaces";
+  EXPECT_TRUE(complete->renderer().surfaceError().empty()) << complete->renderer().surfaceError();
+
+  const auto scene = SceneRenderer::create(assets, error);
+  ASSERT_TRUE(scene) << error;
+  scene->load(glass);
+  Renderer& renderer = scene->renderer();
+  renderer.setFirstFrame(true);
+  scene->renderImage({64, 48});
+  renderer.setFirstFrame(false);
+  const std::size_t first = renderer.surfacePrograms();
+  EXPECT_LT(first, all);
+  renderer.setProgramBudget(0);
+  scene->renderImage({64, 48});
+  EXPECT_TRUE(renderer.programsPending());
+  renderer.setProgramBudget(1);
+  int frames = 0;
+  do {
+    scene->renderImage({64, 48});
+    ++frames;
+  } while (renderer.programsPending() && frames < 50);
+  EXPECT_FALSE(renderer.programsPending());
+  renderer.setProgramBudget(-1);
+  EXPECT_EQ(scene->renderImage({64, 48}), wanted);
+  EXPECT_TRUE(renderer.surfaceError().empty()) << renderer.surfaceError();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(SceneRenderer, SurvivesLosingAndRebuildingItsGpuObjects) {
   MOLVAR_REQUIRE_GL();
   NoAssets none;
