@@ -52,23 +52,19 @@ bool stacked(const btSolverBody& body) {
 // Impulses along the rows that bring their velocity (or push velocity) errors to zero with only the
 // moving body responding, within each row's bounds; friction rows are bounded by their contact's normal
 // impulse. Returns the largest velocity change of the pass.
-btScalar solvePass(btSolverBody& moving, btSolverBody& held, std::vector<OneSidedRow>& rows, bool push,
+btScalar solvePass(btSolverBody& moving, std::vector<OneSidedRow>& rows, bool push,
                    const std::vector<OneSidedRow>& contacts) {
   btScalar largest = 0;
   const btVector3& invMass = moving.internalGetInvMass();
   const btVector3& linear = push ? moving.internalGetPushVelocity() : moving.internalGetDeltaLinearVelocity();
   const btVector3& angular =
       push ? moving.internalGetTurnVelocity() : moving.internalGetDeltaAngularVelocity();
-  const btVector3& heldLinear = push ? held.internalGetPushVelocity() : held.internalGetDeltaLinearVelocity();
-  const btVector3& heldAngular =
-      push ? held.internalGetTurnVelocity() : held.internalGetDeltaAngularVelocity();
   for (OneSidedRow& r : rows) {
-    const btScalar error = r.target - (r.normal->dot(linear) + r.lever->dot(angular)) -
-                           (r.heldNormal->dot(heldLinear) + r.heldLever->dot(heldAngular));
-    btScalar lower = r.row->m_lowerLimit;
-    btScalar upper = r.row->m_upperLimit;
+    const btScalar error = r.target - (r.normal.dot(linear) + r.lever.dot(angular)) - r.held;
+    btScalar lower = r.lower;
+    btScalar upper = r.upper;
     if (r.contact >= 0) {
-      upper = r.row->m_friction * contacts[static_cast<std::size_t>(r.contact)].total;
+      upper = r.friction * contacts[static_cast<std::size_t>(r.contact)].total;
       lower = -upper;
     }
     const btScalar total = std::clamp(r.total + error * r.inverse, lower, upper);
@@ -76,11 +72,11 @@ btScalar solvePass(btSolverBody& moving, btSolverBody& held, std::vector<OneSide
     if (change == 0) continue;
     r.total = total;
     if (push) {
-      moving.internalApplyPushImpulse(*r.normal * invMass, *r.turn, change);
+      moving.internalApplyPushImpulse(r.normal * invMass, r.turn, change);
     } else {
-      moving.internalApplyImpulse(*r.normal * invMass, *r.turn, change);
+      moving.internalApplyImpulse(r.normal * invMass, r.turn, change);
     }
-    largest = std::max(largest, std::abs(change / r.inverse));
+    largest = std::max(largest, std::abs(change * r.response));
   }
   return largest;
 }
@@ -209,23 +205,31 @@ void ContactSolver::carryStacks(const btContactSolverInfo& info) {
     run_.clear();
     frictionRun_.clear();
     pushRun_.clear();
+    const btVector3& heldLinear = held.internalGetDeltaLinearVelocity();
+    const btVector3& heldAngular = held.internalGetDeltaAngularVelocity();
+    const btVector3& heldPush = held.internalGetPushVelocity();
+    const btVector3& heldTurn = held.internalGetTurnVelocity();
     const auto take = [&](btSolverConstraint& row, bool push, int contact) {
       OneSidedRow r;
-      r.row = &row;
       r.contact = contact;
       r.total = push ? row.m_appliedPushImpulse : row.m_appliedImpulse;
-      r.normal = movingIsB ? &row.m_contactNormal2 : &row.m_contactNormal1;
-      r.lever = movingIsB ? &row.m_relpos2CrossNormal : &row.m_relpos1CrossNormal;
-      r.turn = movingIsB ? &row.m_angularComponentB : &row.m_angularComponentA;
+      r.normal = movingIsB ? row.m_contactNormal2 : row.m_contactNormal1;
+      r.lever = movingIsB ? row.m_relpos2CrossNormal : row.m_relpos1CrossNormal;
       // Friction is passed on through the centre of mass alone: it stops the upper body creeping across
       // the lower, while the turn that tips a body over an edge stays the solver's own.
-      static const btVector3 still(0, 0, 0);
-      if (contact >= 0) r.turn = &still;
-      r.heldNormal = movingIsB ? &row.m_contactNormal1 : &row.m_contactNormal2;
-      r.heldLever = movingIsB ? &row.m_relpos1CrossNormal : &row.m_relpos2CrossNormal;
-      const btScalar response =
-          (*r.normal * moving.internalGetInvMass()).dot(*r.normal) + r.lever->dot(*r.turn);
+      r.turn = contact >= 0 ? btVector3(0, 0, 0)
+               : movingIsB  ? row.m_angularComponentB
+                            : row.m_angularComponentA;
+      const btVector3& heldNormal = movingIsB ? row.m_contactNormal1 : row.m_contactNormal2;
+      const btVector3& heldLever = movingIsB ? row.m_relpos1CrossNormal : row.m_relpos2CrossNormal;
+      r.held = push ? heldNormal.dot(heldPush) + heldLever.dot(heldTurn)
+                    : heldNormal.dot(heldLinear) + heldLever.dot(heldAngular);
+      r.lower = row.m_lowerLimit;
+      r.upper = row.m_upperLimit;
+      r.friction = row.m_friction;
+      const btScalar response = (r.normal * moving.internalGetInvMass()).dot(r.normal) + r.lever.dot(r.turn);
       if (!(response > 0) || !(row.m_jacDiagABInv > 0)) return false;
+      r.response = response;
       r.inverse = 1 / response;
       r.target = (push ? row.m_rhsPenetration : row.m_rhs) / row.m_jacDiagABInv;
       (push ? pushRun_ : contact < 0 ? run_ : frictionRun_).push_back(r);
@@ -252,12 +256,12 @@ void ContactSolver::carryStacks(const btContactSolverInfo& info) {
     // Friction first in every pass, so that each pass ends with the contacts holding: friction tips a
     // sliding body onto its leading edge, and the normal rows then keep that edge out of the ground.
     for (int pass = 0; pass < kStackPasses; ++pass) {
-      const btScalar change = std::max(solvePass(moving, held, frictionRun_, false, run_),
-                                       solvePass(moving, held, run_, false, run_));
+      const btScalar change =
+          std::max(solvePass(moving, frictionRun_, false, run_), solvePass(moving, run_, false, run_));
       if (change < kStackTolerance) break;
     }
     for (int pass = 0; pass < kStackPasses; ++pass) {
-      if (solvePass(moving, held, pushRun_, true, run_) < kStackTolerance) break;
+      if (solvePass(moving, pushRun_, true, run_) < kStackTolerance) break;
     }
   }
 }

@@ -30,17 +30,20 @@
 
 namespace molvar {
 
-// One contact row of the stack pass, as only its upper body answers it: the lower holds still.
+// One contact row of the stack pass, as only its upper body answers it: the lower holds still. The row's
+// terms are copied out of Bullet's row, so that the passes read one small record per row.
 struct OneSidedRow {
-  btSolverConstraint* row = nullptr;
-  int contact = -1;                   // for a friction row, the place of the contact row that bounds it
-  const btVector3* normal = nullptr;  // the moving body's side of the row
-  const btVector3* lever = nullptr;
-  const btVector3* turn = nullptr;
-  const btVector3* heldNormal = nullptr;  // the held body's side
-  const btVector3* heldLever = nullptr;
-  btScalar inverse = 0;  // 1 / the moving body's response to a unit impulse
-  btScalar target = 0;   // the velocity (or push velocity) the row asks for
+  btVector3 normal;  // the moving body's side of the row
+  btVector3 lever;
+  btVector3 turn;
+  btScalar lower = 0;
+  btScalar upper = 0;
+  btScalar friction = 0;
+  int contact = -1;       // for a friction row, the place of the contact row that bounds it
+  btScalar inverse = 0;   // 1 / the moving body's response to a unit impulse
+  btScalar response = 0;  // the moving body's response to a unit impulse
+  btScalar target = 0;    // the velocity (or push velocity) the row asks for
+  btScalar held = 0;      // the held body's velocity along the row, which the passes do not change
   // The row's impulse so far. It is kept apart from the row's own: the next step starts from the impulses
   // that both bodies felt, not from these.
   btScalar total = 0;

@@ -102,7 +102,12 @@ void Steadying::apply(btDiscreteDynamicsWorld& world) {
       const auto place = static_cast<std::size_t>(i);
       const bool loose = !held(*body, place, gravity);
       unheld_[place] = loose ? 1 : 0;
-      count(*body, loose, jointed_[place] || standsOnItsContacts(*body, place));
+      // Whether it stands matters only for a body that still moves and may sleep: the polygon test is
+      // left out for the rest, which is most bodies of a resting or sleepless scene.
+      const bool standing = body->getActivationState() == DISABLE_DEACTIVATION ||
+                            below(*body, settings_.stillSpeed, settings_.stillSpin) || jointed_[place] ||
+                            standsOnItsContacts(*body, place);
+      count(*body, loose, standing);
     } else {
       forget(*body);  // a sleeper that wakes starts its run again
     }
@@ -127,7 +132,7 @@ bool Steadying::held(const btRigidBody& body, std::size_t place, const btVector3
            body.getLinearVelocity().length2() > creep * creep);
 }
 
-bool Steadying::standsOnItsContacts(const btRigidBody& body, std::size_t place) const {
+bool Steadying::standsOnItsContacts(const btRigidBody& body, std::size_t place) {
   return centreOverPoints(body.getCenterOfMassPosition(), touches_[place],
                           static_cast<btScalar>(settings_.supportInset), hull_);
 }

@@ -95,7 +95,7 @@ class Steadying {
   bool held(const btRigidBody& body, std::size_t place, const btVector3& gravity) const;
   void count(btRigidBody& body, bool loose, bool standing) const;
   // Whether the body's centre of mass lies over the polygon of its touching points in the latest step.
-  bool standsOnItsContacts(const btRigidBody& body, std::size_t place) const;
+  bool standsOnItsContacts(const btRigidBody& body, std::size_t place);
   void restSteadyIslands(btCollisionObjectArray& objects);
 
   SteadyingSettings settings_;

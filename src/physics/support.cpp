@@ -12,10 +12,10 @@ btScalar turn(const btVector3& o, const btVector3& p, const btVector3& q) {
 
 }  // namespace
 
-bool centreOverPoints(const btVector3& centre, const std::vector<btVector3>& points, btScalar inset,
+bool centreOverPoints(const btVector3& centre, std::vector<btVector3>& points, btScalar inset,
                       std::vector<btVector3>& scratch) {
   if (points.size() < 3) return false;
-  std::vector<btVector3> sorted(points);
+  std::vector<btVector3>& sorted = points;
   std::sort(sorted.begin(), sorted.end(), [](const btVector3& p, const btVector3& q) {
     return p.x() < q.x() || (p.x() == q.x() && p.z() < q.z());
   });
