@@ -54,11 +54,15 @@ bool stacked(const btSolverBody& body) {
 // impulse. Returns the largest velocity change of the pass.
 btScalar solvePass(btSolverBody& moving, std::vector<OneSidedRow>& rows, bool push,
                    const std::vector<OneSidedRow>& contacts) {
+  // The moving body's velocities are worked on in place of its own and stored once at the end: each row
+  // reads what the one before it wrote, and a round trip through memory would stand between every two.
+  btVector3& linearHome = push ? moving.internalGetPushVelocity() : moving.internalGetDeltaLinearVelocity();
+  btVector3& angularHome = push ? moving.internalGetTurnVelocity() : moving.internalGetDeltaAngularVelocity();
+  btVector3 linear = linearHome;
+  btVector3 angular = angularHome;
+  const btVector3 linearFactor = moving.m_linearFactor;
+  const btVector3 angularFactor = moving.m_angularFactor;
   btScalar largest = 0;
-  const btVector3& invMass = moving.internalGetInvMass();
-  const btVector3& linear = push ? moving.internalGetPushVelocity() : moving.internalGetDeltaLinearVelocity();
-  const btVector3& angular =
-      push ? moving.internalGetTurnVelocity() : moving.internalGetDeltaAngularVelocity();
   for (OneSidedRow& r : rows) {
     const btScalar error = r.target - (r.normal.dot(linear) + r.lever.dot(angular)) - r.held;
     btScalar lower = r.lower;
@@ -71,13 +75,13 @@ btScalar solvePass(btSolverBody& moving, std::vector<OneSidedRow>& rows, bool pu
     const btScalar change = total - r.total;
     if (change == 0) continue;
     r.total = total;
-    if (push) {
-      moving.internalApplyPushImpulse(r.normal * invMass, r.turn, change);
-    } else {
-      moving.internalApplyImpulse(r.normal * invMass, r.turn, change);
-    }
+    // As Bullet's own internalApplyImpulse: the same products in the same order.
+    linear += r.linearStep * change * linearFactor;
+    angular += r.turn * (change * angularFactor);
     largest = std::max(largest, std::abs(change * r.response));
   }
+  linearHome = linear;
+  angularHome = angular;
   return largest;
 }
 
@@ -230,6 +234,7 @@ void ContactSolver::carryStacks(const btContactSolverInfo& info) {
       const btScalar response = (r.normal * moving.internalGetInvMass()).dot(r.normal) + r.lever.dot(r.turn);
       if (!(response > 0) || !(row.m_jacDiagABInv > 0)) return false;
       r.response = response;
+      r.linearStep = r.normal * moving.internalGetInvMass();
       r.inverse = 1 / response;
       r.target = (push ? row.m_rhsPenetration : row.m_rhs) / row.m_jacDiagABInv;
       (push ? pushRun_ : contact < 0 ? run_ : frictionRun_).push_back(r);

@@ -36,6 +36,7 @@ struct OneSidedRow {
   btVector3 normal;  // the moving body's side of the row
   btVector3 lever;
   btVector3 turn;
+  btVector3 linearStep;  // the moving body's velocity change for a unit impulse
   btScalar lower = 0;
   btScalar upper = 0;
   btScalar friction = 0;
