@@ -150,7 +150,7 @@ void EngineWorld::wakeTouching(const btCollisionObject& body) {
 
 int EngineWorld::solverIterationsFor(int awakeBodies) {
   if (awakeBodies <= 0) return kMostSolverIterations;
-  return std::clamp(kSolverBodyPasses / awakeBodies, kSolverIterations, kMostSolverIterations);
+  return std::clamp(kSolverBodyPasses / awakeBodies, kLeastSolverIterations, kMostSolverIterations);
 }
 
 int EngineWorld::awakeDynamicBodies() const {

@@ -24,8 +24,10 @@ inline constexpr ColliderHandle kGroupHandle = -1;
 
 // Solver passes per step. A scene whose awake bodies fit the step's budget of body passes gets more
 // of them, up to kMostSolverIterations: heaps and stacks of a few dozen pieces converge, while a crowd of
-// awake bodies still costs what eight passes over 240 bodies cost.
+// awake bodies costs what eight passes over 240 bodies cost, and a larger crowd no fewer than
+// kLeastSolverIterations each (stacked blocks are carried by the stack pass, whatever the count).
 inline constexpr int kSolverIterations = 8;
+inline constexpr int kLeastSolverIterations = 6;
 inline constexpr int kMostSolverIterations = 16;
 inline constexpr int kSolverBodyPasses = kSolverIterations * 240;
 
