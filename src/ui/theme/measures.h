@@ -70,6 +70,7 @@ struct TextFieldMeasures {
 };
 struct FormRowMeasures {
   int gap = 10;
+  int stackedGap = 2;  // between the label and a value that went under it
   int choiceWidth = 148;
   int segmentsWidth = 100;
 };

@@ -1,7 +1,8 @@
 #include "ui/widgets/form_row.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 #include "ui/theme/colours.h"
 #include "ui/theme/measures.h"
@@ -45,7 +46,8 @@ void FormRow::build(const QString& label, QWidget* content) {
   colourText(*label_, token::kMuted);
   label_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   label_->setMinimumWidth(0);
-  auto* row = new QHBoxLayout(this);
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  row_ = row;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(kFormRow.gap);
   row->addWidget(label_, 1);
@@ -59,10 +61,36 @@ void FormRow::build(const QString& label, QWidget* content) {
   label_->setBuddy(content);
 }
 
-void FormRow::setLabel(const QString& label) { label_->setText(label); }
+void FormRow::setLabel(const QString& label) {
+  label_->setText(label);
+  arrange(width());
+}
 
 void FormRow::setValueText(const QString& value) {
-  if (value_ != nullptr) value_->setText(value);
+  if (value_ == nullptr) return;
+  value_->setText(value);
+  arrange(width());
+}
+
+bool FormRow::stacked() const { return row_->direction() == QBoxLayout::TopToBottom; }
+
+void FormRow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange(event->size().width());
+}
+
+void FormRow::arrange(int width) {
+  // Rows around a control keep it beside the label, which gives way (a choice is never that wide).
+  if (value_ == nullptr) return;
+  const int needed = label_->sizeHint().width() + kFormRow.gap + value_->sizeHint().width();
+  const bool stack = needed > width;
+  if (stack == stacked()) return;
+  row_->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+  row_->setSpacing(stack ? kFormRow.stackedGap : kFormRow.gap);
+  row_->setStretchFactor(label_, stack ? 0 : 1);
+  // Stacked, the value takes the whole line and its right alignment keeps it under the row's end.
+  row_->setAlignment(value_, stack ? Qt::Alignment() : Qt::Alignment(Qt::AlignVCenter));
+  updateGeometry();
 }
 
 QString FormRow::valueText() const { return value_ != nullptr ? value_->text() : QString(); }

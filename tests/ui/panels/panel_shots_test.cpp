@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,54 @@ TEST(PanelShots, EveryPanelAtTwoWidths) {
     QTest::mouseClick(w.shell->findChild<QPushButton*>("module_cube"), Qt::LeftButton);
     shoot(w, folder, tag + "-build");
     w.close();
+  }
+}
+
+// A moving piece's velocity and spin, the widest read-outs the object panel shows, in both languages and
+// at the largest and smallest window.
+TEST(PanelShots, MovingPieceReadouts) {
+  const char* out = std::getenv("MOLVAR_PANEL_SHOTS");
+  if (!out) GTEST_SKIP() << "set MOLVAR_PANEL_SHOTS to a folder";
+  const std::filesystem::path folder(out);
+  std::filesystem::create_directories(folder);
+  for (const Language language : {Language::tr, Language::en}) {
+    for (const QSize size : {QSize(1440, 900), QSize(1100, 800), QSize(780, 560)}) {
+      const std::string tag = std::string(keyOf(language)) + "-" + std::to_string(size.width());
+      shell::AppShellOptions options;
+      options.storeFolder = freshFolder(("moving" + tag).c_str());
+      options.systemLanguage = [language] { return language; };
+      ShellWindow w = openShell(std::move(options), size);
+      ASSERT_TRUE(waitForStart(*w.shell));
+      // The piece is shown at rest first and then moving, as when a selected piece is struck.
+      SceneDocument doc = makeScene(Scenario::intro, "moving");
+      doc.pieces.push_back(makePiece(Shape::cube, {3.5, 4, 2.5}));
+      const std::string id = doc.pieces.back().id;
+      const auto showMoving = [&](Vec3 linear, Vec3 angular) {
+        doc.pieces.back().linear = linear;
+        doc.pieces.back().angular = angular;
+        w.shell->withController([&](SandboxController& c) {
+          c.load(doc);
+          c.setSelection({id});
+        });
+      };
+      showMoving({}, {});
+      if (size.width() < 1000) {
+        if (auto* toggle = w.shell->findChild<QAbstractButton*>("inspectorToggle"))
+          QTest::mouseClick(toggle, Qt::LeftButton);
+      }
+      QTest::mouseClick(w.shell->findChild<QAbstractButton*>("tab_object"), Qt::LeftButton);
+      // The physics rows are at the foot of the panel.
+      for (QScrollArea* scroll : w.shell->findChildren<QScrollArea*>()) {
+        if (scroll->isVisible())
+          scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+      }
+      shoot(w, folder, tag + "-resting");
+      showMoving({-12.3, -10.4, -11.6}, {-38.1, -27.5, -33.9});
+      shoot(w, folder, tag + "-moving");
+      showMoving({-212.3, -210.4, -211.6}, {-338.1, -327.5, -333.9});
+      shoot(w, folder, tag + "-fast");
+      w.close();
+    }
   }
 }
 

@@ -1,10 +1,12 @@
 // The inspector's panels in the real shell: what a user sees in them and what the controller receives.
+#include <algorithm>
 #include <cmath>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -488,6 +490,67 @@ TEST_F(PanelsTest, EveryControlHasAnAccessibleName) {
       if (!interactive) continue;
       SCOPED_TRACE(control->objectName().toStdString() + " " + control->metaObject()->className());
       EXPECT_FALSE(control->accessibleName().isEmpty());
+    }
+  }
+}
+
+// The widest read-outs a piece can have (every component at its limit, negative) show whole, beside their
+// label or under it, in both languages, in the narrowest inspector (a narrow window's) and in the floating
+// one of the smallest window.
+TEST_F(PanelsTest, ReadOutsShowWholeAtTheirWidestValues) {
+  SceneDocument doc = makeScene(Scenario::empty, "readouts");
+  PieceOverrides shard;
+  shard.fragment = Fragment{"broken", 0, Shape::cube, {1, 1, 1}};
+  shard.size = Vec3{0.4, 0.4, 0.4};
+  shard.linear = Vec3{-kLinearLimit, -kLinearLimit, -kLinearLimit};
+  shard.angular = Vec3{-kAngularLimit, -kAngularLimit, -kAngularLimit};
+  shard.rotation = Quat{0.3, -0.5, 0.1, 0.8};
+  doc.pieces.push_back(makePiece(Shape::cube, {-99.5, 20.3, -99.5}, shard));
+  const std::string id = doc.pieces.back().id;
+  act([&](SandboxController& c) {
+    c.load(doc);
+    c.play(false);
+    c.setSelection({id});
+  });
+  ASSERT_TRUE(status().piece);
+  ASSERT_EQ(status().piece->linear.x, -kLinearLimit);
+  showTab(InspectorTab::object);
+  const auto whole = [](const QLabel& label) {
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+  };
+  struct Case {
+    Language language;
+    QSize window;
+  };
+  for (const Case& c : {Case{Language::tr, {1100, 800}}, Case{Language::en, {1100, 800}},
+                        Case{Language::tr, {780, 560}}, Case{Language::en, {780, 560}}}) {
+    SCOPED_TRACE(std::string(keyOf(c.language)) + " " + std::to_string(c.window.width()));
+    Preferences prefs = shell().prefs();
+    prefs.language = c.language;
+    shell().setPreferences(prefs);
+    window_.window->resize(c.window);
+    if (c.window.width() < 900 && !panel(InspectorTab::object).isVisible())
+      QTest::mouseClick(shell().findChild<QAbstractButton*>(QStringLiteral("inspectorToggle")),
+                        Qt::LeftButton);
+    const auto readouts = [&] {
+      std::vector<widgets::FormRow*> rows;
+      for (widgets::FormRow* row : panel(InspectorTab::object).findChildren<widgets::FormRow*>()) {
+        if (row->isVisible() && row->valueText().count(QStringLiteral(" / ")) == 2) rows.push_back(row);
+      }
+      return rows;
+    };
+    const auto allWhole = [&] {
+      const std::vector<widgets::FormRow*> rows = readouts();
+      return rows.size() == 5 && std::all_of(rows.begin(), rows.end(), [&](widgets::FormRow* row) {
+               return whole(*row->labelWidget()) && whole(*static_cast<QLabel*>(row->content()));
+             });
+    };
+    waitUntil(allWhole, 20000);
+    ASSERT_EQ(readouts().size(), 5u);  // position, size, rotation, velocity, spin
+    for (widgets::FormRow* row : readouts()) {
+      SCOPED_TRACE(row->labelWidget()->text().toStdString() + ": " + row->valueText().toStdString());
+      EXPECT_TRUE(whole(*row->labelWidget()));
+      EXPECT_TRUE(whole(*static_cast<QLabel*>(row->content())));
     }
   }
 }

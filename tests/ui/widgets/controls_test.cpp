@@ -17,6 +17,7 @@
 #include "theme_app.h"
 #include "ui/text/text_catalogue.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/measures.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/disclosure_button.h"
@@ -217,6 +218,42 @@ TEST_F(Controls, FormRowsAndKeyCaps) {
   auto* key = shown(new KeyCap(QStringLiteral("Ctrl+S")));
   EXPECT_EQ(key->accessibleName(), QStringLiteral("Ctrl+S"));
   EXPECT_GT(key->sizeHint().width(), key->fontMetrics().horizontalAdvance(QStringLiteral("Ctrl+S")));
+}
+
+// A read-only row keeps its label and value whole: side by side while both fit, the value under the label
+// when they do not, and beside it again when a shorter value comes.
+TEST_F(Controls, AReadOnlyRowPutsAValueThatDoesNotFitUnderItsLabel) {
+  const QString widest = QStringLiteral("-400.0 / -400.0 / -400.0");
+  auto* row = shown(new FormRow(QStringLiteral("Angular velocity"), QStringLiteral("0.0 / 0.0 / 0.0")));
+  auto* value = static_cast<QLabel*>(row->content());
+  const auto whole = [](const QLabel& label) {
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+  };
+  const int sideBySide = row->labelWidget()->sizeHint().width() + theme::kFormRow.gap +
+                         value->fontMetrics().horizontalAdvance(widest);
+  struct Case {
+    const char* name;
+    QString value;
+    int width;
+    bool stacked;
+  };
+  const Case cases[] = {
+      {"short value, narrow row", QStringLiteral("0.0 / -0.4 / 0.0"), sideBySide - 40, false},
+      {"widest value, narrow row", widest, sideBySide - 40, true},
+      {"widest value, wide row", widest, sideBySide + 40, false},
+      {"widest value, row a little wider than the value", widest,
+       value->fontMetrics().horizontalAdvance(widest) + 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    row->setValueText(c.value);
+    // Once for the arrangement, once more for the height it asks for.
+    row->resize(c.width, row->sizeHint().height());
+    row->resize(c.width, row->sizeHint().height());
+    EXPECT_EQ(row->stacked(), c.stacked);
+    EXPECT_TRUE(whole(*row->labelWidget()));
+    EXPECT_TRUE(whole(*value));
+  }
 }
 
 TEST_F(Controls, HeadingsFiguresAndEmptyStatesShowTheirTexts) {
