@@ -3,13 +3,14 @@
 // Pointer operations take window pixels of the viewport, X Y, or `@ID` for the point where the current
 // camera sees the centre of piece ID (`@selected`: of the primary selected piece), so that a script can
 // click a piece without knowing its pixels. `key` takes a physical key code ("KeyW", "Escape", "Space",
-// "Delete", with "Ctrl+" for the command modifier) and presses and releases it.
+// "Digit5", "Delete", with "Ctrl+" for the command modifier and "Shift+") and presses and releases it.
 #include <cmath>
 #include <optional>
 
 #include "controller/tool_rules.h"
 #include "play_operations.h"
 #include "ui/keys/key_map.h"
+#include "ui/keys/sandbox_keys.h"
 
 namespace molvar::cli {
 namespace {
@@ -135,40 +136,39 @@ PlayOperation wheelOperation() {
           }};
 }
 
-// What a key does in the window, from the window's own key table: the camera sees every key as held and
-// let go (flight keys steer only while held, so a tap moves nothing), and the sandbox's shortcuts act.
-// Headless there is no window to make fullscreen, no interface to hide and no store to save into.
-void tapKey(PlayContext& context, std::string_view code, bool command) {
+// What a key does in the window, from the window's own key table and the sandbox's handlers of its keys:
+// the camera sees every key as held and let go (flight keys steer only while held, so a tap moves
+// nothing), and the sandbox's shortcuts act. Headless there is no window to make fullscreen, no interface
+// to hide and no store to save into.
+void tapKey(PlayContext& context, const KeyPress& press) {
   SandboxController& controller = context.controller;
-  controller.navigate(camera_input::Key{std::string(code), true});
-  controller.navigate(camera_input::Key{std::string(code), false});
-  const KeyDecision decision = decideKey({code, command, false}, {.hasController = true});
-  runKeyAction(decision, {
-                             .escape =
-                                 [&] {
-                                   controller.cancelPlacement();
-                                   controller.status();
-                                 },
-                             .togglePlay =
-                                 [&] {
-                                   controller.unlockAudio();
-                                   controller.play();
-                                 },
-                             .cameraReset = [&] { controller.navigate(camera_input::Reset{}); },
-                             .focus = [&] { controller.focus(); },
-                             .undo = [&] { controller.undo(); },
-                             .duplicate = [&] { controller.duplicate(); },
-                             .deleteSelection = [&] { controller.deleteSelected(); },
-                         });
+  controller.navigate(camera_input::Key{std::string(press.code), true});
+  controller.navigate(camera_input::Key{std::string(press.code), false});
+  const KeyDecision decision = decideKey(press, {.hasController = true});
+  runKeyAction(decision, sandboxKeyHandlers(
+                             [&](const std::function<void(SandboxController&)>& work) { work(controller); }));
 }
 
 PlayOperation keyOperation() {
-  return {"key", "[Ctrl+]CODE", 1, 1, [](Arguments words) -> PlayRun {
+  return {"key", "[Ctrl+][Shift+]CODE", 1, 1, [](Arguments words) -> PlayRun {
             std::string code = words[0];
-            const bool command = code.starts_with("Ctrl+");
-            if (command) code.erase(0, 5);
-            if (code.empty()) throw UsageError("no key code after 'Ctrl+'");
-            return [code, command](PlayContext& context) { tapKey(context, code, command); };
+            bool command = false;
+            bool shift = false;
+            // The modifiers in either order, each once.
+            for (bool more = true; more;) {
+              more = false;
+              if (!command && code.starts_with("Ctrl+")) {
+                command = more = true;
+                code.erase(0, 5);
+              } else if (!shift && code.starts_with("Shift+")) {
+                shift = more = true;
+                code.erase(0, 6);
+              }
+            }
+            if (code.empty()) throw UsageError("no key code after '" + words[0] + "'");
+            return [code, command, shift](PlayContext& context) {
+              tapKey(context, {.code = code, .command = command, .shift = shift});
+            };
           }};
 }
 

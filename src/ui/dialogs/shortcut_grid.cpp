@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "ui/keys/key_map.h"
 #include "ui/shell/shell_view.h"
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
@@ -10,6 +11,17 @@
 #include "ui/widgets/type_label.h"
 
 namespace molvar::dialogs {
+
+std::vector<Shortcut> shortcutRows() {
+  std::vector<Shortcut> rows(shortcutGrid.begin(), shortcutGrid.end());
+  // Esc, which closes whatever is open, stays the last row.
+  static_assert(shortcutGrid.back().keyCap == "Esc");
+  const auto escape = rows.end() - 1;
+  std::vector<Shortcut> tools;
+  for (const ToolKey& key : toolKeys()) tools.push_back({key.cap, key.tool});
+  rows.insert(escape, tools.begin(), tools.end());
+  return rows;
+}
 
 QWidget* makeShortcutGrid(Language language, QWidget* parent) {
   auto* grid = new QWidget(parent);
@@ -19,8 +31,9 @@ QWidget* makeShortcutGrid(Language language, QWidget* parent) {
   layout->setHorizontalSpacing(theme::kDialog.shortcutColumnGap);
   layout->setVerticalSpacing(theme::kDialog.shortcutRowGap);
   constexpr int kColumns = 2;
-  for (std::size_t i = 0; i < shortcutGrid.size(); ++i) {
-    const Shortcut& shortcut = shortcutGrid[i];
+  const std::vector<Shortcut> rows = shortcutRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Shortcut& shortcut = rows[i];
     auto* row = new QWidget(grid);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include <QWidget>
 
@@ -15,7 +16,8 @@ struct Shortcut {
   std::string_view labelKey;
 };
 
-// In the order the reference shows them. The keys themselves are handled by the shell.
+// The keys of the window, in the order the reference shows them, before the number keys of the tools
+// (from the key table, each labelled with its tool's name). The keys themselves are handled by the shell.
 inline constexpr std::array<Shortcut, 14> shortcutGrid{{
     {"Space", "play"},
     {"F11", "full"},
@@ -32,6 +34,9 @@ inline constexpr std::array<Shortcut, 14> shortcutGrid{{
     {"Ctrl+Q", "quit"},
     {"Esc", "close"},
 }};
+
+// Every row of the reference: the window's keys, then the number keys of the toolbox, then Esc.
+std::vector<Shortcut> shortcutRows();
 
 // Two columns of rows, each the label at the left and the key cap in its small framed box at the right.
 QWidget* makeShortcutGrid(Language language, QWidget* parent);

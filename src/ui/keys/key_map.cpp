@@ -30,11 +30,6 @@ constexpr Binding kBindings[] = {
 };
 
 // The pointer tools by their place in the toolbox, so the number on the key is the button's place.
-struct ToolKey {
-  std::string_view code;
-  std::string_view cap;
-  std::string_view tool;
-};
 constexpr ToolKey kToolKeys[] = {
     {"Digit1", "1", "select"}, {"Digit2", "2", "grab"}, {"Digit3", "3", "push"},   {"Digit4", "4", "drop"},
     {"Digit5", "5", "impact"}, {"Digit6", "6", "wind"}, {"Digit7", "7", "gravity"}};
@@ -75,6 +70,8 @@ KeyDecision decideKey(const KeyPress& press, const KeyContext& context) {
   }
   return {};
 }
+
+std::span<const ToolKey> toolKeys() { return kToolKeys; }
 
 std::string_view toolKeyCap(std::string_view tool) {
   for (const ToolKey& key : kToolKeys) {

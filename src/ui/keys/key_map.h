@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 namespace molvar {
@@ -74,6 +75,15 @@ struct KeyHandlers {
 };
 
 void runKeyAction(const KeyDecision& decision, const KeyHandlers& handlers);
+
+// A number key of the toolbox: its code, its key cap and the tool it picks (whose key is also its text's).
+struct ToolKey {
+  std::string_view code;
+  std::string_view cap;
+  std::string_view tool;
+};
+// In the toolbox's order, 1 to 7; the shortcut list shows them.
+std::span<const ToolKey> toolKeys();
 
 // The key cap of a tool's number key ("5" for `impact`), empty for a tool without one: the toolbox's
 // tooltips show it.

@@ -17,6 +17,7 @@
 #include "render/logic/render_budget.h"
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
+#include "ui/keys/sandbox_keys.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/inspector_frame.h"
 #include "ui/shell/replay_popover.h"
@@ -284,35 +285,25 @@ void AppShell::showToastAbout(std::string_view key, const QString& subject) {
 // -----------------------------------------------------------------------------------------------
 
 void AppShell::runKey(const KeyDecision& decision) {
-  const auto on = [this](void (SandboxController::*operation)()) {
-    return [this, operation] { withController([operation](SandboxController& c) { (c.*operation)(); }); };
+  KeyHandlers handlers = sandboxKeyHandlers(
+      [this](const std::function<void(SandboxController&)>& work) { withController(work); });
+  // The window's own parts of a key: a take playing pauses, Escape also closes the narrow inspector and
+  // shows a hidden interface, a tool key also shows its panel.
+  handlers.escape = [this] { escape(); };
+  handlers.togglePlay = [this] { togglePlay(); };
+  handlers.chooseTool = [this](std::string_view tool) { chooseTool(std::string(tool)); };
+  handlers.closeDialog = [this] { setDialog(std::nullopt); };
+  handlers.fullscreen = [this] { toggleFullscreen(); };
+  handlers.toggleUi = [this] {
+    uiHidden_ = !uiHidden_;
+    render();
   };
-  runKeyAction(
-      decision,
-      {
-          .escape = [this] { escape(); },
-          .closeDialog = [this] { setDialog(std::nullopt); },
-          .togglePlay = [this] { togglePlay(); },
-          .fullscreen = [this] { toggleFullscreen(); },
-          .toggleUi =
-              [this] {
-                uiHidden_ = !uiHidden_;
-                render();
-              },
-          .cameraReset =
-              [this] { withController([](SandboxController& c) { c.navigate(camera_input::Reset{}); }); },
-          .focus = on(&SandboxController::focus),
-          .save = [this] { saveScene(false); },
-          .undo = on(&SandboxController::undo),
-          .redo = on(&SandboxController::redo),
-          // Closing the window is the ordinary way out: the draft is stored and the geometry kept.
-          .quit = [this] { window()->close(); },
-          .openFiles = [this] { emit dialogRequested(QStringLiteral("files")); },
-          .shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); },
-          .duplicate = on(&SandboxController::duplicate),
-          .deleteSelection = on(&SandboxController::deleteSelected),
-          .chooseTool = [this](std::string_view tool) { chooseTool(std::string(tool)); },
-      });
+  handlers.save = [this] { saveScene(false); };
+  // Closing the window is the ordinary way out: the draft is stored and the geometry kept.
+  handlers.quit = [this] { window()->close(); };
+  handlers.openFiles = [this] { emit dialogRequested(QStringLiteral("files")); };
+  handlers.shortcuts = [this] { emit dialogRequested(QStringLiteral("shortcuts")); };
+  runKeyAction(decision, handlers);
 }
 
 void AppShell::escape() {

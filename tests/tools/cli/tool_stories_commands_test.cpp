@@ -207,6 +207,36 @@ TEST_F(ToolStories, DeleteAndUndo) {
   EXPECT_TRUE(pieceOf(back, cube()));
 }
 
+// The number keys pick the toolbox's tools as in the window (7, the gravity slider's, is the window's
+// alone), and both redo keys bring back what Ctrl+Z took back.
+TEST_F(ToolStories, NumberKeysPickToolsAndRedoKeysBringBackWhatUndoTook) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    const char* tool;
+    int objects;
+  };
+  const Case cases[] = {
+      {"5 picks impact, 7 and Ctrl+1 leave it; Ctrl+Y redoes",
+       {"key Digit5", "key Digit7", "key Ctrl+Digit1", "key Ctrl+KeyZ", "key Ctrl+KeyY"},
+       "impact",
+       34},
+      {"Ctrl+Shift+Z redoes", {"key Ctrl+KeyZ", "key Shift+Ctrl+KeyZ"}, "delete", 34},
+  };
+  // Each run first deletes the cube (35 pieces, then 34), which an undo alone would bring back.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> words = script({"1 setTool delete", "2 click @" + cube()});
+    int frame = 3;
+    for (const std::string& key : c.keys)
+      words.insert(words.end(), {"--do", std::to_string(frame++) + " " + key});
+    const json run = played(intro_, plus(words, {"--frames", std::to_string(frame)}));
+    if (skipped_) GTEST_SKIP();
+    EXPECT_EQ(run["status"]["tool"], c.tool);
+    EXPECT_EQ(run["status"]["objects"], c.objects);
+  }
+}
+
 TEST_F(ToolStories, KeysAndTheWheelReachTheSandboxAndTheCamera) {
   json after;
   const json run = played(

@@ -6,6 +6,7 @@
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/shortcut_grid.h"
 #include "ui/text/qt_text.h"
+#include "ui/text/text_catalogue.h"
 #include "ui/widgets/choice_box.h"
 #include "ui/widgets/key_cap.h"
 #include "ui/widgets/range_slider.h"
@@ -166,16 +167,38 @@ TEST_F(SettingsDialogTest, WithoutWindowControlsThereIsNoAlwaysOnTopRow) {
   EXPECT_NE(part("autosave"), nullptr);
 }
 
+// Every key the window answers to, the number keys of the tools among them, with its text in the language
+// of the interface.
 TEST_F(SettingsDialogTest, TheShortcutReferenceListsEveryKeyInOrder) {
   start({"shortcuts"});
-  open("settings");
-  showTab("settings");
-  QWidget* grid = part("shortcutGrid");
-  ASSERT_NE(grid, nullptr);
-  const QList<widgets::KeyCap*> caps = grid->findChildren<widgets::KeyCap*>();
-  ASSERT_EQ(caps.size(), static_cast<qsizetype>(shortcutGrid.size()));
-  for (std::size_t i = 0; i < shortcutGrid.size(); ++i) {
-    EXPECT_EQ(caps[static_cast<qsizetype>(i)]->key().toStdString(), shortcutGrid[i].keyCap);
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"Space", "play"},       {"F11", "full"},    {"H", "hideUi"},         {"R", "resetCamera"},
+      {"F", "focus"},          {"Ctrl+S", "save"}, {"Ctrl+Z", "back"},      {"Ctrl+Shift+Z", "redo"},
+      {"Ctrl+D", "duplicate"}, {"Del", "delete"},  {"Ctrl+O", "sceneFile"}, {"F1", "shortcuts"},
+      {"Ctrl+Q", "quit"},      {"1", "select"},    {"2", "grab"},           {"3", "push"},
+      {"4", "drop"},           {"5", "impact"},    {"6", "wind"},           {"7", "gravity"},
+      {"Esc", "close"}};
+  for (const Language language : {Language::tr, Language::en}) {
+    SCOPED_TRACE(std::string(keyOf(language)));
+    Preferences prefs = shell().prefs();
+    prefs.language = language;
+    shell().setPreferences(prefs);
+    open("settings");
+    showTab("settings");
+    QWidget* grid = part("shortcutGrid");
+    ASSERT_NE(grid, nullptr);
+    const QList<widgets::KeyCap*> caps = grid->findChildren<widgets::KeyCap*>();
+    ASSERT_EQ(caps.size(), static_cast<qsizetype>(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const auto& [cap, label] = expected[i];
+      SCOPED_TRACE(cap);
+      const widgets::KeyCap& shown = *caps[static_cast<qsizetype>(i)];
+      EXPECT_EQ(shown.key().toStdString(), cap);
+      EXPECT_EQ(shown.parentWidget()->accessibleName().toStdString(),
+                std::string(lookupText(label, language)) + ": " + cap);
+    }
+    host().close();
+    settle();
   }
 }
 
