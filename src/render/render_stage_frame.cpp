@@ -9,6 +9,7 @@
 #include "render/logic/color.h"
 #include "render/logic/lighting.h"
 #include "render/logic/rgbe_image.h"
+#include "render/logic/stage_layout.h"
 #include "render/piece_meshes.h"
 #include "render/render_stage.h"
 #include "render/scene_renderer.h"
@@ -145,6 +146,7 @@ void RenderStage::sizeBuffer() {
 
 void RenderStage::setEnvironment(Environment environment) {
   environment_ = environment;
+  camera_.setRoom(cameraRoom(environment));
   markChanged();
   if (!lost_) lighting_->setEnvironment(environment);
 }

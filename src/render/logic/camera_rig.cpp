@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace molvar {
@@ -47,6 +48,35 @@ Vec3 clampToWorld(const Vec3& point) {
 
 }  // namespace
 
+bool CameraRoom::contains(const Vec3& point) const {
+  return glm::all(glm::greaterThanEqual(point, min)) && glm::all(glm::lessThanEqual(point, max));
+}
+
+Vec3 CameraRoom::clampTarget(const Vec3& point, double standoff) const {
+  const Vec3 low(min.x + standoff, std::min(0.0, min.y), min.z + standoff);
+  const Vec3 high = max - Vec3(standoff);
+  return glm::clamp(point, low, glm::max(low, high));
+}
+
+Vec3 CameraRoom::pulledIn(const Vec3& position, const Vec3& target) const {
+  const Vec3 offset = position - target;
+  const double distance = glm::length(offset);
+  if (contains(position) || distance == 0) return position;
+  const Vec3 direction = offset / distance;
+  return target + direction * std::min(distance, exitDistance(target, direction));
+}
+
+double CameraRoom::exitDistance(const Vec3& from, const Vec3& direction) const {
+  double exit = std::numeric_limits<double>::infinity();
+  for (int axis = 0; axis < 3; ++axis) {
+    const double d = direction[axis];
+    if (d == 0) continue;
+    const double wall = d > 0 ? max[axis] : min[axis];
+    exit = std::min(exit, std::max(0.0, (wall - from[axis]) / d));
+  }
+  return exit;
+}
+
 void CameraRig::input(const CameraInput& event) {
   struct Dispatch {
     CameraRig& rig;
@@ -90,9 +120,11 @@ void OrbitControl::update(PerspectiveCamera& camera) {
   polar = std::clamp(polar + pendingPolar_ * kDamping, kMinPolar, kMaxPolar);
   radius = std::clamp(radius * pendingScale_, kMinDistance, kMaxDistance);
   target = clampToWorld(target + pendingPan_ * kDamping);
+  if (room) target = room->clampTarget(target, kMinDistance);
 
   camera.position = target + radius * Vec3(std::sin(polar) * std::sin(azimuth), std::cos(polar),
                                            std::sin(polar) * std::cos(azimuth));
+  if (room) camera.position = room->pulledIn(camera.position, target);
   camera.lookAt(target);
 
   pendingAzimuth_ *= 1 - kDamping;
@@ -190,6 +222,24 @@ void CameraRig::setNavigation(bool navigating) {
   if (!orbit_.enabled) orbitDrag_ = OrbitDrag::none;
 }
 
+void CameraRig::setRoom(const std::optional<CameraRoom>& room) {
+  orbit_.room = room;
+  keepInRoom();
+}
+
+void CameraRig::keepInRoom() {
+  const std::optional<CameraRoom>& room = orbit_.room;
+  if (!room || room->contains(camera_.position)) return;
+  if (mode_ == CameraMode::free || mode_ == CameraMode::fixed) {
+    // Looking about from where it stands: it stops at the wall with its view unchanged.
+    camera_.position = glm::clamp(camera_.position, room->min, room->max);
+    return;
+  }
+  orbit_.target = room->clampTarget(orbit_.target, OrbitControl::kMinDistance);
+  camera_.position = room->pulledIn(camera_.position, orbit_.target);
+  camera_.lookAt(orbit_.target);
+}
+
 void CameraRig::readFreeLookAngles() {
   const EulerYxz angles = eulerYxz(camera_.orientation);
   yaw_ = angles.yaw;
@@ -261,6 +311,7 @@ void CameraRig::fly(double dt) {
   const double speed = keyHeld("ShiftLeft") ? kFlySpeedFast : kFlySpeed;
   camera_.position += glm::normalize(move) * (dt * speed * sensitivity);
   camera_.position = glm::clamp(camera_.position, kFlyMin, kFlyMax);
+  keepInRoom();
 }
 
 void CameraRig::followAndCircle(double dt, double k, const std::optional<Vec3>& follow) {
@@ -284,6 +335,7 @@ void CameraRig::followAndCircle(double dt, double k, const std::optional<Vec3>& 
     camera_.position =
         orbit_.target + Vec3(offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c);
   }
+  keepInRoom();
   camera_.lookAt(orbit_.target);
 }
 

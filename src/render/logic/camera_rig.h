@@ -54,6 +54,22 @@ using CameraInput = std::variant<camera_input::Key, camera_input::FocusLost, cam
                                  camera_input::Release, camera_input::Move, camera_input::Wheel,
                                  camera_input::TouchRotate, camera_input::TouchPinch, camera_input::Reset>;
 
+// The box the camera keeps inside on a stage with walls and a ceiling, so that no view ever shows the set
+// from outside (its roof, the backs of its walls) or the empty world around it.
+struct CameraRoom {
+  Vec3 min{0, 0, 0};
+  Vec3 max{0, 0, 0};
+
+  bool contains(const Vec3& point) const;
+  // Where an orbit target may be: `standoff` off the walls and under the ceiling, so that a camera
+  // orbiting it at that distance fits in every direction; down to the floor (a piece may lie on it).
+  Vec3 clampTarget(const Vec3& point, double standoff) const;
+  // How far from `from` (inside) along the unit `direction` the box ends.
+  double exitDistance(const Vec3& from, const Vec3& direction) const;
+  // A camera outside the box brought in along its line to the target (inside), still looking at it.
+  Vec3 pulledIn(const Vec3& position, const Vec3& target) const;
+};
+
 // Damped orbiting about a target, with the limits of Molvar's viewport.
 class OrbitControl {
  public:
@@ -65,6 +81,9 @@ class OrbitControl {
 
   Vec3 target{0, 0, 0};
   bool enabled = true;
+  // Inside a room the target stays within it and the camera comes nearer the target where the room
+  // ends short of the orbit's distance (the nearer distance then holds, as after a dolly).
+  std::optional<CameraRoom> room;
 
   void rotateAzimuth(double radians) { pendingAzimuth_ += radians; }
   void rotatePolar(double radians) { pendingPolar_ += radians; }
@@ -106,6 +125,10 @@ class CameraRig {
   void setViewport(double width, double height);  // interface pixels; sets the aspect
 
   void setNavigation(bool navigating);
+  // The stage's room, or none on an open stage (the world's limits then hold); a camera outside it comes
+  // in at once.
+  void setRoom(const std::optional<CameraRoom>& room);
+  const std::optional<CameraRoom>& room() const { return orbit_.room; }
   void setMode(CameraMode mode);
   void restore(const SceneCamera& view);
   void reset() { restore(origin_); }
@@ -140,6 +163,8 @@ class CameraRig {
   void fly(double dt);
   void followAndCircle(double dt, double k, const std::optional<Vec3>& follow);
   void orbitFrame(double dt);
+  // Brings a camera that left the room back in: nearer its target when orbiting, to the wall otherwise.
+  void keepInRoom();
   void panBy(double dx, double dy);
   void rotateBy(double dx, double dy);
 

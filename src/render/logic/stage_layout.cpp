@@ -52,16 +52,22 @@ void buildOutdoor(StageLayout& layout) {
 
 void buildShell(LayoutBuilder& b, Environment environment) {
   b.box({38, 11.5, 0.36}, {0, 5.75, -11.85}, P::wall);
-  b.box({0.4, 11.5, 28}, {-12, 5.75, -1.8}, P::wall);
-  b.box({38, 0.38, 28}, {0, 11.35, -1.8}, P::dark);
+  b.box({0.4, 11.5, 39.7}, {-12, 5.75, 4.05}, P::wall);
+  b.box({38.7, 0.38, 39.7}, {0.35, 11.35, 4.05}, P::dark);
   b.box({39, 0.48, 0.42}, {0, 0.24, -11.55}, P::steel);
-  b.box({0.44, 0.48, 28}, {-11.75, 0.24, -2}, P::steel);
+  b.box({0.44, 0.48, 39.7}, {-11.75, 0.24, 3.85}, P::steel);
+  // The hall's far side and front, behind the camera's usual views: whichever way the camera turns
+  // inside its room, it looks at the hall and never out past its edge.
+  b.box({0.4, 11.5, 35.9}, {19.2, 5.75, 5.9}, P::wall);
+  b.box({31.9, 11.5, 0.36}, {3.75, 5.75, 23.7}, P::wall);
+  b.box({0.44, 0.48, 35.5}, {18.95, 0.24, 5.9}, P::steel);
+  b.box({31.5, 0.48, 0.42}, {3.75, 0.24, 23.45}, P::steel);
   for (int k = 0; k < kFrames; ++k) {
     const double x = -11 + 4.2 * k;
     b.box({0.29, 11.3, 0.61}, {x, 5.65, -11.28}, P::steel);
     b.box({0.59, 0.26, 0.67}, {x, 0.13, -11.02}, P::trim);
-    b.box({0.46, 0.38, 26}, {x, 10.25, -0.8}, P::steel);
-    b.box({0.58, 0.21, 26}, {x, 9.94, -0.8}, P::trim);
+    b.box({0.46, 0.38, 37.5}, {x, 10.25, 4.95}, P::steel);
+    b.box({0.58, 0.21, 37.5}, {x, 9.94, 4.95}, P::trim);
     if (environment == Environment::white) continue;
     for (int j = 0; j < kBraces; ++j) {
       b.box({0.13, 0.2, 2.1}, {x, 10.56, -10 + 2.8 * j}, P::steel, Axis::x,
@@ -129,7 +135,18 @@ SurfaceSpec plainSurface(std::string_view color, double roughness, double metaln
   return surface;
 }
 
+// The hall's room for the camera, from the shell below: the side wall's columns reach x = -11.24 and the
+// back wall's cabinets z = -10.66, the roof's lowest steel hangs at y = 9.2, the far wall stands at
+// x = 19 and the front wall at z = 23.5 (the stored views stand at z = 15.5 and less). The camera keeps
+// a hand's breadth off the walls, so that its near plane never cuts into them.
+constexpr CameraRoom kHallRoom{{-10.9, 0.25, -10.4}, {18, 9, 22}};
+
 }  // namespace
+
+std::optional<CameraRoom> cameraRoom(Environment environment) {
+  if (environment == Environment::outdoor) return std::nullopt;
+  return kHallRoom;
+}
 
 StageLayout stageLayout(Environment environment) {
   StageLayout layout;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fracture/mesh.h"
+#include "render/logic/camera_rig.h"
 #include "render/logic/material_pairs.h"
 #include "scene/types.h"
 
@@ -64,6 +65,10 @@ struct StageLayout {
 };
 
 StageLayout stageLayout(Environment environment);
+
+// Where the camera may go on the stage: inside the hall's four walls and under its roof beams, so that the
+// set is never seen from outside nor past its edge; none for the quarry, which is open to its sky.
+std::optional<CameraRoom> cameraRoom(Environment environment);
 
 // The surface of a prop material in an environment.
 SurfaceSpec propSurface(PropMaterial material, Environment environment);

@@ -11,6 +11,7 @@
 
 #include "controller/viewport.h"
 #include "render/logic/camera_rig.h"
+#include "render/logic/stage_layout.h"
 
 namespace molvar {
 
@@ -58,7 +59,10 @@ class HeadlessViewport : public Viewport {
                                        std::function<void()> changed) override;
 
   void settings(const Preferences& prefs) override { rig_.shakeEnabled = prefs.shake; }
-  void setEnvironment(Environment) override { background_ = true; }
+  void setEnvironment(Environment environment) override {
+    background_ = true;
+    rig_.setRoom(cameraRoom(environment));
+  }
   bool hasBackground() const override { return background_; }
   void tune(const SceneLight&) override {}
   CameraRig& camera() override { return rig_; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include "render/logic/stage_layout.h"
 
 namespace molvar {
 namespace {
@@ -304,6 +307,118 @@ TEST_F(CameraRigTest, PanAndFollowKeepTheTargetInsideTheWorld) {
   rig.setMode(CameraMode::debris);
   for (int i = 0; i < 400; ++i) rig.frame(kFrame, Vec3(1e6, 0, 0));
   EXPECT_LE(rig.orbit().target.x, CameraRig::kWorldLimit);
+}
+
+// In the hall every way of moving the camera, pushed as far as it goes, leaves it inside the hall's room
+// (never over the roof, behind a wall or out past the roof's end) and still looking at its target; the
+// stored views of the scenarios are already inside and stay as they are.
+TEST_F(CameraRigTest, InTheHallTheCameraNeverLeavesItsRoom) {
+  const std::optional<CameraRoom> room = cameraRoom(Environment::industrial);
+  ASSERT_TRUE(room);
+  rig.setRoom(room);
+  expectNear(rig.camera().position, defaultCamera().position);
+  const SceneCamera stored{{10, 8, 13}, {0, 0.45, 0}, CameraMode::orbit};
+  rig.restore(stored);
+  expectNear(rig.camera().position, stored.position);
+
+  const auto inside = [&](const Vec3& p) {
+    const double slack = 1e-9;
+    return p.x >= room->min.x - slack && p.y >= room->min.y - slack && p.z >= room->min.z - slack &&
+           p.x <= room->max.x + slack && p.y <= room->max.y + slack && p.z <= room->max.z + slack;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CameraRig&)> start;
+    std::function<void(CameraRig&, int)> each;  // before each frame
+    bool looksAtTarget;
+  };
+  const auto zoomOut = [](CameraRig& r) {
+    for (int i = 0; i < 40; ++i) r.wheel(300);
+  };
+  const Case cases[] = {
+      {"dolly out and circle",
+       [&](CameraRig& r) {
+         zoomOut(r);
+         r.keyDown("KeyE");
+       },
+       [](CameraRig&, int) {}, true},
+      {"dolly out, over the top and down to the horizon",
+       [&](CameraRig& r) {
+         zoomOut(r);
+         r.pointerPress(PointerButton::right, false);
+       },
+       [](CameraRig& r, int i) { r.pointerMove(37, i < 300 ? -40 : 40); }, true},
+      {"pan far away", [](CameraRig& r) { r.pointerPress(PointerButton::middle, false); },
+       [](CameraRig& r, int i) { r.pointerMove(i < 300 ? -900 : 0, i < 300 ? 0 : 900); }, true},
+      {"fly through the side wall and up through the roof",
+       [](CameraRig& r) {
+         r.setMode(CameraMode::free);
+         r.keyDown("ShiftLeft");
+         r.keyDown("KeyA");
+         r.keyDown("KeyE");
+       },
+       [](CameraRig&, int) {}, false},
+      {"fly backwards out of the open front",
+       [](CameraRig& r) {
+         r.setMode(CameraMode::free);
+         r.keyDown("ShiftLeft");
+         r.keyDown("KeyS");
+       },
+       [](CameraRig&, int) {}, false},
+      {"follow debris thrown far past the back wall", [](CameraRig& r) { r.setMode(CameraMode::debris); },
+       [](CameraRig&, int) {}, true},
+      {"circle in cinema mode from far out",
+       [&](CameraRig& r) {
+         zoomOut(r);
+         for (int i = 0; i < 200; ++i) r.frame(kFrame);
+         r.setMode(CameraMode::cinema);
+       },
+       [](CameraRig&, int) {}, true},
+      {"a stored view from far outside",
+       [](CameraRig& r) {
+         r.restore({{-30, 40, -60}, {0, 1, 0}, CameraMode::orbit});
+       },
+       [](CameraRig&, int) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.reset();
+    c.start(rig);
+    for (int i = 0; i < 600; ++i) {
+      c.each(rig, i);
+      rig.frame(kFrame, Vec3(-8, 0.3, -90));
+      if (!inside(rig.camera().position)) {
+        ADD_FAILURE() << "frame " << i << " at " << rig.camera().position.x << " " << rig.camera().position.y
+                      << " " << rig.camera().position.z;
+        break;
+      }
+    }
+    EXPECT_TRUE(inside(rig.read().position));
+    if (c.looksAtTarget) {
+      EXPECT_TRUE(inside(rig.orbit().target) || rig.orbit().target.y < room->min.y);
+      expectNear(rig.camera().viewDirection(), glm::normalize(rig.orbit().target - rig.camera().position),
+                 1e-6);
+    }
+    rig.pointerRelease();
+    rig.focusLost();
+    rig.setMode(CameraMode::orbit);
+  }
+}
+
+// A camera outside the room when the hall comes (a scene saved on the quarry) comes in at once; on the
+// quarry, open to its sky, the orbit reaches its full distance.
+TEST_F(CameraRigTest, TheRoomComesWithTheStageAndTheQuarryHasNone) {
+  EXPECT_FALSE(cameraRoom(Environment::outdoor));
+  for (const Environment hall : {Environment::industrial, Environment::white, Environment::night})
+    EXPECT_TRUE(cameraRoom(hall)) << keyOf(hall);
+  rig.setRoom(cameraRoom(Environment::outdoor));
+  for (int i = 0; i < 40; ++i) rig.wheel(300);
+  for (int i = 0; i < 300; ++i) rig.frame(kFrame);
+  EXPECT_NEAR(glm::length(rig.camera().position - rig.orbit().target), OrbitControl::kMaxDistance, 1e-6);
+  rig.setRoom(cameraRoom(Environment::white));
+  const CameraRoom room = *cameraRoom(Environment::white);
+  EXPECT_TRUE(room.contains(rig.camera().position));
+  EXPECT_LT(glm::length(rig.camera().position - rig.orbit().target), OrbitControl::kMaxDistance);
 }
 
 }  // namespace

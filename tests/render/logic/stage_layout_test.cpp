@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <glm/geometric.hpp>
 
@@ -91,6 +93,72 @@ TEST(StageLayout, DetailsLineTheBackOfTheStage) {
       EXPECT_GE(box.center.z, -8.4 - 1e-9);
       EXPECT_LE(box.center.z, -7.05 + 1e-9);
     }
+  }
+}
+
+// Each hall is closed around the camera's room: a wall beyond each of its four sides, reaching from the
+// floor to the roof and from one neighbouring wall to the other, and the roof over all of it, so that no
+// view from inside sees past the set.
+TEST(StageLayout, EveryHallClosesAroundTheCamerasRoom) {
+  struct Span {
+    double low;
+    double high;
+  };
+  const auto span = [](const PropBox& box, int axis) {
+    return Span{box.center[axis] - box.size[axis] / 2, box.center[axis] + box.size[axis] / 2};
+  };
+  const auto covers = [](Span outer, Span inner) {
+    return outer.low <= inner.low && outer.high >= inner.high;
+  };
+  for (const Environment environment : {Environment::industrial, Environment::white, Environment::night}) {
+    SCOPED_TRACE(std::string(keyOf(environment)));
+    const StageLayout layout = stageLayout(environment);
+    const std::optional<CameraRoom> room = cameraRoom(environment);
+    ASSERT_TRUE(room);
+    // The nearest box beyond a side of the room (on `axis`, towards +1 or -1) that spans the room on both
+    // other axes (a wall from the floor up, the roof across).
+    const auto wallBeyond = [&](int axis, int side) -> const PropBox* {
+      const PropBox* nearest = nullptr;
+      const auto gap = [&](const PropBox& box) {
+        const Span s = span(box, axis);
+        return side > 0 ? s.low - room->max[axis] : room->min[axis] - s.high;
+      };
+      for (const PropBox& box : layout.boxes) {
+        if (gap(box) < 0) continue;
+        bool spans = true;
+        for (int other = 0; other < 3; ++other) {
+          if (other == axis) continue;
+          const Span inner{other == 1 ? 0.0 : room->min[other], room->max[other]};
+          spans = spans && covers(span(box, other), inner);
+        }
+        if (spans && (!nearest || gap(box) < gap(*nearest))) nearest = &box;
+      }
+      return nearest;
+    };
+    const PropBox* roof = wallBeyond(1, 1);
+    ASSERT_NE(roof, nullptr);
+    const PropBox* walls[2][2] = {{wallBeyond(0, -1), wallBeyond(0, 1)},
+                                  {wallBeyond(2, -1), wallBeyond(2, 1)}};
+    for (int a = 0; a < 2; ++a) {
+      const int axis = a == 0 ? 0 : 2;
+      const int across = a == 0 ? 2 : 0;
+      const int other = 1 - a;
+      for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE("axis " + std::to_string(axis) + (side ? " +" : " -"));
+        const PropBox* wall = walls[a][side];
+        ASSERT_NE(wall, nullptr);
+        ASSERT_NE(walls[other][0], nullptr);
+        ASSERT_NE(walls[other][1], nullptr);
+        EXPECT_TRUE(covers(span(*wall, 1), {0, span(*roof, 1).low})) << "floor to roof";
+        // From the inner face of one neighbouring wall to the other's: the corners are closed.
+        EXPECT_TRUE(covers(span(*wall, across),
+                           {span(*walls[other][0], across).high, span(*walls[other][1], across).low}));
+        EXPECT_TRUE(covers(span(*roof, axis), {span(*walls[a][0], axis).high, span(*walls[a][1], axis).low}));
+      }
+    }
+    // The stored views of the scenarios stand inside.
+    EXPECT_TRUE(room->contains(defaultCamera().position));
+    EXPECT_TRUE(room->contains(Vec3(10, 8, 13)));
   }
 }
 
