@@ -127,12 +127,17 @@ void SandboxController::edit(const std::string& id, const PieceEdit& changes) {
   const std::optional<Piece> read = physics_->read(id);
   if (!read) return;
   const Piece piece = *read;
-  if (piece.fragment) {
-    // A shard's shape, material and place come from its cut; only its name is the user's.
+  // A shard's shape, material and place come from its cut; only its name is the user's. A name alone
+  // changes nothing the world weighs against other pieces: a whole piece is renamed where it lies, as it
+  // moves, and never refused because it overlaps another (an undo point first, as for any edit of it).
+  if (piece.fragment || onlyName(changes)) {
     if (!changes.name) return;
     PieceEdit rename;
     rename.name = changes.name;
-    physics_->rename(id, editedPiece(piece, rename).name);
+    const std::string name = editedPiece(piece, rename).name;
+    if (name == piece.name) return;
+    if (!piece.fragment) remember();
+    physics_->rename(id, name);
     status();
     return;
   }

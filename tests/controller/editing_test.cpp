@@ -135,6 +135,37 @@ TEST_F(Editing, EditChangesOnePieceAndAFragmentOnlyByName) {
   EXPECT_EQ(rig->history().undoable().size(), history);
 }
 
+// A name alone is never refused, not even for a piece that overlaps another (an imported scene's, or one
+// pushed into another while playing): the piece keeps its place and motion, and an undo takes it back.
+TEST_F(Editing, ANameAloneRenamesAPieceThatOverlapsAnother) {
+  SceneDocument crowded = floorScene();
+  crowded.pieces[0].position = crowded.pieces[1].position + Vec3(0.3, 0, 0);  // a half inside b
+  crowded.pieces[0].linear = Vec3(0, 0, 1.5);
+  rig->load(crowded);
+  rig->setMode(Mode::build);
+  const Piece before = live("a");
+  const std::size_t points = rig->history().undoable().size();
+  PieceEdit name;
+  name.name = "Köşe";
+  rig->edit("a", name);
+  EXPECT_TRUE(rig.alerts.empty());
+  EXPECT_EQ(live("a").name, "Köşe");
+  EXPECT_EQ(live("a").position, before.position);
+  EXPECT_EQ(live("a").linear, before.linear);
+  EXPECT_EQ(rig->history().undoable().size(), points + 1);
+  rig->edit("a", name);  // the same name again is no edit
+  EXPECT_EQ(rig->history().undoable().size(), points + 1);
+  rig->undo();
+  EXPECT_EQ(live("a").name, before.name);
+
+  // Anything more than the name is still weighed against the other pieces.
+  PieceEdit more = name;
+  more.material = Material::wood;
+  rig->edit("a", more);
+  EXPECT_EQ(rig.alerts, std::vector<std::string>{"overlap"});
+  EXPECT_EQ(live("a").name, before.name);
+}
+
 TEST_F(Editing, LinkTwoAndOnlyTwoAndNeverPastTheBondLimit) {
   rig->setSelection({"a", "b", "c"});
   rig->link();
