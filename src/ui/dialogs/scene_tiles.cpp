@@ -1,6 +1,7 @@
 #include "ui/dialogs/scene_tiles.h"
 
 #include <QGridLayout>
+#include <QSignalBlocker>
 
 #include "scene/builders/scenarios.h"
 #include "ui/shell/library_strip.h"
@@ -26,7 +27,10 @@ SceneTiles::SceneTiles(const AssetTable& assets, std::vector<std::string> keys, 
     auto* tile = new shell::SceneTile(shell::scenarioPreview(assets, key),
                                       key == "intro" ? kIntroAnchor : kCentred, this);
     tile->setObjectName(QStringLiteral("tile_") + shell::fromUtf8(key));
-    connect(tile, &QAbstractButton::clicked, this, [this, key] { emit chosen(shell::fromUtf8(key)); });
+    // A tile is checkable so that assistive technology hears which scenario is on; a screen reader then
+    // offers only "toggle", so the choice follows the toggle (a pointer's click and Space toggle too),
+    // and render's own setChecked is kept from choosing.
+    connect(tile, &QAbstractButton::toggled, this, [this, key] { emit chosen(shell::fromUtf8(key)); });
     tiles_.push_back(tile);
   }
   place();
@@ -41,6 +45,7 @@ void SceneTiles::render(Language language, std::string_view activeKey) {
     tiles_[i]->setToolTip(name);
     tiles_[i]->setActive(keys_[i] == activeKey);
     tiles_[i]->setCheckable(true);
+    const QSignalBlocker quiet(tiles_[i]);
     tiles_[i]->setChecked(keys_[i] == activeKey);
   }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QAccessible>
+
 #include "dialog_fixture.h"
 #include "scene/builders/scenarios.h"
 #include "ui/dialogs/library_dialog.h"
@@ -27,15 +31,39 @@ TEST_F(LibraryDialogTest, ShowsEveryScenarioWithTheActiveOneMarked) {
   }
 }
 
+// By the pointer, and by the one action a screen reader offers on a tile (it is checkable, so "toggle").
 TEST_F(LibraryDialogTest, AScenarioTileOpensItAndClosesTheDialog) {
   start({"scenario"});
-  open("library");
-  click(part(("tile_domino")));
-  EXPECT_FALSE(dialogOpen());
-  EXPECT_EQ(shell().activeScenario(), std::optional<std::string>("domino"));
-  std::string name;
-  shell().withController([&](SandboxController& c) { name = c.live().name; });
-  EXPECT_EQ(name, lookupText("domino", Language::tr));
+  struct Case {
+    const char* name;
+    const char* tile;
+    std::function<void(QWidget&)> press;
+  };
+  const Case cases[] = {
+      {"pointer", "domino", [this](QWidget& tile) { click(&tile); }},
+      {"assistive technology's action", "glass",
+       [this](QWidget& tile) {
+         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&tile);
+         ASSERT_NE(face, nullptr);
+         ASSERT_NE(face->actionInterface(), nullptr);
+         const QStringList actions = face->actionInterface()->actionNames();
+         ASSERT_FALSE(actions.isEmpty());
+         face->actionInterface()->doAction(actions.front());
+         settle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("library");
+    QWidget* tile = part(("tile_" + std::string(c.tile)).c_str());
+    ASSERT_NE(tile, nullptr);
+    c.press(*tile);
+    EXPECT_TRUE(waitUntil([&] { return !dialogOpen(); }, 20000));
+    EXPECT_EQ(shell().activeScenario(), std::optional<std::string>(c.tile));
+    std::string name;
+    shell().withController([&](SandboxController& ctl) { name = ctl.live().name; });
+    EXPECT_EQ(name, lookupText(scenarioNameKey(*parseScenario(c.tile)), Language::tr));
+  }
 }
 
 TEST_F(LibraryDialogTest, AStructureInsertsIntoTheSceneInBuildMode) {
