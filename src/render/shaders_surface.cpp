@@ -143,8 +143,14 @@ float smithVisibility(float nl, float nv, float alpha) {
   return 0.5 / max(gv + gl, 1e-5);
 }
 
+// Whole powers by multiplying: a software rasteriser makes pow() of a logarithm and an exponential.
+float pow5(float x) {
+  float x2 = x * x;
+  return x2 * x2 * x;
+}
+
 vec3 fresnel(vec3 f0, float vh) {
-  return f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+  return f0 + (1.0 - f0) * pow5(1.0 - vh);
 }
 
 struct Surface {
@@ -185,7 +191,7 @@ void shade(Surface s, vec3 l, vec3 light, inout vec3 diffuseSum, inout vec3 spec
     float cnl = clamp(dot(s.geometricNormal, l), 0.0, 1.0);
     float cnv = clamp(abs(dot(s.geometricNormal, s.v)), 1e-4, 1.0);
     float cnh = clamp(dot(s.geometricNormal, h), 0.0, 1.0);
-    float fc = 0.04 + 0.96 * pow(1.0 - vh, 5.0);
+    float fc = 0.04 + 0.96 * pow5(1.0 - vh);
     float coat = fc * s.clearcoat * ggx(cnh, s.clearcoatAlpha) * smithVisibility(cnl, cnv, s.clearcoatAlpha);
     float under = 1.0 - s.clearcoat * fc;
     diffuse *= under;
@@ -200,7 +206,9 @@ vec3 lampLight(int i, out vec3 l) {
   vec3 toLamp = uLampPosition[i] - vWorld;
   float d = length(toLamp);
   l = toLamp / max(d, 1e-4);
-  float falloff = clamp(1.0 - pow(d / uLampRange[i], 4.0), 0.0, 1.0);
+  float reach = d / uLampRange[i];
+  reach *= reach;
+  float falloff = clamp(1.0 - reach * reach, 0.0, 1.0);
   return uLampColor[i] * falloff * falloff / max(d * d, 0.01);
 }
 
@@ -219,7 +227,8 @@ void main() {
   base *= texture(uColorMap, vUv);
 #endif
   float viewDistance = length(uCameraPosition - vWorld);
-  float fog = 1.0 - exp(-pow(uFogDensity * viewDistance, 2.0));
+  float fogDepth = uFogDensity * viewDistance;
+  float fog = 1.0 - exp(-fogDepth * fogDepth);
 #ifdef MOLVAR_UNLIT
   fragColor = vec4(base.rgb, uOpacity < 1.0 ? uOpacity * base.a : 1.0 - fog);
 #else
@@ -276,7 +285,8 @@ void main() {
   s.geometricNormal = geometric;
   s.v = v;
   s.diffuse = base.rgb * (1.0 - metalness);
-  float dielectric = pow((uIor - 1.0) / (uIor + 1.0), 2.0);
+  float dielectric = (uIor - 1.0) / (uIor + 1.0);
+  dielectric *= dielectric;
   s.f0 = mix(vec3(dielectric), base.rgb, metalness);
   s.alpha = roughness * roughness;
   s.anisotropy = uAnisotropy;
@@ -323,7 +333,7 @@ void main() {
 #if defined(MOLVAR_CLEARCOAT) && defined(MOLVAR_ENVIRONMENT)
   {
     float cnv = clamp(abs(dot(geometric, v)), 1e-4, 1.0);
-    float fc = 0.04 + 0.96 * pow(1.0 - cnv, 5.0);
+    float fc = 0.04 + 0.96 * pow5(1.0 - cnv);
     vec3 coat = textureLod(uPrefiltered, reflect(-v, geometric), uClearcoatRoughness * uPrefilteredMips).rgb;
     diffuseLight *= 1.0 - uClearcoat * fc;
     specularLight = specularLight * (1.0 - uClearcoat * fc) + coat * uIblIntensity * fc * uClearcoat;
