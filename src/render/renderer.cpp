@@ -112,7 +112,7 @@ std::string Renderer::initialiseWithoutLighting(const HdrImage* environment) {
 void Renderer::releaseGpu() {
   initialised_ = false;
   surfaces_.clear();
-  surfaceError_.clear();
+  programError_.clear();
   depth_ = {};
   toneMap_ = {};
   gradedToneMap_ = {};
@@ -335,7 +335,7 @@ Renderer::SurfaceProgram* Renderer::surfaceProgram(std::uint32_t variant) {
       {"surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, surfaceDefines(variant)});
   if (!error.empty()) {
     // A refused variant stays refused (it is not rebuilt every frame); its draws are left out.
-    if (surfaceError_.empty()) surfaceError_ = error;
+    if (programError_.empty()) programError_ = error;
     return nullptr;
   }
   made.program.use();
@@ -647,7 +647,7 @@ ShaderProgram& Renderer::gradedToneMap() {
     const std::string error =
         gradedToneMap_.build({"graded tone mapping", shaders::kFullscreenVertex, shaders::kToneMapFragment,
                               "#define MOLVAR_GRADE_BACKGROUND 1\n"});
-    if (!error.empty() && surfaceError_.empty()) surfaceError_ = error;
+    if (!error.empty() && programError_.empty()) programError_ = error;
   }
   return gradedToneMap_;
 }

@@ -134,7 +134,7 @@ class Renderer {
   bool programsPending() const { return programsPending_; }
   // Why a program built on first use (a surface's, the graded output pass) was refused (its draws are
   // left out); empty while every one builds.
-  const std::string& surfaceError() const { return surfaceError_; }
+  const std::string& programError() const { return programError_; }
   // The surface programs built so far, one per feature set.
   std::size_t surfacePrograms() const { return surfaces_.size(); }
   int shadowMapSize() const { return shadowMapSize_; }
@@ -219,7 +219,7 @@ class Renderer {
     unsigned long long frame = 0;  // the frame whose uniforms it holds
   };
   std::unordered_map<std::uint32_t, SurfaceProgram> surfaces_;
-  std::string surfaceError_;
+  std::string programError_;
   FrameUniforms frame_;
   ShaderProgram depth_;
   ShaderProgram toneMap_;

@@ -90,7 +90,7 @@ TEST(SceneRenderer, BuildsTheSurfaceProgramsItsFramesNeedWithinTheirBudget) {
   const QImage wanted = complete->renderImage({64, 48});
   const std::size_t all = complete->renderer().surfacePrograms();
   EXPECT_GE(all, 2u) << "the glass scene has opaque, transmissive and unlit surfaces";
-  EXPECT_TRUE(complete->renderer().surfaceError().empty()) << complete->renderer().surfaceError();
+  EXPECT_TRUE(complete->renderer().programError().empty()) << complete->renderer().programError();
 
   const auto scene = SceneRenderer::create(assets, error);
   ASSERT_TRUE(scene) << error;
@@ -113,7 +113,7 @@ TEST(SceneRenderer, BuildsTheSurfaceProgramsItsFramesNeedWithinTheirBudget) {
   EXPECT_FALSE(renderer.programsPending());
   renderer.setProgramBudget(-1);
   EXPECT_EQ(scene->renderImage({64, 48}), wanted);
-  EXPECT_TRUE(renderer.surfaceError().empty()) << renderer.surfaceError();
+  EXPECT_TRUE(renderer.programError().empty()) << renderer.programError();
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
