@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "physics/support.h"
 
@@ -49,40 +50,83 @@ bool stacked(const btSolverBody& body) {
   return body.m_originalBody->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
 }
 
-// Impulses along the rows that bring their velocity (or push velocity) errors to zero with only the
-// moving body responding, within each row's bounds; friction rows are bounded by their contact's normal
-// impulse. Returns the largest velocity change of the pass.
-btScalar solvePass(btSolverBody& moving, std::vector<OneSidedRow>& rows, bool push,
-                   const std::vector<OneSidedRow>& contacts) {
-  // The moving body's velocities are worked on in place of its own and stored once at the end: each row
-  // reads what the one before it wrote, and a round trip through memory would stand between every two.
-  btVector3& linearHome = push ? moving.internalGetPushVelocity() : moving.internalGetDeltaLinearVelocity();
-  btVector3& angularHome = push ? moving.internalGetTurnVelocity() : moving.internalGetDeltaAngularVelocity();
-  btVector3 linear = linearHome;
-  btVector3 angular = angularHome;
-  const btVector3 linearFactor = moving.m_linearFactor;
-  const btVector3 angularFactor = moving.m_angularFactor;
-  btScalar largest = 0;
-  for (OneSidedRow& r : rows) {
-    const btScalar error = r.target - (r.normal.dot(linear) + r.lever.dot(angular)) - r.held;
-    btScalar lower = r.lower;
-    btScalar upper = r.upper;
-    if (r.contact >= 0) {
-      upper = r.friction * contacts[static_cast<std::size_t>(r.contact)].total;
-      lower = -upper;
-    }
-    const btScalar total = std::clamp(r.total + error * r.inverse, lower, upper);
-    const btScalar change = total - r.total;
-    if (change == 0) continue;
-    r.total = total;
-    // As Bullet's own internalApplyImpulse: the same products in the same order.
-    linear += r.linearStep * change * linearFactor;
-    angular += r.turn * (change * angularFactor);
-    largest = std::max(largest, std::abs(change * r.response));
+// The moving body's velocities (or push velocities) as one pass works on them: copied in, worked on in
+// place of its own and stored once at the end, since each row reads what the one before it wrote and a
+// round trip through memory would stand between every two.
+struct Motion {
+  Motion(btSolverBody& body, bool push)
+      : linearHome(push ? body.internalGetPushVelocity() : body.internalGetDeltaLinearVelocity()),
+        angularHome(push ? body.internalGetTurnVelocity() : body.internalGetDeltaAngularVelocity()),
+        linear(linearHome),
+        angular(angularHome),
+        linearFactor(body.m_linearFactor),
+        angularFactor(body.m_angularFactor) {}
+  ~Motion() {
+    linearHome = linear;
+    angularHome = angular;
   }
-  linearHome = linear;
-  angularHome = angular;
-  return largest;
+  Motion(const Motion&) = delete;
+  Motion& operator=(const Motion&) = delete;
+
+  btVector3& linearHome;
+  btVector3& angularHome;
+  btVector3 linear;
+  btVector3 angular;
+  const btVector3 linearFactor;
+  const btVector3 angularFactor;
+  btScalar largest = 0;
+};
+
+// The impulse along one row that brings its velocity error to zero with only the moving body
+// responding, within the row's bounds; a friction row is bounded by its contact's normal impulse.
+inline void solveRow(OneSidedRow& r, Motion& m, const std::vector<OneSidedRow>& contacts) {
+  const btScalar error = r.target - (r.normal.dot(m.linear) + r.lever.dot(m.angular)) - r.held;
+  btScalar lower = r.lower;
+  btScalar upper = r.upper;
+  if (r.contact >= 0) {
+    upper = r.friction * contacts[static_cast<std::size_t>(r.contact)].total;
+    lower = -upper;
+  }
+  const btScalar total = std::clamp(r.total + error * r.inverse, lower, upper);
+  const btScalar change = total - r.total;
+  if (change == 0) return;
+  r.total = total;
+  // As Bullet's own internalApplyImpulse: the same products in the same order.
+  m.linear += r.linearStep * change * m.linearFactor;
+  m.angular += r.turn * (change * m.angularFactor);
+  m.largest = std::max(m.largest, std::abs(change * r.response));
+}
+
+enum class Rows { contacts, friction, push };
+
+std::vector<OneSidedRow>& rowsOf(StackRun& run, Rows which) {
+  return which == Rows::contacts ? run.contacts : which == Rows::friction ? run.friction : run.push;
+}
+
+// One pass over the chosen rows of each run still on, row by row in turn: runs that move different
+// bodies are independent, so each run's rows see exactly what they would alone, while the processor works
+// on the runs' chains of dependent rows at once. Raises each run's `change` to its pass's largest
+// velocity change.
+void solveTogether(StackRun* runs, const bool* on, int count, Rows which, btScalar* change) {
+  std::optional<Motion> motions[kTogether];
+  std::size_t longest = 0;
+  for (int j = 0; j < count; ++j) {
+    if (!on[j]) continue;
+    motions[j].emplace(*runs[j].body, which == Rows::push);
+    longest = std::max(longest, rowsOf(runs[j], which).size());
+  }
+  for (std::size_t i = 0; i < longest; ++i) {
+    for (int j = 0; j < count; ++j) {
+      if (!on[j]) continue;
+      std::vector<OneSidedRow>& rows = rowsOf(runs[j], which);
+      if (i < rows.size()) solveRow(rows[i], *motions[j], runs[j].contacts);
+    }
+  }
+  for (int j = 0; j < count; ++j) {
+    if (!on[j]) continue;
+    change[j] = std::max(change[j], motions[j]->largest);
+    motions[j].reset();  // stores the body's velocities
+  }
 }
 
 }  // namespace
@@ -161,12 +205,6 @@ void ContactSolver::carryStacks(const btContactSolverInfo& info) {
   }
   order_.resize(ranked_.size() / 2);
   for (std::size_t k = 0; k < order_.size(); ++k) order_[k] = static_cast<int>(k);
-  const auto upperLevel = [&](int k) {
-    const btSolverConstraint& row =
-        m_tmpSolverContactConstraintPool[ranked_[static_cast<std::size_t>(2 * k)]];
-    return std::max(levels_[static_cast<std::size_t>(row.m_solverBodyIdA)],
-                    levels_[static_cast<std::size_t>(row.m_solverBodyIdB)]);
-  };
   std::stable_sort(order_.begin(), order_.end(), [&](int x, int y) { return upperLevel(x) < upperLevel(y); });
   // A body is carried up from below only while it stands on what lies below it: a block overhanging the
   // edge of its support, or balanced on a point or an edge, is left to tip as the solver alone has it.
@@ -192,81 +230,133 @@ void ContactSolver::carryStacks(const btContactSolverInfo& info) {
     const btVector3 centre = m_tmpSolverBodyPool[static_cast<int>(i)].getWorldTransform().getOrigin();
     standing_[i] = centreOverPoints(centre, below_[i], kStandingInset, hull_) ? 1 : 0;
   }
+  // Runs of one level move bodies of that level against lower ones, which none of them moves: runs of
+  // one level that move different bodies are independent, and up to kTogether of them are solved side by
+  // side.
+  for (std::size_t at = 0; at < order_.size();) {
+    int count = 0;
+    int level = -1;
+    while (at < order_.size() && count < kTogether) {
+      const int k = order_[at];
+      if (count > 0) {
+        if (upperLevel(k) != level) break;
+        const int moving = movingOf(k);
+        bool taken = false;
+        for (int j = 0; j < count; ++j) taken = taken || runs_[j].moving == moving;
+        if (taken) break;
+      }
+      ++at;
+      if (!gatherRun(k, info, runs_[count])) continue;
+      if (count == 0) level = upperLevel(k);
+      ++count;
+    }
+    if (count > 0) carry(count);
+  }
+}
+
+int ContactSolver::upperLevel(int k) const {
+  const btSolverConstraint& row = m_tmpSolverContactConstraintPool[ranked_[static_cast<std::size_t>(2 * k)]];
+  return std::max(levels_[static_cast<std::size_t>(row.m_solverBodyIdA)],
+                  levels_[static_cast<std::size_t>(row.m_solverBodyIdB)]);
+}
+
+int ContactSolver::movingOf(int k) const {
+  const btSolverConstraint& head = m_tmpSolverContactConstraintPool[ranked_[static_cast<std::size_t>(2 * k)]];
+  const bool movingIsB = levels_[static_cast<std::size_t>(head.m_solverBodyIdB)] >
+                         levels_[static_cast<std::size_t>(head.m_solverBodyIdA)];
+  return movingIsB ? head.m_solverBodyIdB : head.m_solverBodyIdA;
+}
+
+bool ContactSolver::gatherRun(int k, const btContactSolverInfo& info, StackRun& run) {
   const int frictionRows = m_tmpSolverContactFrictionConstraintPool.size();
   const int perContact = info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS ? 2 : 1;
-  for (const int k : order_) {
-    const int first = ranked_[static_cast<std::size_t>(2 * k)];
-    const int last = ranked_[static_cast<std::size_t>(2 * k + 1)];
-    const btSolverConstraint& head = m_tmpSolverContactConstraintPool[first];
-    btSolverBody& a = m_tmpSolverBodyPool[head.m_solverBodyIdA];
-    btSolverBody& b = m_tmpSolverBodyPool[head.m_solverBodyIdB];
-    const bool movingIsB = levels_[static_cast<std::size_t>(head.m_solverBodyIdB)] >
-                           levels_[static_cast<std::size_t>(head.m_solverBodyIdA)];
-    if (!standing_[static_cast<std::size_t>(movingIsB ? head.m_solverBodyIdB : head.m_solverBodyIdA)])
-      continue;
-    btSolverBody& moving = movingIsB ? b : a;
-    btSolverBody& held = movingIsB ? a : b;
-    run_.clear();
-    frictionRun_.clear();
-    pushRun_.clear();
-    const btVector3& heldLinear = held.internalGetDeltaLinearVelocity();
-    const btVector3& heldAngular = held.internalGetDeltaAngularVelocity();
-    const btVector3& heldPush = held.internalGetPushVelocity();
-    const btVector3& heldTurn = held.internalGetTurnVelocity();
-    const auto take = [&](btSolverConstraint& row, bool push, int contact) {
-      OneSidedRow r;
-      r.contact = contact;
-      r.total = push ? row.m_appliedPushImpulse : row.m_appliedImpulse;
-      r.normal = movingIsB ? row.m_contactNormal2 : row.m_contactNormal1;
-      r.lever = movingIsB ? row.m_relpos2CrossNormal : row.m_relpos1CrossNormal;
-      // Friction is passed on through the centre of mass alone: it stops the upper body creeping across
-      // the lower, while the turn that tips a body over an edge stays the solver's own.
-      r.turn = contact >= 0 ? btVector3(0, 0, 0)
-               : movingIsB  ? row.m_angularComponentB
-                            : row.m_angularComponentA;
-      const btVector3& heldNormal = movingIsB ? row.m_contactNormal1 : row.m_contactNormal2;
-      const btVector3& heldLever = movingIsB ? row.m_relpos1CrossNormal : row.m_relpos2CrossNormal;
-      r.held = push ? heldNormal.dot(heldPush) + heldLever.dot(heldTurn)
-                    : heldNormal.dot(heldLinear) + heldLever.dot(heldAngular);
-      r.lower = row.m_lowerLimit;
-      r.upper = row.m_upperLimit;
-      r.friction = row.m_friction;
-      const btScalar response = (r.normal * moving.internalGetInvMass()).dot(r.normal) + r.lever.dot(r.turn);
-      if (!(response > 0) || !(row.m_jacDiagABInv > 0)) return false;
-      r.response = response;
-      r.linearStep = r.normal * moving.internalGetInvMass();
-      r.inverse = 1 / response;
-      r.target = (push ? row.m_rhsPenetration : row.m_rhs) / row.m_jacDiagABInv;
-      (push ? pushRun_ : contact < 0 ? run_ : frictionRun_).push_back(r);
-      return true;
-    };
-    contactAt_.clear();
-    for (int i = first; i < last; ++i) {
-      btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
-      contactAt_.push_back(take(row, false, -1) ? static_cast<int>(run_.size()) - 1 : -1);
-      if (info.m_splitImpulse && row.m_rhsPenetration != 0) take(row, true, -1);
+  const int first = ranked_[static_cast<std::size_t>(2 * k)];
+  const int last = ranked_[static_cast<std::size_t>(2 * k + 1)];
+  const btSolverConstraint& head = m_tmpSolverContactConstraintPool[first];
+  btSolverBody& a = m_tmpSolverBodyPool[head.m_solverBodyIdA];
+  btSolverBody& b = m_tmpSolverBodyPool[head.m_solverBodyIdB];
+  const bool movingIsB = levels_[static_cast<std::size_t>(head.m_solverBodyIdB)] >
+                         levels_[static_cast<std::size_t>(head.m_solverBodyIdA)];
+  run.moving = movingIsB ? head.m_solverBodyIdB : head.m_solverBodyIdA;
+  if (!standing_[static_cast<std::size_t>(run.moving)]) return false;
+  btSolverBody& moving = movingIsB ? b : a;
+  btSolverBody& held = movingIsB ? a : b;
+  run.body = &moving;
+  run.contacts.clear();
+  run.friction.clear();
+  run.push.clear();
+  const btVector3& heldLinear = held.internalGetDeltaLinearVelocity();
+  const btVector3& heldAngular = held.internalGetDeltaAngularVelocity();
+  const btVector3& heldPush = held.internalGetPushVelocity();
+  const btVector3& heldTurn = held.internalGetTurnVelocity();
+  const auto take = [&](btSolverConstraint& row, bool push, int contact) {
+    OneSidedRow r;
+    r.contact = contact;
+    r.total = push ? row.m_appliedPushImpulse : row.m_appliedImpulse;
+    r.normal = movingIsB ? row.m_contactNormal2 : row.m_contactNormal1;
+    r.lever = movingIsB ? row.m_relpos2CrossNormal : row.m_relpos1CrossNormal;
+    // Friction is passed on through the centre of mass alone: it stops the upper body creeping across
+    // the lower, while the turn that tips a body over an edge stays the solver's own.
+    r.turn = contact >= 0 ? btVector3(0, 0, 0)
+             : movingIsB  ? row.m_angularComponentB
+                          : row.m_angularComponentA;
+    const btVector3& heldNormal = movingIsB ? row.m_contactNormal1 : row.m_contactNormal2;
+    const btVector3& heldLever = movingIsB ? row.m_relpos1CrossNormal : row.m_relpos2CrossNormal;
+    r.held = push ? heldNormal.dot(heldPush) + heldLever.dot(heldTurn)
+                  : heldNormal.dot(heldLinear) + heldLever.dot(heldAngular);
+    r.lower = row.m_lowerLimit;
+    r.upper = row.m_upperLimit;
+    r.friction = row.m_friction;
+    const btScalar response = (r.normal * moving.internalGetInvMass()).dot(r.normal) + r.lever.dot(r.turn);
+    if (!(response > 0) || !(row.m_jacDiagABInv > 0)) return false;
+    r.response = response;
+    r.linearStep = r.normal * moving.internalGetInvMass();
+    r.inverse = 1 / response;
+    r.target = (push ? row.m_rhsPenetration : row.m_rhs) / row.m_jacDiagABInv;
+    (push ? run.push : contact < 0 ? run.contacts : run.friction).push_back(r);
+    return true;
+  };
+  contactAt_.clear();
+  for (int i = first; i < last; ++i) {
+    btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+    contactAt_.push_back(take(row, false, -1) ? static_cast<int>(run.contacts.size()) - 1 : -1);
+    if (info.m_splitImpulse && row.m_rhsPenetration != 0) take(row, true, -1);
+  }
+  for (int i = first; i < last; ++i) {
+    const btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+    const int contact = contactAt_[static_cast<std::size_t>(i - first)];
+    if (contact < 0) continue;
+    for (int f = 0; f < perContact; ++f) {
+      const int at = row.m_frictionIndex + f;
+      if (at < 0 || at >= frictionRows) break;
+      btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool[at];
+      if (friction.m_frictionIndex != i) break;
+      take(friction, false, contact);
     }
-    for (int i = first; i < last; ++i) {
-      const btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
-      const int contact = contactAt_[static_cast<std::size_t>(i - first)];
-      if (contact < 0) continue;
-      for (int f = 0; f < perContact; ++f) {
-        const int at = row.m_frictionIndex + f;
-        if (at < 0 || at >= frictionRows) break;
-        btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool[at];
-        if (friction.m_frictionIndex != i) break;
-        take(friction, false, contact);
+  }
+  return true;
+}
+
+// Every pass takes the normal rows first and friction after them, until a pass changes the velocity by
+// less than the tolerance; then the push rows the same way. Each run stops when its own passes settle.
+void ContactSolver::carry(int count) {
+  for (const bool push : {false, true}) {
+    bool on[kTogether];
+    for (int j = 0; j < kTogether; ++j) on[j] = j < count;
+    for (int pass = 0; pass < kStackPasses; ++pass) {
+      btScalar change[kTogether] = {};
+      if (push) {
+        solveTogether(runs_, on, count, Rows::push, change);
+      } else {
+        solveTogether(runs_, on, count, Rows::contacts, change);
+        solveTogether(runs_, on, count, Rows::friction, change);
       }
-    }
-    // Friction first in every pass, so that each pass ends with the contacts holding: friction tips a
-    // sliding body onto its leading edge, and the normal rows then keep that edge out of the ground.
-    for (int pass = 0; pass < kStackPasses; ++pass) {
-      const btScalar change =
-          std::max(solvePass(moving, frictionRun_, false, run_), solvePass(moving, run_, false, run_));
-      if (change < kStackTolerance) break;
-    }
-    for (int pass = 0; pass < kStackPasses; ++pass) {
-      if (solvePass(moving, pushRun_, true, run_) < kStackTolerance) break;
+      bool any = false;
+      for (int j = 0; j < count; ++j) {
+        on[j] = on[j] && !(change[j] < kStackTolerance);
+        any = any || on[j];
+      }
+      if (!any) break;
     }
   }
 }

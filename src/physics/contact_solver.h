@@ -50,6 +50,18 @@ struct OneSidedRow {
   btScalar total = 0;
 };
 
+// Runs of the stack pass solved side by side.
+inline constexpr int kTogether = 4;
+
+// One run of the stack pass: the contact, friction and push rows between a body and one below it.
+struct StackRun {
+  int moving = -1;  // the solver body that moves
+  btSolverBody* body = nullptr;
+  std::vector<OneSidedRow> contacts;
+  std::vector<OneSidedRow> friction;
+  std::vector<OneSidedRow> push;
+};
+
 class ContactSolver : public btSequentialImpulseConstraintSolver {
  protected:
   void convertContacts(btPersistentManifold** manifolds, int count, const btContactSolverInfo& info) override;
@@ -63,17 +75,20 @@ class ContactSolver : public btSequentialImpulseConstraintSolver {
   void aimImpact(btSolverConstraint& contact, const btContactSolverInfo& info);
   void rankBodies();
   void carryStacks(const btContactSolverInfo& info);
+  int upperLevel(int run) const;
+  int movingOf(int run) const;
+  // The rows of ranked run `run` into `into`; false when its moving body does not stand on what is below.
+  bool gatherRun(int run, const btContactSolverInfo& info, StackRun& into);
+  void carry(int count);
 
-  std::vector<int> levels_;       // by solver body: contacts between it and what holds it up
-  std::vector<int> edgeStart_;    // by solver body: where its contacts start in edges_
-  std::vector<int> edges_;        // contacting solver bodies, grouped by body
-  std::vector<int> queue_;        // bodies in order of level
-  std::vector<int> ranked_;       // runs of contact rows between bodies of different levels: first, end
-  std::vector<int> order_;        // the runs by the upper body's level
-  std::vector<OneSidedRow> run_;  // one run's contact rows
-  std::vector<OneSidedRow> frictionRun_;       // one run's friction rows
-  std::vector<OneSidedRow> pushRun_;           // one run's push rows
-  std::vector<int> contactAt_;                 // by row of the run: its place in run_, or -1
+  std::vector<int> levels_;     // by solver body: contacts between it and what holds it up
+  std::vector<int> edgeStart_;  // by solver body: where its contacts start in edges_
+  std::vector<int> edges_;      // contacting solver bodies, grouped by body
+  std::vector<int> queue_;      // bodies in order of level
+  std::vector<int> ranked_;     // runs of contact rows between bodies of different levels: first, end
+  std::vector<int> order_;      // the runs by the upper body's level
+  StackRun runs_[kTogether];    // the runs being carried together
+  std::vector<int> contactAt_;  // by row of a run: its place in the run's contacts, or -1
   std::vector<std::vector<btVector3>> below_;  // by solver body: its contact points with lower bodies
   std::vector<char> standing_;                 // by solver body: it stands on those points
   std::vector<btVector3> hull_;                // scratch for the support polygon
