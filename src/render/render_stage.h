@@ -396,6 +396,7 @@ class RenderStage {
   bool disposed_ = false;
   bool loading_ = false;  // see `loading`
   bool drawnOnce_ = false;
+  bool lightingFrame_ = false;  // the frame being drawn built the environment lighting
   std::string lightingError_;
   FrameStats lastFrame_;
   std::vector<DrawItem> items_;

@@ -243,6 +243,7 @@ void RenderStage::bringIn() {
   if (renderer_.lightingPending()) {
     // Lighting that cannot be built (its shaders refused) leaves the surfaces lit by the lamps alone.
     lightingError_ = renderer_.buildLighting();
+    lightingFrame_ = true;
   } else if (!materials_->uploadDeferred(kMapsPerFrame, false) && !renderer_.programsPending()) {
     materials_->setDeferred(false);
     loading_ = false;
@@ -350,7 +351,9 @@ FrameStats RenderStage::render() {
   const bool direct = loading_ && !drawnOnce_;
   PostProcess* post = !direct && configurePost() ? composer_.get() : nullptr;
   renderer_.setFirstFrame(direct);
-  renderer_.setProgramBudget(loading_ ? kProgramsPerFrame : -1);
+  // The frame that built the environment lighting has waited enough: its surfaces' programs come later.
+  renderer_.setProgramBudget(!loading_ ? -1 : lightingFrame_ ? 0 : kProgramsPerFrame);
+  lightingFrame_ = false;
   lastFrame_ = renderer_.render(items_, camera_.camera(), lighting_->lighting(), target, buffer_, output_,
                                 frame, post);
   renderer_.setFirstFrame(false);
