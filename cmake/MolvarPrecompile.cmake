@@ -54,7 +54,8 @@ function(_molvar_linked_libraries target out)
 endfunction()
 
 function(molvar_precompile_headers)
-  # The sanitized core build keeps plain compiles: it has not been measured or checked with them yet.
+  # The sanitized trees keep plain compiles: their precompiled headers, made with the sanitizers' and
+  # debug information's flags, take some 100 MB a target, about 4 GB a tree.
   if(NOT MOLVAR_PCH OR MOLVAR_SANITIZE)
     return()
   endif()

@@ -27,7 +27,9 @@ function(molvar_library name)
 endfunction()
 
 # molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N] [LABELS ...])
-# One GoogleTest executable per subsystem; each test case becomes its own ctest entry. OWN_DISPLAY runs each
+# One GoogleTest executable per subsystem; each test case becomes its own ctest entry. A case whose suite's
+# name begins with "Long" (LongTakePlayback.ATakeOfMinutesStaysSmall) is the long form of a shorter case
+# beside it and carries the label `long` as well, which scripts/test leaves out. OWN_DISPLAY runs each
 # case on a virtual X display of its own (tests/support/on_own_display); PROCESSORS tells ctest how many cores a
 # case keeps busy (Mesa's software rasteriser draws on several), so that a parallel run does not
 # oversubscribe a small machine. LABELS are ctest's: `interface` marks the window's tests (shell, panels,
@@ -51,14 +53,18 @@ function(molvar_test_suite name)
   if(ARG_PROCESSORS)
     list(APPEND properties PROCESSORS ${ARG_PROCESSORS})
   endif()
+  set(everyday ${properties})
   if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
+    list(APPEND everyday LABELS "${ARG_LABELS}")
   endif()
-  if(properties)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  if(everyday)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-Long*" PROPERTIES ${everyday})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-Long*")
   endif()
+  set(long_labels ${ARG_LABELS} long)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "Long*"
+                       PROPERTIES ${properties} LABELS "${long_labels}")
 endfunction()
 
 # Subsystems register what molvar-cli and molvar-bench link against.
