@@ -156,14 +156,16 @@ TEST(TakePlayback, PlayingOnRealTimeFollowsTheRecordedRate) {
   EXPECT_EQ(playback.document(), recorded.live);
 }
 
-TEST(TakePlayback, ATakeOfMinutesStaysSmall) {
+// A take of `seconds` at 60 frames a second, a strike every five seconds and the camera always moving:
+// its file's size.
+std::size_t takeFileSize(int seconds, long long& steps) {
   ControllerRig rig(sessionScene());
   rig->play(true);
   auto session = TakeSession::start(*rig);
-  ASSERT_TRUE(session.ok());
+  EXPECT_TRUE(session.ok());
+  if (!session.ok()) return 0;
   rig->setTool(Tool::impact);
-  // Two minutes at 60 frames a second, a strike every five seconds and the camera always moving.
-  for (int second = 0; second < 120; ++second) {
+  for (int second = 0; second < seconds; ++second) {
     if (second % 5 == 0) {
       const std::string target = firstBreakable(*rig);
       if (!target.empty()) pressOn(rig, target);
@@ -176,8 +178,24 @@ TEST(TakePlayback, ATakeOfMinutesStaysSmall) {
     }
   }
   const Take take = (*session)->finish();
-  EXPECT_GT(take.steps, 60 * 110);
-  EXPECT_LT(takeFileText(take).size(), 250u * 1000);
+  steps = take.steps;
+  return takeFileText(take).size();
+}
+
+// Two minutes stay under 250 kB, the long form; the everyday one records twenty seconds and holds them
+// to the same share of it.
+TEST(TakePlayback, TwentySecondsStayWithinTheirShareOfTwoMinutesSize) {
+  long long steps = 0;
+  const std::size_t size = takeFileSize(20, steps);
+  EXPECT_GT(steps, 60 * 18);
+  EXPECT_LT(size, 250u * 1000 * 20 / 120);
+}
+
+TEST(LongTakePlayback, ATakeOfMinutesStaysSmall) {
+  long long steps = 0;
+  const std::size_t size = takeFileSize(120, steps);
+  EXPECT_GT(steps, 60 * 110);
+  EXPECT_LT(size, 250u * 1000);
 }
 
 }  // namespace
