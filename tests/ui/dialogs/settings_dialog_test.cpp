@@ -48,29 +48,30 @@ void choose(widgets::ChoiceBox& box, const QVariant& value) {
 
 bool near(double a, double b) { return std::abs(a - b) < 1e-9; }
 
-TEST_F(SettingsDialogTest, EachControlPatchesItsFieldAndThePatchReachesTheControllerAndTheStore) {
-  start({"patch"});
-  open("settings");
-  struct Case {
-    const char* tab;
-    const char* control;
-    std::function<void(QWidget&)> act;
-    std::function<bool(const Preferences&)> holds;
+struct PatchCase {
+  const char* tab;
+  const char* control;
+  std::function<void(QWidget&)> act;
+  std::function<bool(const Preferences&)> holds;
+};
+
+std::function<void(QWidget&)> pick(QVariant value) {
+  return [value](QWidget& w) { choose(*qobject_cast<widgets::ChoiceBox*>(&w), value); };
+}
+
+std::function<void(QWidget&)> keys(Qt::Key key, int times) {
+  return [key, times](QWidget& w) {
+    w.setFocus();
+    for (int i = 0; i < times; ++i) QTest::keyClick(&w, key);
   };
-  const auto pick = [](QVariant value) {
-    return [value](QWidget& w) { choose(*qobject_cast<widgets::ChoiceBox*>(&w), value); };
-  };
-  const auto keys = [](Qt::Key key, int times) {
-    return [key, times](QWidget& w) {
-      w.setFocus();
-      for (int i = 0; i < times; ++i) QTest::keyClick(&w, key);
-    };
-  };
-  const auto flip = [](QWidget& w) {
-    QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(w.width() - 16, w.height() / 2));
-  };
+}
+
+void flip(QWidget& w) { QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(w.width() - 16, w.height() / 2)); }
+
+// Every control of the dialog, tab by tab; the language comes last, since it changes the dialog's texts.
+std::vector<PatchCase> patchCases() {
   const Preferences defaults;
-  const Case cases[] = {
+  return {
       {"graphics", "quality", pick(QStringLiteral("economy")),
        [](const Preferences& p) { return p.quality == Quality::economy; }},
       {"graphics", "fpsCap", pick(0), [](const Preferences& p) { return p.fps == 0; }},
@@ -96,7 +97,18 @@ TEST_F(SettingsDialogTest, EachControlPatchesItsFieldAndThePatchReachesTheContro
       {"settings", "language", pick(QStringLiteral("en")),
        [](const Preferences& p) { return p.language == Language::en; }},
   };
-  for (const Case& c : cases) {
+}
+
+// One tab per case, so that each stays short.
+class SettingsDialogPatch : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SettingsDialogPatch, EachControlPatchesItsFieldAndThePatchReachesTheControllerAndTheStore) {
+  const std::string tab = GetParam();
+  start({"patch"});
+  open("settings");
+  int patched = 0;
+  for (const PatchCase& c : patchCases()) {
+    if (c.tab != tab) continue;
     SCOPED_TRACE(std::string(c.tab) + " " + c.control);
     showTab(c.tab);
     QWidget* control = part(c.control);
@@ -105,11 +117,21 @@ TEST_F(SettingsDialogTest, EachControlPatchesItsFieldAndThePatchReachesTheContro
     c.act(*control);
     settle();
     expectEverywhere(c.holds);
+    ++patched;
   }
-  // The language switch shows the dialog in the new language at once.
-  settle();
-  EXPECT_EQ(host().current()->title(), catalogueText("settings", Language::en));
+  EXPECT_GT(patched, 0);
+  if (tab == "settings") {
+    // The language switch shows the dialog in the new language at once.
+    settle();
+    EXPECT_EQ(host().current()->title(), catalogueText("settings", Language::en));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTab, SettingsDialogPatch,
+                         ::testing::Values("graphics", "sound", "camera", "settings"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST_F(SettingsDialogTest, ATabChangeKeepsThePanelAndItsTabRowWhereTheyAre) {
   start({"steady"});

@@ -23,7 +23,8 @@ std::vector<std::string> pieceIds(const SandboxController& controller) {
 TEST(LostContext, TheOverlayShowsAndGoesAndTheSceneIsIntact) {
   AppShellOptions options;
   options.storeFolder = testing::freshFolder("lostContext");
-  testing::ShellWindow window = openShell(options);
+  // A small window: the test looks at the overlay and the scene, never at the picture.
+  testing::ShellWindow window = openShell(options, {780, 560});
   AppShell& shell = *window.shell;
   ASSERT_TRUE(waitForStart(shell));
   ASSERT_FALSE(shell.view().startFailed);
