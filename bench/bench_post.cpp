@@ -5,11 +5,15 @@
 // includes waiting for the GPU to finish; `gpuMs` is the GPU's own time from timer queries; `cpuMs` is the
 // processor time of the whole program, which under software GL holds the rasteriser's threads and on a
 // busy machine says more than the wall time.
+// The capture's `extraMB` is the most the process's resident memory rose above its level before the call
+// (a software driver keeps its buffers in that memory; a GPU's own memory is not counted).
 // Needs an OpenGL 3.3 context: run under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -64,6 +68,25 @@ double processMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The process's resident memory now and its peak since the last `resetPeak`, in megabytes (Linux).
+double residentMB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line)) {
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024;  // kB
+  }
+  return 0;
+}
+
+// Sets the peak back to the present (writing 5 to clear_refs); false where the kernel does not allow it.
+bool resetPeak() {
+  std::ofstream refs("/proc/self/clear_refs");
+  refs << "5";
+  refs.flush();
+  return static_cast<bool>(refs);
 }
 
 // GPU time of what runs between begin and end, in milliseconds.
@@ -157,9 +180,14 @@ void BM_CaptureDoubleOf1600x900(benchmark::State& state) {
   intro.stage->render();
   glFinish();
   std::size_t bytes = 0;
+  double extraMB = 0;
+  bool peaks = true;
   for (auto _ : state) {
+    peaks = resetPeak() && peaks;
+    const double before = residentMB("VmRSS");
     const molvar::CaptureResult shot = intro.stage->capture(2);
     glFinish();
+    extraMB = std::max(extraMB, residentMB("VmHWM") - before);
     if (!shot.ok()) {
       state.SkipWithError(shot.failure.c_str());
       return;
@@ -167,6 +195,7 @@ void BM_CaptureDoubleOf1600x900(benchmark::State& state) {
     bytes = shot.png.size();
   }
   state.counters["pngMB"] = static_cast<double>(bytes) / 1e6;
+  if (peaks) state.counters["extraMB"] = extraMB;
 }
 BENCHMARK(BM_CaptureDoubleOf1600x900)->Unit(benchmark::kMillisecond)->Iterations(4);
 

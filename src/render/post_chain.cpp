@@ -92,15 +92,32 @@ void ScaledAoPass::setSize(TargetSize frame) {
   frameSize_ = frame;
   const PixelSize scaled = scaledBuffer({frame.width, frame.height}, resolutionScale);
   const TargetSize wanted{scaled.width, scaled.height};
-  if (depth_ && sameSize(bufferSize_, wanted)) return;
+  if (sameSize(bufferSize_, wanted)) return;
   bufferSize_ = wanted;
+  // Buffers of the old size go at once rather than when the pass next runs.
+  depth_.reset();
+  geometry_ = {};
+  occlusion_ = {};
+  denoised_ = {};
+}
+
+void ScaledAoPass::makeBuffers() {
   // Normal and distance in one texel: each sample of the search and the denoise is one fetch. Half
   // floats would leave a centimetre of doubt at ten metres, enough to shade flat faces.
-  geometry_.ensure(wanted, GL_RGBA32F, GL_NEAREST);
+  geometry_.ensure(bufferSize_, GL_RGBA32F, GL_NEAREST);
   depth_.reset();
-  depth_ = gl::attachDepth(geometry_.framebuffer.get(), wanted);
-  occlusion_.ensure(wanted, GL_R8, GL_NEAREST);
-  denoised_.ensure(wanted, GL_RG16F, GL_NEAREST);
+  depth_ = gl::attachDepth(geometry_.framebuffer.get(), bufferSize_);
+  occlusion_.ensure(bufferSize_, GL_R8, GL_NEAREST);
+  denoised_.ensure(bufferSize_, GL_RG16F, GL_NEAREST);
+}
+
+void ScaledAoPass::swapBuffers(ChainBuffers& other) {
+  std::swap(frameSize_, other.aoFrame);
+  std::swap(bufferSize_, other.aoSize);
+  std::swap(geometry_, other.aoGeometry);
+  std::swap(depth_, other.aoDepth);
+  std::swap(occlusion_, other.aoOcclusion);
+  std::swap(denoised_, other.aoDenoised);
 }
 
 void ScaledAoPass::drawNormals(const PostFrame& frame, FrameStats& stats) {
@@ -142,7 +159,8 @@ void ScaledAoPass::drawNormals(const PostFrame& frame, FrameStats& stats) {
 }
 
 void ScaledAoPass::run(const PostFrame& frame, GLuint input, GLuint output, FrameStats& stats) {
-  if (!sameSize(frameSize_, frame.size) || !depth_) setSize(frame.size);
+  if (!sameSize(frameSize_, frame.size)) setSize(frame.size);
+  if (!depth_) makeBuffers();
   drawNormals(frame, stats);
   const glm::vec2 bufferSize(static_cast<float>(bufferSize_.width), static_cast<float>(bufferSize_.height));
 
@@ -237,7 +255,7 @@ void GradePass::run(const PostFrame& frame, GLuint input, GLuint output, FrameSt
 
 // --- PostComposer -------------------------------------------------------------------------------------
 
-PostComposer::PostComposer() { setSize({1, 1}); }
+PostComposer::PostComposer() = default;
 
 void PostComposer::insert(PostPass& pass, const PostPass* after) {
   const auto at = std::find(passes_.begin(), passes_.end(), after);
@@ -252,8 +270,16 @@ void PostComposer::append(PostPass& pass) {
 
 void PostComposer::setSize(TargetSize frame) {
   size_ = {std::max(1, frame.width), std::max(1, frame.height)};
-  for (ColorBuffer& buffer : pair_) buffer.ensure(size_, GL_RGBA16F, GL_LINEAR);
+  for (ColorBuffer& buffer : pair_) {
+    if (!sameSize(buffer.size, size_)) buffer = {};
+  }
   for (PostPass* pass : passes_) pass->setSize(size_);
+}
+
+void PostComposer::swapBuffers(ChainBuffers& other, ScaledAoPass* ao) {
+  std::swap(pair_, other.pair);
+  std::swap(size_, other.size);
+  if (ao) ao->swapBuffers(other);
 }
 
 GLuint PostComposer::process(const PostFrame& frame, FrameStats& stats) {
@@ -265,6 +291,7 @@ GLuint PostComposer::process(const PostFrame& frame, FrameStats& stats) {
   std::size_t next = 0;
   for (PostPass* pass : passes_) {
     if (!pass->enabled) continue;
+    pair_[next].ensure(size_, GL_RGBA16F, GL_LINEAR);
     pass->run(frame, input, pair_[next].framebuffer.get(), stats);
     input = pair_[next].texture.get();
     next ^= 1;

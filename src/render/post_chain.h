@@ -27,6 +27,19 @@ struct ColorBuffer {
   void ensure(TargetSize wanted, GLenum format, GLenum filter);
 };
 
+// What a frame of another size (a capture, a clip) swaps in for the chain's buffers of the screen's size,
+// so that those stay as they are: the composer's pair and the ambient occlusion's own. Empty until used.
+struct ChainBuffers {
+  ColorBuffer pair[2];
+  TargetSize size{1, 1};
+  TargetSize aoFrame;
+  TargetSize aoSize;
+  ColorBuffer aoGeometry;
+  gl::Renderbuffer aoDepth;
+  ColorBuffer aoOcclusion;
+  ColorBuffer aoDenoised;
+};
+
 class PostPass {
  public:
   virtual ~PostPass() = default;
@@ -56,12 +69,15 @@ class ScaledAoPass : public PostPass {
   double normalWeight = 3;
   double denoiseRadius = 8;
 
+  // Notes the frame's size; the buffers are made at the pass's first run at it.
   void setSize(TargetSize frame) override;
   void run(const PostFrame& frame, GLuint input, GLuint output, FrameStats& stats) override;
   TargetSize bufferSize() const { return bufferSize_; }
+  void swapBuffers(ChainBuffers& other);
 
  private:
   ScaledAoPass() = default;
+  void makeBuffers();
   void drawNormals(const PostFrame& frame, FrameStats& stats);
 
   ShaderProgram normalProgram_;
@@ -116,9 +132,12 @@ class PostComposer : public PostProcess {
   // Passes are the stage's; the composer only keeps their order. `after` nullptr: right after the scene.
   void insert(PostPass& pass, const PostPass* after);
   void append(PostPass& pass);
-  // The pair and every pass at the frame's size in device pixels.
+  // The pair and every pass at the frame's size in device pixels. A buffer is made when a pass first
+  // draws into it, so a chain of one pass holds one.
   void setSize(TargetSize frame);
   TargetSize size() const { return size_; }
+  // Exchanges the pair (and the occlusion's buffers, when `ao` is given) with `other`.
+  void swapBuffers(ChainBuffers& other, ScaledAoPass* ao);
   const std::vector<PostPass*>& passes() const { return passes_; }
 
   int samples() const override { return kChainSamples; }

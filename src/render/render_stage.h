@@ -210,17 +210,22 @@ class RenderStage {
   // The chain at the drawing buffer's size in device pixels.
   void sizeComposer();
   // One frame without the editing overlays and the camera shake, at the current pixel ratio × scale (1
-  // or 2) within 4096 pixels and the adapter's texture size on the longest side, as PNG bytes. The screen
-  // gets its size, overlays and normal frame back whether it succeeded or not. Fails at once while the
-  // context is lost.
+  // or 2) within 4096 pixels and the adapter's texture size on the longest side, as PNG bytes. It is drawn
+  // in buffers of its own, dropped before the image is encoded: the screen's keep their size and the
+  // frame on screen stays current, and the overlays come back whether it succeeded or not. Fails at once
+  // while the context is lost.
   CaptureResult capture(int scale);
   // A video clip's frame size: the capture's pixel ratio at scale 1, at most kClipLongestSide pixels on
   // the longer side, both sides even for the encoder. Empty while the viewport has no size.
   CaptureSize clipSize() const;
   // One frame of a clip, drawn as a capture draws it (no overlays, no camera shake, through the chain)
-  // at `size`, read back bottom row first; a null image and the reason on failure. The screen gets its
-  // size and overlays back at once; the next frame redraws it.
+  // at `size`, read back bottom row first; a null image and the reason on failure. The clip's buffers
+  // stay from frame to frame until `releaseOffscreen`; the screen's are left as they are.
   QImage drawClipFrame(const CaptureSize& size, std::string& reason);
+  // Drops the targets a clip's frames are drawn in (also done when the context goes).
+  void releaseOffscreen() { offscreen_.reset(); }
+  // Whether a capture's or a clip's targets are held.
+  bool holdsOffscreen() const { return offscreen_ != nullptr; }
   // The chain's parts, each absent until first wanted; tools and tests may tune a pass's settings.
   PostComposer* composer() { return composer_.get(); }
   ScaledAoPass* ao() { return ao_.get(); }
@@ -314,10 +319,22 @@ class RenderStage {
     TargetSize output;
     OverlayVisibility overlays;
   };
+  // Swaps in the capture's own targets (made at its first frame), so that the screen's keep their size
+  // and contents and the screen needs no frame drawn again afterwards.
   ScreenState enterCaptureSize(const CaptureSize& size);
   void restoreScreen(const ScreenState& screen);
-  // The capture-sized frame, read back bottom row first; a null image and the reason on failure.
-  QImage drawCapture(std::string& reason);
+  // The capture-sized frame, read back bottom row first as RGBA or RGB; a null image and the reason on
+  // failure.
+  QImage drawCapture(std::string& reason, bool alpha);
+  // A capture's or a clip's targets: the renderer's and the chain's at its size, and the tone-mapped
+  // frame that is read back. A clip keeps them from frame to frame; a capture drops them after its one.
+  struct OffscreenTargets {
+    PixelSize size;
+    FrameTargets frame;
+    ChainBuffers chain;
+    gl::RenderbufferTarget output;
+  };
+  std::unique_ptr<OffscreenTargets> offscreen_;
   // What a drawn frame showed beyond the stage's own changes: where it looked from and where it went.
   struct FrameKey {
     glm::dmat4 view{1};

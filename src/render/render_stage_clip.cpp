@@ -24,7 +24,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
   const ScreenState screen = enterCaptureSize(size);
   QImage frame;
   try {
-    frame = drawCapture(reason);
+    frame = drawCapture(reason, true);
   } catch (const std::exception& error) {
     reason = std::string("the clip ran out of resources: ") + error.what();
     frame = {};

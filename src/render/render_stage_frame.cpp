@@ -98,6 +98,7 @@ void RenderStage::releaseGpu() {
   arrowHead_.reset();
   debug_.reset();
   contact_.reset();
+  offscreen_.reset();
   // The passes, then the composer that orders them (it never reaches into them as it goes).
   ao_.reset();
   bokeh_.reset();

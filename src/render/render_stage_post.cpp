@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <exception>
-#include <future>
 
 #include "render/render_stage.h"
 
@@ -43,11 +42,10 @@ class Finally {
   F f_;
 };
 
-// The frame as read back (rows bottom-up, RGBA) as the bytes of a PNG file. Touches no GL, so it may
-// run on another thread.
-CaptureResult encodePng(const QImage& readBack) {
-  // The surface is opaque, so the file carries RGB alone.
-  QImage image = readBack.mirrored().convertToFormat(QImage::Format_RGB888);
+// The frame as read back (rows bottom-up, RGB: the surface is opaque) as the bytes of a PNG file. The
+// rows are turned in place, so a large capture holds no second copy of its pixels.
+CaptureResult encodePng(QImage readBack) {
+  QImage image = std::move(readBack).mirrored();
   image.setColorSpace(QColorSpace::SRgb);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -146,24 +144,35 @@ void RenderStage::showOverlays(const OverlayVisibility& saved) {
 
 RenderStage::ScreenState RenderStage::enterCaptureSize(const CaptureSize& size) {
   const ScreenState screen{pixelRatio_, buffer_, output_, hideOverlays()};
+  if (!offscreen_ || offscreen_->size.width != size.buffer.width ||
+      offscreen_->size.height != size.buffer.height) {
+    offscreen_.reset();  // the old size's buffers go before the new ones take their room
+    offscreen_ = std::make_unique<OffscreenTargets>();
+    offscreen_->size = size.buffer;
+  }
+  renderer_.swapTargets(offscreen_->frame);
+  if (composer_) composer_->swapBuffers(offscreen_->chain, ao_.get());
   pixelRatio_ = size.ratio;
   buffer_ = {size.buffer.width, size.buffer.height};
   output_ = buffer_;
-  sizeComposer();
+  sizeComposer();  // notes the size; the buffers are the capture's
   // A zero step only rescales the sprites to the larger frame; the particles keep their state.
   particles_.update(0, 0, {0, 0, 0}, buffer_.height);
   dust_.upload(particles_);
   return screen;
 }
 
+// The screen's targets come back as they were, so its picture stays current and is not drawn again. A
+// chain or pass first made during the capture comes back empty and is sized by the screen's next frame.
 void RenderStage::restoreScreen(const ScreenState& screen) {
-  // The screen's drawing state went through another size: the next frame draws it anew.
-  markChanged();
   showOverlays(screen.overlays);
   pixelRatio_ = screen.pixelRatio;
   buffer_ = screen.buffer;
   output_ = screen.output;
-  sizeComposer();
+  if (offscreen_) {
+    renderer_.swapTargets(offscreen_->frame);
+    if (composer_) composer_->swapBuffers(offscreen_->chain, ao_.get());
+  }
   particles_.update(0, 0, {0, 0, 0}, buffer_.height);
   dust_.upload(particles_);
 }
@@ -175,51 +184,45 @@ CaptureResult RenderStage::capture(int scale) {
   finishLoading();
   const CaptureSize size = captureSize(width_, height_, pixelRatio_, scale, Renderer::maxTextureSize());
   CaptureResult result;
-  std::future<CaptureResult> encoding;
-  {
-    // The screen comes back on every way out, an exception included; its frame is drawn while the
-    // capture is encoded on another thread. An image above one pixel per screen pixel is smoothed by its
-    // size and is drawn without multisampling.
+  QImage frame;
+  try {
+    // The screen comes back on every way out, an exception included, and the capture's buffers go
+    // before the image is encoded. An image above one pixel per screen pixel is smoothed by its size
+    // and is drawn without multisampling.
     const ScreenState screen = enterCaptureSize(size);
     renderer_.supersampled = size.ratio > screen.pixelRatio;
     const Finally restore([&] {
       renderer_.supersampled = false;
       restoreScreen(screen);
-      render();
+      releaseOffscreen();
     });
-    try {
-      std::string reason;
-      QImage frame = drawCapture(reason);
-      if (frame.isNull()) {
-        result = failed(reason);
-      } else {
-        encoding = std::async(std::launch::async, [frame = std::move(frame)] { return encodePng(frame); });
-      }
-    } catch (const std::exception& error) {
-      result = failed(std::string("the capture ran out of resources: ") + error.what());
-    }
+    std::string reason;
+    frame = drawCapture(reason, false);
+    if (frame.isNull()) result = failed(reason);
+  } catch (const std::exception& error) {
+    return failed(std::string("the capture ran out of resources: ") + error.what());
   }
-  if (encoding.valid()) {
-    try {
-      result = encoding.get();
-    } catch (const std::exception& error) {
-      result = failed(std::string("the capture ran out of resources: ") + error.what());
-    }
+  if (frame.isNull()) return result;
+  try {
+    return encodePng(std::move(frame));
+  } catch (const std::exception& error) {
+    return failed(std::string("the capture ran out of resources: ") + error.what());
   }
-  return result;
 }
 
-QImage RenderStage::drawCapture(std::string& reason) {
+QImage RenderStage::drawCapture(std::string& reason, bool alpha) {
   const TargetSize size = buffer_;
   glErrorsInclude(GL_NO_ERROR);  // forget earlier errors
-  const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(size);
+  if (!offscreen_->output.framebuffer) offscreen_->output = gl::makeRenderbufferTarget(size);
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen_->output.framebuffer.get());
   if (glGetError() == GL_OUT_OF_MEMORY ||
       glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    offscreen_->output = {};
     reason = "no drawing buffer of that size could be made";
     return {};
   }
   // Drawn without the camera shake: the image shows the camera where it stands.
-  const GLuint screen = std::exchange(target, offscreen.framebuffer.get());
+  const GLuint screen = std::exchange(target, offscreen_->output.framebuffer.get());
   render();
   target = screen;
   const TargetSize drawn = renderer_.drawingSize();
@@ -227,12 +230,16 @@ QImage RenderStage::drawCapture(std::string& reason) {
     reason = "the adapter could not draw a frame of that size";
     return {};
   }
-  QImage image(size.width, size.height, QImage::Format_RGBA8888);
+  QImage image(size.width, size.height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   if (image.isNull()) {
     reason = "no image of that size could be made";
     return {};
   }
-  gl::readRgba(offscreen.framebuffer.get(), size, image.bits());
+  // Straight into the image's rows, which Qt aligns to four bytes as the pack alignment asks.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_->output.framebuffer.get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, size.width, size.height, alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, image.bits());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (glGetError() != GL_NO_ERROR) {
     reason = "the frame could not be read back";
     return {};

@@ -169,24 +169,48 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int wanted = std::clamp(std::min<int>(maxSamples, samples), 1, kMaxSamples);
-  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && msaa_.framebuffer) {
+  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && resolveFramebuffer_) {
     return;
   }
   size_ = size;
   samples_ = wanted;
+  // The old buffers go before the new ones take their room.
   display_ = {};
   depthFramebuffer_.reset();
   resolveDepth_.reset();
-
-  msaa_ = {};  // the old buffers go before the new ones take their room
-  msaa_ = gl::makeRenderbufferTarget(size, GL_RGBA16F, GL_DEPTH_COMPONENT24, samples_);
+  msaa_ = {};
+  resolveFramebuffer_.reset();
+  resolveColor_.reset();
 
   makeColorTarget(size, resolveColor_, resolveFramebuffer_, 1);
+  if (samples_ > 1) {
+    msaa_ = gl::makeRenderbufferTarget(size, GL_RGBA16F, GL_DEPTH_COMPONENT24, samples_);
+  } else {
+    // One sample has nothing to resolve: the scene is drawn straight into the textures that the chain
+    // and the output pass read, which saves two copies a frame and two buffers of the frame's size.
+    ensureResolvedDepth();
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_.get());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolveDepth_.get(), 0);
+  }
   sceneMips_ = static_cast<int>(std::floor(std::log2(std::max(size.width, size.height)))) + 1;
   // The copy that transmissive surfaces look through is made when a frame first has one: a frame
   // without glass (a large capture of a stone stage) never holds its mip chain.
   sceneColor_.reset();
   sceneFramebuffer_.reset();
+}
+
+void Renderer::swapTargets(FrameTargets& other) {
+  std::swap(size_, other.size);
+  std::swap(samples_, other.samples);
+  std::swap(msaa_, other.msaa);
+  std::swap(resolveFramebuffer_, other.resolveFramebuffer);
+  std::swap(resolveColor_, other.resolveColor);
+  std::swap(depthFramebuffer_, other.depthFramebuffer);
+  std::swap(resolveDepth_, other.resolveDepth);
+  std::swap(display_, other.display);
+  std::swap(sceneFramebuffer_, other.sceneFramebuffer);
+  std::swap(sceneColor_, other.sceneColor);
+  std::swap(sceneMips_, other.sceneMips);
 }
 
 void Renderer::ensureShadowMap() {
@@ -454,13 +478,13 @@ void Renderer::drawSky(const PerspectiveCamera& camera, const SkySpec& sky, Fram
 
 void Renderer::copySceneColor() {
   if (!sceneColor_) makeColorTarget(size_, sceneColor_, sceneFramebuffer_, sceneMips_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_.get());
   glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
   glBindTexture(GL_TEXTURE_2D, sceneColor_.get());
   glGenerateMipmap(GL_TEXTURE_2D);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
 }
 
 void Renderer::runPasses(std::span<const FramePass> passes, bool toneMapped, const PerspectiveCamera& camera,
@@ -515,7 +539,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   glCullFace(GL_BACK);
   if (shadowsOn_) shadowPass(items, lightViewProjection, stats);
 
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer.get());
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget());
   glViewport(0, 0, size_.width, size_.height);
   const LinearColor& back = lighting.background;
   glClearColor(static_cast<float>(back.r), static_cast<float>(back.g), static_cast<float>(back.b), 0);
@@ -554,12 +578,14 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
     drawBatches(batches(std::move(transmissive), true, camera.position), stats);
   }
 
-  runPasses(passes, true, camera, msaa_.framebuffer.get(), stats);
+  runPasses(passes, true, camera, sceneTarget(), stats);
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());
-  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  if (msaa_.framebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_.get());
+    glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
 
   GLuint source = resolveColor_.get();
   const bool gradeBackground = post && post->gradesBackground();
@@ -577,7 +603,7 @@ FrameStats Renderer::render(std::span<const DrawItem> items, const PerspectiveCa
   ensureDisplayTarget();
   if (exactPasses) {
     // Exact-colour passes need the tone-mapped frame and the scene's depth together.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, display_.framebuffer.get());
     glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
@@ -618,10 +644,12 @@ void Renderer::ensureResolvedDepth() {
 GLuint Renderer::postProcess(PostProcess& post, std::span<const DrawItem> items,
                              const PerspectiveCamera& camera, FrameStats& stats) {
   ensureResolvedDepth();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer_.get());
-  glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
-                    GL_NEAREST);
+  if (msaa_.framebuffer) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFramebuffer_.get());
+    glBlitFramebuffer(0, 0, size_.width, size_.height, 0, 0, size_.width, size_.height, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  }
   PostFrame frame;
   frame.color = resolveColor_.get();
   frame.depth = resolveDepth_.get();

@@ -105,6 +105,23 @@ class PostProcess {
   virtual bool gradesBackground() const = 0;
 };
 
+// The buffers a frame is drawn in, at one size. The renderer keeps the screen's; a frame of another size
+// (a capture, a clip) swaps in a set of its own for its frames, so that the screen's stay as they are.
+// Empty until the first frame drawn with them; dropped with the set.
+struct FrameTargets {
+  TargetSize size;
+  int samples = 0;
+  gl::RenderbufferTarget msaa;  // none at one sample: the scene is then drawn into the resolved textures
+  gl::Framebuffer resolveFramebuffer;
+  gl::Texture resolveColor;
+  gl::Framebuffer depthFramebuffer;  // the resolved depth, for the chain
+  gl::Texture resolveDepth;
+  gl::RenderbufferTarget display;  // tone-mapped frame with the scene's depth, for exact-colour passes
+  gl::Framebuffer sceneFramebuffer;
+  gl::Texture sceneColor;  // the opaque scene, mipmapped, for transmission
+  int sceneMips = 1;
+};
+
 class Renderer {
  public:
   // Keeps fullscreen `ultra` on a 4K display from exhausting the GPU: about 2.2 × a 4K frame.
@@ -148,6 +165,8 @@ class Renderer {
   static int maxTextureSize();
 
   TargetSize drawingSize() const { return size_; }
+  // Exchanges the renderer's targets with `other`: the frames after it draw into what `other` held.
+  void swapTargets(FrameTargets& other);
   // Whether the context's driver rasterises on the processor (read at `initialise`): frames then draw
   // one sample and the small shadow disc.
   bool software() const { return software_; }
@@ -186,6 +205,10 @@ class Renderer {
                TargetSize size, FrameStats& stats);
   ShaderProgram& gradedToneMap();
   void ensureDisplayTarget();
+  // The framebuffer the scene is drawn in: the multisampled one, or at one sample the resolved textures.
+  GLuint sceneTarget() const {
+    return msaa_.framebuffer ? msaa_.framebuffer.get() : resolveFramebuffer_.get();
+  }
 
   bool initialised_ = false;
   bool software_ = false;

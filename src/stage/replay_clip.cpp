@@ -105,6 +105,7 @@ void ReplayClip::cancel() {
 void ReplayClip::restoreView() {
   if (restored_) return;
   restored_ = true;
+  stage_.releaseOffscreen();
   controller_.seek(shownBefore_);
 }
 

@@ -252,6 +252,37 @@ TEST_F(PostChainTest, CaptureFollowsThePixelRatioAndTheLongestSideBound) {
   }
 }
 
+// A capture draws into buffers of its own and drops them after: the screen's keep their size, and the
+// frame on screen is still current, so the next frame finds nothing to draw.
+TEST_F(PostChainTest, ACaptureLeavesTheScreensBuffersAndFrameAsTheyWere) {
+  add(pieceAt("block", {0, 0.275, 0}, {1.45, 0.55, 0.83}));
+  for (const Quality quality : {Quality::balanced, Quality::high, Quality::ultra}) {
+    SCOPED_TRACE(static_cast<int>(quality));
+    setQuality(quality);
+    stage->draw(0, 0, 9.81, {0, 0, 0});
+    const long long rendered = stage->renderedFrames();
+    const TargetSize screen = stage->renderer().drawingSize();
+    const TargetSize chain = stage->composer() ? stage->composer()->size() : TargetSize{};
+    const TargetSize ao = stage->ao() ? stage->ao()->bufferSize() : TargetSize{};
+
+    const CaptureResult shot = stage->capture(2);
+    ASSERT_TRUE(shot.ok()) << shot.failure;
+    EXPECT_GT(decode(shot).width(), stage->drawingSize().width * 3 / 2);  // floor(width × ratio × 2)
+    EXPECT_FALSE(stage->holdsOffscreen());
+    EXPECT_EQ(stage->renderer().drawingSize().width, screen.width);
+    EXPECT_EQ(stage->renderer().drawingSize().height, screen.height);
+    if (stage->composer()) {
+      EXPECT_EQ(stage->composer()->size().width, chain.width);
+    }
+    if (stage->ao()) {
+      EXPECT_EQ(stage->ao()->bufferSize().width, ao.width);
+    }
+
+    stage->draw(0, 0, 9.81, {0, 0, 0});
+    EXPECT_EQ(stage->renderedFrames(), rendered) << "the screen was drawn again";
+  }
+}
+
 TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain) {
   setQuality(Quality::high);
   add(pieceAt("block", {0, 0.275, 0}, {1.45, 0.55, 0.83}));
@@ -273,6 +304,7 @@ TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain)
   const TargetSize size = stage->drawingSize();
   const gl::RenderbufferTarget offscreen = gl::makeRenderbufferTarget(size);
   stage->target = offscreen.framebuffer.get();
+  stage->render();
 
   const CaptureResult shot = stage->capture(1);
   ASSERT_TRUE(shot.ok()) << shot.failure;
@@ -289,10 +321,13 @@ TEST_F(PostChainTest, TheCaptureLeavesOutEveryOverlayAndTheScreenShowsThemAgain)
   EXPECT_TRUE(stage->contactsVisible());
   EXPECT_TRUE(stage->outlinesVisible());
   EXPECT_TRUE(stage->gizmoVisible());
-  // The screen was drawn once more, with its overlays.
+  // The capture drew into buffers of its own: the screen's frame, overlays and all, is still there, and
+  // its next frame is the same.
   const QImage screen = readFramebufferImage(offscreen.framebuffer.get(), size);
   keep(screen, "screen");
   EXPECT_EQ(screen, picture("overlays").convertToFormat(screen.format()));
+  stage->render();
+  EXPECT_EQ(readFramebufferImage(offscreen.framebuffer.get(), size), screen);
   int differing = 0;
   const QImage plainScreen = without.convertToFormat(screen.format());
   for (int y = 0; y < screen.height(); ++y) {
