@@ -1,5 +1,6 @@
-// Writing a clip of a full replay buffer: the intro struck and left to fall for eight seconds, then the
-// recorded span drawn at 30 frames a second and encoded, at 1280 × 720 and `balanced`.
+// Writing a clip of a full replay buffer: the intro struck and left to fall for eight seconds in a
+// 1280 × 720 viewport drawn at `high`, then the recorded span drawn at 30 frames a second and encoded at
+// each clip quality (0 economy, 1 balanced, the default, 2 high), whatever the window draws at.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -55,14 +56,15 @@ class ClipBenchHost : public ControllerHost {
   StageViewport* viewport = nullptr;
 };
 
-void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
+void BM_ClipOfAFullReplay1280x720(benchmark::State& state) {
+  const auto quality = static_cast<ClipQuality>(state.range(0));
   if (!benchContext()) {
     state.SkipWithError("no OpenGL context");
     return;
   }
   ClipBenchHost host;
   Preferences prefs = defaultPreferences();
-  prefs.quality = Quality::balanced;
+  prefs.quality = Quality::high;
   std::string error;
   auto controller = SandboxController::create(
       host, makeScene(Scenario::intro, "intro"), prefs, [](const SandboxStatus&) {}, [](std::string_view) {},
@@ -89,7 +91,7 @@ void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto started = std::chrono::steady_clock::now();
-    auto clip = ReplayClip::start(*controller, host.viewport->stage(), path, error);
+    auto clip = ReplayClip::start(*controller, host.viewport->stage(), path, error, quality);
     if (!clip) {
       state.SkipWithError(error.c_str());
       return;
@@ -106,11 +108,17 @@ void BM_ClipOfAFullReplay1280x720Balanced(benchmark::State& state) {
   std::filesystem::remove(path);
   state.counters["clipSeconds"] = static_cast<double>(frames) / kClipFps;
   state.counters["frames"] = frames;
+  state.counters["width"] = host.viewport->stage().clipSize(quality).buffer.width;
+  state.counters["default"] = quality == kDefaultClipQuality;
   state.counters["spanSeconds"] = span;
   state.counters["realTimeFactor"] = seconds > 0 ? (static_cast<double>(frames) / kClipFps) / seconds : 0;
   controller->dispose();
 }
-BENCHMARK(BM_ClipOfAFullReplay1280x720Balanced)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ClipOfAFullReplay1280x720)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace molvar

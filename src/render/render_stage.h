@@ -217,11 +217,14 @@ class RenderStage {
   CaptureResult capture(int scale);
   // A video clip's frame size: the capture's pixel ratio at scale 1, at most kClipLongestSide pixels on
   // the longer side, both sides even for the encoder. Empty while the viewport has no size.
-  CaptureSize clipSize() const;
+  // With a clip quality of its own: the frame that quality asks for, whatever the window draws at.
+  CaptureSize clipSize(std::optional<ClipQuality> quality = std::nullopt) const;
   // One frame of a clip, drawn as a capture draws it (no overlays, no camera shake, through the chain)
   // at `size`, read back bottom row first; a null image and the reason on failure. The clip's buffers
   // stay from frame to frame until `releaseOffscreen`; the screen's are left as they are.
-  QImage drawClipFrame(const CaptureSize& size, std::string& reason);
+  // With a clip quality, the frame is drawn with that quality's preset in place of the window's.
+  QImage drawClipFrame(const CaptureSize& size, std::string& reason,
+                       std::optional<ClipQuality> quality = std::nullopt);
   // Drops the targets a clip's frames are drawn in (also done when the context goes).
   void releaseOffscreen() { offscreen_.reset(); }
   // Whether a capture's or a clip's targets are held.
@@ -407,6 +410,7 @@ class RenderStage {
   int width_ = 0;
   int height_ = 0;
   double pixelRatio_ = 1;
+  double deviceRatio_ = 1;  // the host display's
   TargetSize buffer_;
   TargetSize output_;
   bool lost_ = false;

@@ -6,8 +6,9 @@
 
 namespace molvar {
 
-CaptureSize RenderStage::clipSize() const {
+CaptureSize RenderStage::clipSize(std::optional<ClipQuality> quality) const {
   if (width_ <= 0 || height_ <= 0) return {};
+  if (quality) return clipFrameSize(width_, height_, deviceRatio_, *quality, Renderer::maxTextureSize());
   const int bound = std::min(kClipLongestSide, Renderer::maxTextureSize());
   CaptureSize size = captureSize(width_, height_, pixelRatio_, 1, bound);
   size.buffer.width = std::max(2, size.buffer.width & ~1);
@@ -15,13 +16,22 @@ CaptureSize RenderStage::clipSize() const {
   return size;
 }
 
-QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) {
+QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason,
+                                  std::optional<ClipQuality> quality) {
   if (lost_ || disposed_ || !lighting_) {
     reason = "the drawing context is lost";
     return {};
   }
   finishLoading();
   const ScreenState screen = enterCaptureSize(size);
+  // The clip's preset decides the chain for its frames alone; the shadow map stays the window's, which
+  // would otherwise be made anew twice a frame.
+  const std::optional<Preferences> windowPrefs = prefs_;
+  if (quality) {
+    Preferences prefs = prefs_.value_or(defaultPreferences());
+    prefs.quality = clipPlan(*quality).frames;
+    prefs_ = prefs;
+  }
   QImage frame;
   try {
     frame = drawCapture(reason, true);
@@ -29,6 +39,7 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason) 
     reason = std::string("the clip ran out of resources: ") + error.what();
     frame = {};
   }
+  prefs_ = windowPrefs;
   restoreScreen(screen);
   return frame;
 }

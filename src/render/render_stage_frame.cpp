@@ -130,6 +130,7 @@ void RenderStage::resize() {
   width_ = static_cast<int>(std::floor(size.width));
   height_ = static_cast<int>(std::floor(size.height));
   const double device = size.devicePixelRatio > 0 ? size.devicePixelRatio : 1;
+  deviceRatio_ = device;
   pixelRatio_ = drawingPixelRatio(device, prefs_ ? prefs_->quality : Quality::high);
   sizeBuffer();
   // As the host's toolkit sizes its framebuffer: the interface size times the device ratio, rounded.

@@ -24,13 +24,14 @@ ReplayClip::ReplayClip(SandboxController& controller, RenderStage& stage, std::u
 ReplayClip::~ReplayClip() { cancel(); }
 
 std::unique_ptr<ReplayClip> ReplayClip::start(SandboxController& controller, RenderStage& stage,
-                                              const std::string& path, std::string& error) {
+                                              const std::string& path, std::string& error,
+                                              std::optional<ClipQuality> quality) {
   const int count = clipFrameCount(controller.replay());
   if (count < 1) {
     error = "the replay holds fewer than two frames";
     return nullptr;
   }
-  const CaptureSize size = stage.clipSize();
+  const CaptureSize size = stage.clipSize(quality);
   if (size.buffer.width < 2 || stage.lost()) {
     error = "the viewport cannot draw";
     return nullptr;
@@ -41,6 +42,7 @@ std::unique_ptr<ReplayClip> ReplayClip::start(SandboxController& controller, Ren
       new ReplayClip(controller, stage, std::make_unique<ClipWorker>(std::move(encoder))));
   clip->replay_ = controller.replay();
   clip->size_ = size;
+  clip->quality_ = quality;
   clip->count_ = count;
   clip->shownBefore_ = controller.replayIndex();
   // Showing a frame pauses the world and hands the meshes to the replay.
@@ -53,7 +55,7 @@ bool ReplayClip::advance(int budget, bool wait) {
     if (!wait && !worker_->hasRoom()) break;
     controller_.showPoses(clipPoses(replay_, clipFrameTime(replay_, static_cast<int>(next_))));
     std::string reason;
-    const QImage frame = stage_.drawClipFrame(size_, reason);
+    const QImage frame = stage_.drawClipFrame(size_, reason, quality_);
     if (frame.isNull() || frame.width() != worker_->width() || frame.height() != worker_->height()) {
       failure_ = frame.isNull() ? reason : "a frame came out at the wrong size";
       break;

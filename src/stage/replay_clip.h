@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,10 @@ class ReplayClip {
   // Starts a clip of the controller's replay into `path`; nothing, with `error` set, with fewer than two
   // recorded frames or when the file or the encoder cannot be opened. The controller shows the replay
   // while the clip is drawn.
+  // Its frames are drawn at `quality` (nothing: as the window draws them).
   static std::unique_ptr<ReplayClip> start(SandboxController& controller, RenderStage& stage,
-                                           const std::string& path, std::string& error);
+                                           const std::string& path, std::string& error,
+                                           std::optional<ClipQuality> quality = std::nullopt);
   ~ReplayClip();  // cancels an unfinished clip
   ReplayClip(const ReplayClip&) = delete;
   ReplayClip& operator=(const ReplayClip&) = delete;
@@ -59,6 +62,7 @@ class ReplayClip {
   std::unique_ptr<ClipWorker> worker_;
   std::vector<ReplayFrame> replay_;  // a copy: the clip shows the buffer as it was when it started
   CaptureSize size_;
+  std::optional<ClipQuality> quality_;
   long long count_ = 0;
   long long next_ = 0;
   std::string failure_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/logic/lighting.h"
+
 namespace molvar {
 namespace {
 
@@ -44,6 +46,25 @@ CaptureSize captureSize(int width, int height, double pixelRatio, int scale, int
     return std::max(1, static_cast<int>(static_cast<long long>(side) * bound / longest));
   };
   size.buffer = {scaled(width), scaled(height)};
+  return size;
+}
+
+ClipPlan clipPlan(ClipQuality quality) {
+  switch (quality) {
+    case ClipQuality::economy: return {Quality::economy, 854};
+    case ClipQuality::balanced: return {Quality::balanced, 1280};
+    case ClipQuality::high: return {Quality::high, 1920};
+  }
+  return {};
+}
+
+CaptureSize clipFrameSize(int width, int height, double devicePixelRatio, ClipQuality quality,
+                          int maxTextureSize) {
+  const ClipPlan plan = clipPlan(quality);
+  const int bound = std::min(plan.longestSide, std::max(1, maxTextureSize));
+  CaptureSize size = captureSize(width, height, drawingPixelRatio(devicePixelRatio, plan.frames), 1, bound);
+  size.buffer.width = std::max(2, size.buffer.width & ~1);
+  size.buffer.height = std::max(2, size.buffer.height & ~1);
   return size;
 }
 

@@ -55,4 +55,24 @@ struct CaptureSize {
 // 4096 pixels and the adapter's largest texture. Where a bound applies, that side is exactly the bound.
 CaptureSize captureSize(int width, int height, double pixelRatio, int scale, int maxTextureSize);
 
+// A clip's own quality, whatever the window draws at: the preset its frames are drawn with and the bound
+// on its frame's longer side (480p, 720p and 1080p at 16:9). A software rasteriser draws `balanced` at
+// better than half real time, hence the default.
+enum class ClipQuality { economy, balanced, high };
+inline constexpr ClipQuality kDefaultClipQuality = ClipQuality::balanced;
+inline constexpr ClipQuality kClipQualities[] = {ClipQuality::economy, ClipQuality::balanced,
+                                                 ClipQuality::high};
+
+struct ClipPlan {
+  Quality frames = Quality::balanced;
+  int longestSide = 1280;
+};
+
+ClipPlan clipPlan(ClipQuality quality);
+
+// A clip's frame: the viewport at the pixel ratio of the plan's preset on this display, within the plan's
+// longer side and the adapter's texture size, both sides even for the encoder and at least 2.
+CaptureSize clipFrameSize(int width, int height, double devicePixelRatio, ClipQuality quality,
+                          int maxTextureSize);
+
 }  // namespace molvar

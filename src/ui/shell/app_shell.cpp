@@ -46,13 +46,13 @@ AppShell::AppShell(AppShellOptions options, QWidget* parent)
   ShellClock& clock = options_.clock ? *options_.clock : systemClock();
   toasts_ = new ToastPresenter(clock, this);
   connect(toasts_, &ToastPresenter::changed, this, [this] { render(); });
-  exports_ =
-      new FileExports(*this, options_.chooseSaveFile,
-                      {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
-                       [this](std::string_view key) { showToast(key); },
-                       [this](std::optional<double> share) { replay_->showClipProgress(share); },
-                       [this] { render(); }, [this] { return stage().attachedStage(); }},
-                      this);
+  exports_ = new FileExports(
+      *this, options_.chooseSaveFile,
+      {[this](const std::function<void(SandboxController&)>& work) { withController(work); },
+       [this](std::string_view key) { showToast(key); },
+       [this](const std::optional<ClipProgress>& progress) { replay_->showClipProgress(progress); },
+       [this] { render(); }, [this] { return stage().attachedStage(); }, [&clock] { return clock.nowMs(); }},
+      this);
   takes_ = std::make_unique<TakeDeck>(
       clock,
       TakeDeck::Hooks{[this](const std::function<void(SandboxController&)>& work) { withController(work); },
@@ -159,6 +159,10 @@ void AppShell::connectRegions() {
           [this](double share) { takes_->seekShare(share); });
   connect(transport_, &TransportBar::cameraChosen, this,
           [this](CameraMode mode) { withController([mode](SandboxController& c) { c.setCamera(mode); }); });
+  connect(replay_, &ReplayPopover::clipQualityChosen, this, [this](ClipQuality quality) {
+    exports_->setClipQuality(quality);
+    render();
+  });
   connect(replay_, &ReplayPopover::seekRequested, this,
           [this](int index) { withController([index](SandboxController& c) { c.seek(index); }); });
   connect(inspector_, &InspectorFrame::tabChosen, this, [this](InspectorTab tab) {
@@ -283,6 +287,7 @@ ShellView AppShell::view() const {
   view.masterVolume = prefs_.current().master;
   view.placing = controller_ && controller_->buildSession().placement().has_value();
   view.clipping = clipRunning();
+  view.clipQuality = exports_->clipQuality();
   view.takeRecording = takes_->recording();
   view.takePlaying = takes_->playing();
   view.takePaused = takes_->paused();

@@ -108,8 +108,9 @@ void FileExports::saveClip() {
   const std::optional<std::filesystem::path> path = choose(suggested, videoFilter(extension));
   if (!path) return;  // cancelled: nothing happens
   if (!clip_) {
-    clip_ = std::make_unique<ClipExport>();
-    connect(clip_.get(), &ClipExport::progressed, this, [this](double share) { hooks_.clipProgress(share); });
+    clip_ = std::make_unique<ClipExport>(hooks_.nowMs);
+    connect(clip_.get(), &ClipExport::progressed, this,
+            [this](const ClipProgress& progress) { hooks_.clipProgress(progress); });
     connect(clip_.get(), &ClipExport::finished, this, [this](bool ok) {
       hooks_.clipProgress(std::nullopt);
       hooks_.toast(ok ? kClipSavedText : kClipFailedText);
@@ -117,7 +118,8 @@ void FileExports::saveClip() {
     });
   }
   std::string error;
-  if (!clip_->start(hooks_.withController, hooks_.stage ? hooks_.stage() : nullptr, *path, error)) {
+  if (!clip_->start(hooks_.withController, hooks_.stage ? hooks_.stage() : nullptr, *path, clipQuality_,
+                    error)) {
     qCInfo(logCapture, "clip not started: %s", error.c_str());
     hooks_.toast(kClipFailedText);
   }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include "render/logic/post_plan.h"
 #include "scene/storage/result.h"
 
 class QWidget;
@@ -27,6 +28,7 @@ class RenderStage;
 namespace molvar::shell {
 
 class ClipExport;
+struct ClipProgress;
 
 // Where a file the user saves (a capture, an exported scene) goes: the chosen path, or nothing when the
 // user cancelled. The program asks with a save dialog; tests answer directly.
@@ -47,10 +49,11 @@ class FileExports : public QObject {
   struct Hooks {
     WithController withController;  // runs on the controller with the drawing context current
     std::function<void(std::string_view key)> toast;
-    std::function<void(std::optional<double> share)> clipProgress;  // nothing: the clip has ended
-    std::function<void()> changed;                                  // the shell re-renders
+    std::function<void(const std::optional<ClipProgress>& progress)> clipProgress;  // nothing: it ended
+    std::function<void()> changed;                                                  // the shell re-renders
     // The render stage the controller draws with, for the capture and clips; nothing without one.
     std::function<RenderStage*()> stage;
+    std::function<double()> nowMs;  // the clock a clip's time left is reckoned on
   };
 
   FileExports(QWidget& window, SaveFileChooser chooser, Hooks hooks, QObject* parent);
@@ -60,6 +63,9 @@ class FileExports : public QObject {
   void captureImage(int scale);
   // A video of the replay buffer, written while the window stays usable.
   void saveClip();
+  // The quality the next clip is drawn at, whatever the window draws at.
+  void setClipQuality(ClipQuality quality) { clipQuality_ = quality; }
+  ClipQuality clipQuality() const { return clipQuality_; }
   void cancelClip();
   bool clipRunning() const;
 
@@ -76,6 +82,7 @@ class FileExports : public QObject {
   Hooks hooks_;
   QString lastFolder_;
   std::unique_ptr<ClipExport> clip_;
+  ClipQuality clipQuality_ = kDefaultClipQuality;
 };
 
 }  // namespace molvar::shell

@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 #include "ui/theme/measures.h"
 #include "ui/theme/typography.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/range_slider.h"
+#include "ui/widgets/segment_buttons.h"
+#include "ui/widgets/type_label.h"
 
 namespace molvar::shell {
 
@@ -60,6 +64,24 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   buttons->addWidget(
       popoverButton(this, "resumeFrame", commands.action(Command::resumeFrame), ButtonFace::textOnly));
   column->addLayout(buttons);
+  // The clip's own quality, whatever the window draws at; it cannot change while a clip is written.
+  auto* quality = new QHBoxLayout;
+  quality->setContentsMargins(0, 0, 0, 0);
+  quality->setSpacing(theme::kTransport.replayButtonGap);
+  clipQualityLabel_ = new widgets::TypeLabel(theme::type::kSliderReadout, QString(), this);
+  clipQualityLabel_->setObjectName(QStringLiteral("clipQualityLabel"));
+  std::vector<widgets::Segment> segments(std::size(kClipQualities));
+  clipQuality_ = new widgets::SegmentButtons(segments, this);
+  clipQuality_->setObjectName(QStringLiteral("clipQuality"));
+  clipQuality_->setActive(static_cast<int>(kDefaultClipQuality));
+  connect(clipQuality_, &widgets::SegmentButtons::pressed, this, [this](int index) {
+    clipQuality_->setActive(index);
+    emit clipQualityChosen(kClipQualities[static_cast<std::size_t>(index)]);
+  });
+  clipQualityLabel_->setBuddy(clipQuality_);
+  quality->addWidget(clipQualityLabel_);
+  quality->addWidget(clipQuality_, 1);
+  column->addLayout(quality);
   auto* clips = new QHBoxLayout;
   clips->setContentsMargins(0, 0, 0, 0);
   clips->setSpacing(theme::kTransport.replayButtonGap);
@@ -67,10 +89,14 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   clipProgress_ = new widgets::ProgressBar(this);
   clipProgress_->setObjectName(QStringLiteral("clipProgress"));
   clipProgress_->hide();
+  clipTimeLeft_ = new widgets::TypeLabel(theme::type::kSliderReadout, QString(), this);
+  clipTimeLeft_->setObjectName(QStringLiteral("clipTimeLeft"));
+  clipTimeLeft_->hide();
   clipCancel_ = popoverButton(this, "clipCancel", commands.action(Command::clipCancel), ButtonFace::textOnly);
   clipCancel_->hide();
   clips->addWidget(clip_);
   clips->addWidget(clipProgress_, 1);
+  clips->addWidget(clipTimeLeft_);
   clips->addWidget(clipCancel_);
   column->addLayout(clips);
   auto* snapshots = new QHBoxLayout;
@@ -83,16 +109,38 @@ ReplayPopover::ReplayPopover(ShellCommands& commands, QWidget* parent) : QFrame(
   column->addLayout(snapshots);
 }
 
-void ReplayPopover::showClipProgress(std::optional<double> share) {
-  clip_->setVisible(!share);
-  clipProgress_->setVisible(share.has_value());
-  clipCancel_->setVisible(share.has_value());
-  if (share) clipProgress_->setProgress(*share);
+void ReplayPopover::showClipProgress(const std::optional<ClipProgress>& progress) {
+  clipShown_ = progress;
+  const bool running = progress.has_value();
+  clip_->setVisible(!running);
+  clipProgress_->setVisible(running);
+  clipTimeLeft_->setVisible(running);
+  clipCancel_->setVisible(running);
+  setEnabledIfChanged(*clipQuality_, !running);
+  if (!progress) return;
+  clipProgress_->setProgress(progress->share);
+  const QString left = clipTimeLeftText(progress->secondsLeft, language_);
+  if (clipTimeLeft_->text() != left) clipTimeLeft_->setText(left);
+  setAccessibleNameIfChanged(*clipTimeLeft_, left);
 }
 
 void ReplayPopover::render(const ShellView& view) {
   const bool open = view.replayOpen && !view.uiHidden;
   setAccessibleNameIfChanged(*clipProgress_, view.text("clip"));
+  if (language_ != view.language) {
+    language_ = view.language;
+    showClipProgress(clipShown_);  // the time left in the new language
+  }
+  const QString qualityName = view.text("clipQuality");
+  if (clipQualityLabel_->text() != qualityName) clipQualityLabel_->setText(qualityName);
+  clipQuality_->setAccessibleGroupName(qualityName);
+  for (std::size_t i = 0; i < std::size(kClipQualities); ++i) {
+    QAbstractButton& segment = *clipQuality_->segment(static_cast<int>(i));
+    const QString name = view.text(keyOf(clipPlan(kClipQualities[i]).frames));
+    if (segment.text() != name) segment.setText(name);
+    setAccessibleNameIfChanged(segment, name);
+  }
+  clipQuality_->setActive(static_cast<int>(view.clipQuality));
   setVisibleIfChanged(*this, open);
   if (!open) return;
   rendering_ = true;

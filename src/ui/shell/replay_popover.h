@@ -6,14 +6,18 @@
 
 #include <optional>
 
+#include "render/logic/post_plan.h"
+#include "ui/shell/clip_export.h"
 #include "ui/shell/shell_commands.h"
 #include "ui/shell/shell_view.h"
 
+class QLabel;
 class QPushButton;
 
 namespace molvar::widgets {
 class ProgressBar;
 class RangeSlider;
+class SegmentButtons;
 }  // namespace molvar::widgets
 
 namespace molvar::shell {
@@ -25,11 +29,13 @@ class ReplayPopover : public QFrame {
   ReplayPopover(ShellCommands& commands, QWidget* parent = nullptr);
   void render(const ShellView& view);
   widgets::RangeSlider& slider() const { return *slider_; }
-  // While a clip is written: its progress from 0 to 1 with a cancel button in place of the clip button.
-  void showClipProgress(std::optional<double> share);
+  // While a clip is written: its progress from 0 to 1 and the time left beside it, with a cancel button
+  // in place of the clip button; nothing once it has ended.
+  void showClipProgress(const std::optional<ClipProgress>& progress);
 
  signals:
   void seekRequested(int index);
+  void clipQualityChosen(ClipQuality quality);
 
  private:
   widgets::RangeSlider* slider_ = nullptr;
@@ -37,6 +43,11 @@ class ReplayPopover : public QFrame {
   QPushButton* clip_ = nullptr;
   QPushButton* clipCancel_ = nullptr;
   widgets::ProgressBar* clipProgress_ = nullptr;
+  QLabel* clipTimeLeft_ = nullptr;
+  QLabel* clipQualityLabel_ = nullptr;
+  widgets::SegmentButtons* clipQuality_ = nullptr;
+  std::optional<ClipProgress> clipShown_;
+  Language language_ = Language::tr;
   bool rendering_ = false;
 };
 

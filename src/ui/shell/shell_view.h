@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "controller/controller_records.h"
+#include "render/logic/post_plan.h"
 #include "scene/types.h"
 #include "ui/shell/shell_rules.h"
 #include "ui/text/qt_text.h"
@@ -35,10 +36,11 @@ struct ShellView {
   bool toastUndo = false;            // the toast offers to undo what it tells of
   QString toastSubject;  // what the toast tells of, after its text ("Blok ↔ Küp"); may be empty
   double masterVolume = 0.45;
-  bool placing = false;        // the controller has a shape being placed
-  bool clipping = false;       // a replay clip is being written
-  bool takeRecording = false;  // the session is being recorded as a take
-  bool takePlaying = false;    // an opened take plays in the window (or waits, paused)
+  bool placing = false;                           // the controller has a shape being placed
+  bool clipping = false;                          // a replay clip is being written
+  ClipQuality clipQuality = kDefaultClipQuality;  // what the next clip is drawn at
+  bool takeRecording = false;                     // the session is being recorded as a take
+  bool takePlaying = false;                       // an opened take plays in the window (or waits, paused)
   bool takePaused = false;
   double takeShare = 0;  // how far the take has played, 0 to 1
 

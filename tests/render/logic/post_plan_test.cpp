@@ -89,5 +89,37 @@ TEST(CaptureSize, RatiosThatLandOnWholeNumbersAreNotOnePixelShort) {
   EXPECT_EQ(captureSize(1000, 500, 1.55, 2, 16384).buffer.width, 3100);
 }
 
+// A clip's frame follows its own quality, not the window's: the preset's pixel ratio within the
+// quality's longer side and the texture limit, both sides even.
+TEST(ClipFrameSize, FollowsTheClipsQualityWithinItsBoundAndKeepsBothSidesEven) {
+  struct Case {
+    const char* name;
+    int width, height;
+    double device;
+    ClipQuality quality;
+    int maxTexture;
+    int expectedWidth, expectedHeight;
+  };
+  constexpr int kLarge = 16384;
+  const Case cases[] = {
+      {"economy draws at its pixel ratio", 1280, 720, 1, ClipQuality::economy, kLarge, 832, 468},
+      {"balanced rounds to even sides", 1280, 720, 1, ClipQuality::balanced, kLarge, 1190, 668},
+      {"high at the viewport's size", 1280, 720, 1, ClipQuality::high, kLarge, 1280, 720},
+      {"economy meets 854 on a large viewport", 2560, 1440, 1, ClipQuality::economy, kLarge, 854, 480},
+      {"high meets 1080p at device ratio 2", 1280, 720, 2, ClipQuality::high, kLarge, 1920, 1080},
+      {"odd sides lose a pixel", 1001, 501, 1, ClipQuality::high, kLarge, 1000, 500},
+      {"the texture limit bounds it first", 1280, 720, 2, ClipQuality::high, 1024, 1024, 576},
+      {"a one-pixel viewport still gives the encoder 2 × 2", 1, 1, 1, ClipQuality::economy, kLarge, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CaptureSize size = clipFrameSize(c.width, c.height, c.device, c.quality, c.maxTexture);
+    EXPECT_EQ(size.buffer.width, c.expectedWidth);
+    EXPECT_EQ(size.buffer.height, c.expectedHeight);
+  }
+  EXPECT_EQ(clipPlan(ClipQuality::economy).frames, Quality::economy);
+  EXPECT_EQ(clipPlan(ClipQuality::high).frames, Quality::high);
+}
+
 }  // namespace
 }  // namespace molvar

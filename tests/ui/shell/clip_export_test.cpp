@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "render/video/video_encoder.h"
 #include "render/video/video_readback.h"
 #include "support/shell_fixture.h"
+#include "ui/shell/clip_export.h"
 #include "ui/shell/stage_view.h"
 #include "ui/widgets/progress_bar.h"
+#include "ui/widgets/segment_buttons.h"
 
 namespace molvar::shell {
 namespace {
@@ -54,12 +58,70 @@ class ClipExportTest : public ::testing::Test {
   QString suggested_;
 };
 
+// The time left follows the rate so far once enough is done to tell it, and reads in whole seconds, then
+// minutes.
+TEST(ClipTimeLeft, FollowsTheRateSoFarOnceItSaysSomething) {
+  struct Case {
+    const char* name;
+    double share, elapsedMs;
+    std::optional<double> seconds;
+  };
+  const Case cases[] = {
+      {"nothing done yet", 0, 5000, std::nullopt},
+      {"too small a share", 0.02, 5000, std::nullopt},
+      {"too soon", 0.5, 500, std::nullopt},
+      {"a quarter in 4 s", 0.25, 4000, 12},
+      {"half in 12 s", 0.5, 12000, 12},
+      {"done", 1, 9000, 0},
+      {"no share at all", std::nan(""), 5000, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<double> left = clipSecondsLeft(c.share, c.elapsedMs);
+    ASSERT_EQ(left.has_value(), c.seconds.has_value());
+    if (left) {
+      EXPECT_NEAR(*left, *c.seconds, 1e-9);
+    }
+  }
+}
+
+TEST(ClipTimeLeft, ReadsInBothLanguages) {
+  struct Case {
+    std::optional<double> seconds;
+    Language language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12, Language::en, "about 12 s left"},
+      {12, Language::tr, "yakla\xC5\x9F\xC4\xB1k 12 sn kald\xC4\xB1"},
+      {0.2, Language::en, "about 1 s left"},
+      {59.5, Language::en, "about 1 min left"},
+      {150, Language::en, "about 3 min left"},
+      {150, Language::tr, "yakla\xC5\x9F\xC4\xB1k 3 dk kald\xC4\xB1"},
+      {std::nullopt, Language::en, "working out the time left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(clipTimeLeftText(c.seconds, c.language).toStdString(), c.text);
+  }
+}
+
 TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceComplete) {
   ShellWindow w = played("clip-saved");
   AppShell& shell = *w.shell;
   const fs::path out = folder_ / "clips";
   fs::create_directories(out);
   chosenFile_ = out / "clip.mp4";
+  // The clip's own quality, chosen in the replay popover, whatever the window draws at.
+  auto* quality = shell.findChild<widgets::SegmentButtons*>(QStringLiteral("clipQuality"));
+  ASSERT_TRUE(quality);
+  EXPECT_EQ(quality->active(), static_cast<int>(kDefaultClipQuality));
+  EXPECT_FALSE(quality->accessibleName().isEmpty());
+  for (int i = 0; i < quality->count(); ++i) EXPECT_FALSE(quality->segment(i)->accessibleName().isEmpty());
+  quality->segment(static_cast<int>(ClipQuality::economy))->click();
+  EXPECT_EQ(quality->active(), static_cast<int>(ClipQuality::economy));
+  const CaptureSize economy = shell.stage().attachedStage()->clipSize(ClipQuality::economy);
+
   shell.saveClip();
   const std::string extension = preferredVideoFormat().extension;
   EXPECT_TRUE(suggested_.endsWith(QString::fromStdString("." + extension))) << suggested_.toStdString();
@@ -67,10 +129,21 @@ TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceC
   auto* progress = shell.findChild<widgets::ProgressBar*>(QStringLiteral("clipProgress"));
   ASSERT_TRUE(progress);
   EXPECT_FALSE(progress->accessibleName().isEmpty());
+  auto* timeLeft = shell.findChild<QLabel*>(QStringLiteral("clipTimeLeft"));
+  ASSERT_TRUE(timeLeft);
+  EXPECT_FALSE(timeLeft->isHidden());
+  EXPECT_FALSE(timeLeft->text().isEmpty());
+  EXPECT_EQ(timeLeft->accessibleName(), timeLeft->text());
+  EXPECT_FALSE(quality->isEnabled()) << "the quality stays while a clip is written";
   ASSERT_TRUE(waitUntil([&] { return !shell.clipRunning(); }));
+  EXPECT_TRUE(timeLeft->isHidden());
   EXPECT_EQ(shell.toasts().shown(), std::optional<std::string>("clipSaved"));
   EXPECT_EQ(files(out), std::vector<std::string>{"clip.mp4"});
   EXPECT_GT(fs::file_size(*chosenFile_), 0u);
+  const auto video = testing::readVideo(chosenFile_->string());
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->width, economy.buffer.width);
+  EXPECT_EQ(video->height, economy.buffer.height);
   w.close();
 }
 

@@ -8,7 +8,7 @@
 namespace molvar {
 namespace {
 
-constexpr std::size_t kKeyCount = 239;
+constexpr std::size_t kKeyCount = 243;
 
 std::set<std::string_view> keysOf(Language language) {
   std::set<std::string_view> keys;
