@@ -2,6 +2,7 @@
 // redrawing the screen after every frame, since a clip draws many in a row.
 #include <algorithm>
 
+#include "render/logic/lighting.h"
 #include "render/render_stage.h"
 
 namespace molvar {
@@ -24,13 +25,14 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason,
   }
   finishLoading();
   const ScreenState screen = enterCaptureSize(size);
-  // The clip's preset decides the chain for its frames alone; the shadow map stays the window's, which
-  // would otherwise be made anew twice a frame.
+  // The clip's preset decides the chain and the shadow map for its frames alone; its shadow map is one of
+  // the clip's own targets, so neither it nor the screen's is made anew from frame to frame.
   const std::optional<Preferences> windowPrefs = prefs_;
   if (quality) {
     Preferences prefs = prefs_.value_or(defaultPreferences());
     prefs.quality = clipPlan(*quality).frames;
     prefs_ = prefs;
+    renderer_.setShadowLevel(shadowLevel(prefs.quality, prefs.shadows));
   }
   QImage frame;
   try {
@@ -40,6 +42,10 @@ QImage RenderStage::drawClipFrame(const CaptureSize& size, std::string& reason,
     frame = {};
   }
   prefs_ = windowPrefs;
+  if (quality) {
+    renderer_.setShadowLevel(windowPrefs ? shadowLevel(windowPrefs->quality, windowPrefs->shadows)
+                                         : shadowLevel(Quality::high, 1));
+  }
   restoreScreen(screen);
   return frame;
 }

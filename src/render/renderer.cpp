@@ -137,13 +137,7 @@ void Renderer::releaseGpu() {
 
 void Renderer::setShadowLevel(int level) {
   shadowsOn_ = level > 0;
-  const int size = molvar::shadowMapSize(level);
-  if (size != shadowMapSize_) {
-    shadowMapSize_ = size;
-    shadowMap_.reset();
-    shadowFramebuffer_.reset();
-    builtShadowSize_ = 0;
-  }
+  shadowMapSize_ = molvar::shadowMapSize(level);
 }
 
 namespace {
@@ -169,7 +163,13 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
   GLint maxSamples = 1;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   const int wanted = std::clamp(std::min<int>(maxSamples, samples), 1, kMaxSamples);
-  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && resolveFramebuffer_) {
+  // A supersampled frame at one sample has nothing to resolve: the scene is drawn straight into the
+  // textures that the chain and the output pass read, which saves two copies and two buffers of its
+  // size. Frames at the screen's resolution keep the one-sample buffer they have always been drawn in,
+  // whose rasterisation a software driver does not promise to match.
+  const bool direct = wanted == 1 && supersampled;
+  if (size.width == size_.width && size.height == size_.height && wanted == samples_ && resolveFramebuffer_ &&
+      direct == !msaa_.framebuffer) {
     return;
   }
   size_ = size;
@@ -183,11 +183,9 @@ void Renderer::ensureTargets(TargetSize size, int samples) {
   resolveColor_.reset();
 
   makeColorTarget(size, resolveColor_, resolveFramebuffer_, 1);
-  if (samples_ > 1) {
+  if (!direct) {
     msaa_ = gl::makeRenderbufferTarget(size, GL_RGBA16F, GL_DEPTH_COMPONENT24, samples_);
   } else {
-    // One sample has nothing to resolve: the scene is drawn straight into the textures that the chain
-    // and the output pass read, which saves two copies a frame and two buffers of the frame's size.
     ensureResolvedDepth();
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, resolveDepth_.get(), 0);
@@ -211,10 +209,15 @@ void Renderer::swapTargets(FrameTargets& other) {
   std::swap(sceneFramebuffer_, other.sceneFramebuffer);
   std::swap(sceneColor_, other.sceneColor);
   std::swap(sceneMips_, other.sceneMips);
+  std::swap(shadowFramebuffer_, other.shadowFramebuffer);
+  std::swap(shadowMap_, other.shadowMap);
+  std::swap(builtShadowSize_, other.builtShadowSize);
 }
 
 void Renderer::ensureShadowMap() {
   if (builtShadowSize_ == shadowMapSize_ && shadowMap_) return;
+  shadowFramebuffer_.reset();  // the old map goes before the new one takes its room
+  shadowMap_.reset();
   shadowMap_ = gl::makeTexture();
   glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0, GL_DEPTH_COMPONENT,

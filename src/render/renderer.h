@@ -111,7 +111,8 @@ class PostProcess {
 struct FrameTargets {
   TargetSize size;
   int samples = 0;
-  gl::RenderbufferTarget msaa;  // none at one sample: the scene is then drawn into the resolved textures
+  gl::RenderbufferTarget
+      msaa;  // none for a supersampled frame: the scene is drawn into the resolved textures
   gl::Framebuffer resolveFramebuffer;
   gl::Texture resolveColor;
   gl::Framebuffer depthFramebuffer;  // the resolved depth, for the chain
@@ -120,6 +121,10 @@ struct FrameTargets {
   gl::Framebuffer sceneFramebuffer;
   gl::Texture sceneColor;  // the opaque scene, mipmapped, for transmission
   int sceneMips = 1;
+  // The key light's shadow map, at the size of the shadow level its frames are drawn with.
+  gl::Framebuffer shadowFramebuffer;
+  gl::Texture shadowMap;
+  int builtShadowSize = 0;
 };
 
 class Renderer {
@@ -138,7 +143,8 @@ class Renderer {
   void releaseGpu();
   bool initialised() const { return initialised_; }
 
-  // Shadow level 0 turns the key shadow off; sizes follow shadowMapSize.
+  // Shadow level 0 turns the key shadow off; sizes follow shadowMapSize. A map of another size is made
+  // anew by the next frame that casts shadows.
   void setShadowLevel(int level);
   // Draws a frame that should come at once: only the opaque surfaces (no see-through or transmissive ones,
   // each a further program variant for a software driver to compile), each with its first-frame program
@@ -205,7 +211,8 @@ class Renderer {
                TargetSize size, FrameStats& stats);
   ShaderProgram& gradedToneMap();
   void ensureDisplayTarget();
-  // The framebuffer the scene is drawn in: the multisampled one, or at one sample the resolved textures.
+  // The framebuffer the scene is drawn in: the multisampled one, or for a supersampled frame the resolved
+  // textures.
   GLuint sceneTarget() const {
     return msaa_.framebuffer ? msaa_.framebuffer.get() : resolveFramebuffer_.get();
   }
