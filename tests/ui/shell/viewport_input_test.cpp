@@ -23,13 +23,16 @@ using testing::waitUntil;
 class ViewportInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Drawn at the lightest quality: what is checked is where the input moves the camera and the pieces,
-    // not the picture, and every frame a loaded machine draws faster is a shorter wait.
-    window_ = testing::startShell({"viewportInput", [](LocalStorage& storage) {
+    // Drawn at the lightest quality in a smaller window: what is checked is where the input moves the
+    // camera and the pieces, not the picture, and every frame a loaded machine draws faster is a shorter
+    // wait.
+    window_ = testing::startShell({"viewportInput",
+                                   [](LocalStorage& storage) {
                                      Preferences prefs = defaultPreferences();
                                      prefs.quality = Quality::economy;
                                      ASSERT_TRUE(storage.storePreferences(prefs));
-                                   }});
+                                   },
+                                   {1024, 640}});
     ASSERT_TRUE(window_.shell->controller() && !window_.shell->view().startFailed);
     // Picking sees the meshes where the last frame drew them, from where the camera is then: wait until
     // the layout and the camera have settled, so that a point found now still shows the same piece when
@@ -128,7 +131,7 @@ TEST_F(ViewportInput, ABackOrForwardButtonNeitherSelectsNorStrikes) {
   EXPECT_EQ(controller().history().undoable().size(), undoPoints + 1);  // while the left button still strikes
 }
 
-TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
+TEST_F(ViewportInput, ARightDragOrbits) {
   const Vec3 before = controller().render().camera().camera().position;
   const QPoint middle(view().width() / 2, view().height() / 2);
   QTest::mousePress(&view(), Qt::RightButton, Qt::NoModifier, middle);
@@ -142,9 +145,12 @@ TEST_F(ViewportInput, RightDragOrbitsAndTheWheelZooms) {
   ASSERT_TRUE(
       waitUntil([&] { return glm::length(controller().render().camera().camera().position - before) > 1; }));
   EXPECT_TRUE(selected().empty());
+}
 
+// From the settled camera of the start, since an orbit's damping takes a hundred frames to come to rest.
+TEST_F(ViewportInput, TheWheelZoomsIn) {
+  const QPoint middle(view().width() / 2, view().height() / 2);
   const CameraRig& rig = controller().render().camera();
-  ASSERT_TRUE(settled());  // the orbit's damping comes to rest
   const double distance = glm::length(rig.camera().position - rig.orbit().target);
   // Three notches away from the user zoom in.
   QWheelEvent wheel(QPointF(middle), view().mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 3 * 120),
