@@ -13,6 +13,14 @@ function(molvar_warnings target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
                                              -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # The window's own libraries are tested in the plain build; in a sanitizer build they run for scripts/test's
+    # one start and quit (and molvar-cli's reads of the embedded assets). Unoptimised, they compile faster,
+    # and the sanitizers check them all the same.
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${folder}")
+    if(folder MATCHES "^src/(log|assets|audio|render|render/video|stage|ui/(theme|widgets|shell|panels|dialogs)|main|app)$")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
   endif()
 endfunction()
 
