@@ -255,7 +255,10 @@ void AppShell::layoutWorkbench() {
       inspector_->setGeometry(inner.right() - layout.inspectorWidth + 1, inner.top(), layout.inspectorWidth,
                               inner.height());
     } else {
-      inspector_->setGeometry(theme::inspectorOverlayRect(area.size(), window()->width(), layout.low));
+      // The transport closes the stage column, at its fixed height.
+      const int transportTop = stageArea.top() + stageArea.height() - libraryHeight - theme::kStage.transport;
+      inspector_->setGeometry(
+          theme::inspectorOverlayRect(area.size(), window()->width(), layout.low, transportTop));
     }
     inspector_->setProperty("floating", layout.inspectorOverlay);
   }

@@ -49,10 +49,11 @@ WindowLayout layoutForWindow(QSize window) {
   return layout;
 }
 
-QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low) {
+QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low, std::optional<int> transportTop) {
   const int width = std::min(kInspector.overlayWidth, windowWidth - kInspector.overlayWindowMargin);
-  const int bottom = low ? kInspector.overlayBottomLow : kInspector.overlayBottom;
-  const int height = std::max(0, workbench.height() - kInspector.overlayTop - bottom);
+  int reach = workbench.height() - (low ? kInspector.overlayBottomLow : kInspector.overlayBottom);
+  if (low && transportTop) reach = std::min(reach, *transportTop - kInspector.overlayBottomLow);
+  const int height = std::max(0, reach - kInspector.overlayTop);
   const int left = workbench.width() - kInspector.overlayRight - width;
   return {left, kInspector.overlayTop, width, height};
 }

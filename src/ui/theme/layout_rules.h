@@ -5,6 +5,8 @@
 // rules for widths of 660 and below can never apply and are not built.)
 #pragma once
 
+#include <optional>
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -49,9 +51,12 @@ WindowLayout layoutForWindow(QSize window);
 
 // Where the floating inspector sits within the workbench (while the layout is an overlay): 17 from its
 // right, 82 from its top and 174 from its bottom, 282 wide but never wider than the window less 30. In a
-// low window it reaches down to 12 from the bottom, over the transport's right end, so that its panels
-// keep room for more than a row of controls.
-QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low = false);
+// low window it reaches lower, so that its panels keep room for more than a row of controls: down to 12
+// above the transport bar (its top in the workbench, when given), over the viewport alone, so that the
+// transport's speed, camera and replay controls at its right end stay in sight and in reach; else down
+// to 12 from the bottom.
+QRect inspectorOverlayRect(QSize workbench, int windowWidth, bool low = false,
+                           std::optional<int> transportTop = std::nullopt);
 
 // The scenario tiles' thumbnails: 7.8 % of the window height, held between 42 and 76.
 int tileThumbnailHeight(int windowHeight);

@@ -23,6 +23,7 @@
 #include "scene/builders/scenarios.h"
 #include "scene/storage/scene_file.h"
 #include "support/shell_fixture.h"
+#include "ui/shell/inspector_frame.h"
 #include "ui/shell/replay_popover.h"
 #include "ui/shell/stage_view.h"
 #include "ui/text/qt_text.h"
@@ -739,6 +740,23 @@ TEST_F(AppShellTest, ALowWindowKeepsEveryToolInSightAndTheLibraryComesBack) {
     ++tools;
   }
   EXPECT_GE(tools, 8);
+
+  // The floating inspector, opened in the low window, stays over the viewport: the transport's controls
+  // at its right end (speed, camera, replay) are neither covered nor out of reach.
+  auto* inspector = w.shell->findChild<InspectorFrame*>();
+  ASSERT_NE(inspector, nullptr);
+  QTest::mouseClick(named<QAbstractButton>(*w.shell, "inspectorToggle"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return inspector->isVisible(); }));
+  const QRect over(inspector->mapTo(w.window.get(), QPoint(0, 0)), inspector->size());
+  int controls = 0;
+  for (QWidget* control : named(*w.shell, "transport")->findChildren<QWidget*>()) {
+    const bool interactive = qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control);
+    if (!interactive || !control->isVisible()) continue;
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_FALSE(over.intersects(QRect(control->mapTo(w.window.get(), QPoint(0, 0)), control->size())));
+    ++controls;
+  }
+  EXPECT_GE(controls, 5);
 
   w.window->resize(1440, 900);
   EXPECT_TRUE(waitUntil([&] { return tiles->isVisible(); }));

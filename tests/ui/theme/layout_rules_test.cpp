@@ -62,8 +62,12 @@ TEST(LayoutRules, TheFloatingInspectorSitsAtTheRight) {
   EXPECT_EQ(overlay, QRect(880 - 17 - 282, 82, 282, 708 - 82 - 174));
   // Never wider than the window less 30.
   EXPECT_EQ(inspectorOverlayRect({300, 708}, 300).width(), 270);
-  // A low window: down to 12 above the workbench's bottom.
+  // A low window: down to 12 above the workbench's bottom, or above the transport bar, whichever is higher,
+  // so that the inspector never covers the transport's controls.
   EXPECT_EQ(inspectorOverlayRect({780, 468}, 780, true), QRect(780 - 17 - 282, 82, 282, 468 - 82 - 12));
+  EXPECT_EQ(inspectorOverlayRect({780, 468}, 780, true, 345), QRect(780 - 17 - 282, 82, 282, 345 - 12 - 82));
+  EXPECT_EQ(inspectorOverlayRect({780, 468}, 780, true, 470).bottom(), 468 - 12 - 1);
+  EXPECT_EQ(inspectorOverlayRect({880, 708}, 880, false, 300), overlay) << "only a low window reaches lower";
 }
 
 TEST(LayoutRules, TilesDialogsAndTitleFollowTheWindow) {
