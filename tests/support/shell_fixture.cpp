@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QTest>
 
+#include <mutex>
+#include <set>
+#include <system_error>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -24,11 +27,41 @@ void shellApplication() {
   (void)application;
 }
 
+namespace {
+
+// Each test process makes its own folders (named by its pid), so a whole run would leave thousands in the
+// temporary folder; they go when the process ends, after every shell that wrote into them has closed.
+class MadeFolders {
+ public:
+  void add(const std::filesystem::path& folder) {
+    const std::lock_guard lock(mutex_);
+    folders_.insert(folder);
+  }
+  ~MadeFolders() {
+    for (const auto& folder : folders_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::filesystem::path> folders_;
+};
+
+MadeFolders& madeFolders() {
+  static MadeFolders folders;
+  return folders;
+}
+
+}  // namespace
+
 std::filesystem::path freshFolder(const char* name) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("molvar-shell-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  madeFolders().add(folder);
   return folder;
 }
 
