@@ -1,6 +1,7 @@
 // Writing a clip of a full replay buffer: the intro struck and left to fall for eight seconds in a
 // 1280 × 720 viewport drawn at `high`, then the recorded span drawn at 30 frames a second and encoded at
-// each clip quality (0 economy, 1 balanced, the default, 2 high), whatever the window draws at.
+// each clip quality (0 economy, the default on a software rasteriser, 1 balanced, the default on a GPU,
+// 2 high), whatever the window draws at.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -109,7 +110,7 @@ void BM_ClipOfAFullReplay1280x720(benchmark::State& state) {
   state.counters["clipSeconds"] = static_cast<double>(frames) / kClipFps;
   state.counters["frames"] = frames;
   state.counters["width"] = host.viewport->stage().clipSize(quality).buffer.width;
-  state.counters["default"] = quality == kDefaultClipQuality;
+  state.counters["default"] = quality == defaultClipQuality(host.viewport->stage().renderer().software());
   state.counters["spanSeconds"] = span;
   state.counters["realTimeFactor"] = seconds > 0 ? (static_cast<double>(frames) / kClipFps) / seconds : 0;
   controller->dispose();

@@ -49,6 +49,10 @@ CaptureSize captureSize(int width, int height, double pixelRatio, int scale, int
   return size;
 }
 
+ClipQuality defaultClipQuality(bool softwareRenderer) {
+  return softwareRenderer ? ClipQuality::economy : kDefaultClipQuality;
+}
+
 ClipPlan clipPlan(ClipQuality quality) {
   switch (quality) {
     case ClipQuality::economy: return {Quality::economy, 854};

@@ -56,10 +56,12 @@ struct CaptureSize {
 CaptureSize captureSize(int width, int height, double pixelRatio, int scale, int maxTextureSize);
 
 // A clip's own quality, whatever the window draws at: the preset its frames are drawn with and the bound
-// on its frame's longer side (480p, 720p and 1080p at 16:9). A software rasteriser draws `balanced` at
-// better than half real time, hence the default.
+// on its frame's longer side (480p, 720p and 1080p at 16:9).
 enum class ClipQuality { economy, balanced, high };
 inline constexpr ClipQuality kDefaultClipQuality = ClipQuality::balanced;
+// Until the user picks one: a software rasteriser writes `economy` at about half real time on a busy
+// machine and `balanced` at a quarter, so it starts there; a GPU starts at `balanced`.
+ClipQuality defaultClipQuality(bool softwareRenderer);
 inline constexpr ClipQuality kClipQualities[] = {ClipQuality::economy, ClipQuality::balanced,
                                                  ClipQuality::high};
 

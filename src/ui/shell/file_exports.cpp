@@ -89,6 +89,12 @@ void FileExports::captureImage(int scale) {
   hooks_.toast(*written ? "captureDone" : fileWriteFailureKey(written->reason(), "captureFailed"));
 }
 
+ClipQuality FileExports::clipQuality() const {
+  if (clipQuality_) return *clipQuality_;
+  RenderStage* drawn = hooks_.stage ? hooks_.stage() : nullptr;
+  return defaultClipQuality(drawn && drawn->renderer().software());
+}
+
 bool FileExports::clipRunning() const { return clip_ && clip_->running(); }
 
 void FileExports::saveClip() {
@@ -118,7 +124,7 @@ void FileExports::saveClip() {
     });
   }
   std::string error;
-  if (!clip_->start(hooks_.withController, hooks_.stage ? hooks_.stage() : nullptr, *path, clipQuality_,
+  if (!clip_->start(hooks_.withController, hooks_.stage ? hooks_.stage() : nullptr, *path, clipQuality(),
                     error)) {
     qCInfo(logCapture, "clip not started: %s", error.c_str());
     hooks_.toast(kClipFailedText);

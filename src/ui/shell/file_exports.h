@@ -63,9 +63,10 @@ class FileExports : public QObject {
   void captureImage(int scale);
   // A video of the replay buffer, written while the window stays usable.
   void saveClip();
-  // The quality the next clip is drawn at, whatever the window draws at.
+  // The quality the next clip is drawn at, whatever the window draws at: the one chosen, or until then the
+  // default for the stage's renderer.
   void setClipQuality(ClipQuality quality) { clipQuality_ = quality; }
-  ClipQuality clipQuality() const { return clipQuality_; }
+  ClipQuality clipQuality() const;
   void cancelClip();
   bool clipRunning() const;
 
@@ -82,7 +83,7 @@ class FileExports : public QObject {
   Hooks hooks_;
   QString lastFolder_;
   std::unique_ptr<ClipExport> clip_;
-  ClipQuality clipQuality_ = kDefaultClipQuality;
+  std::optional<ClipQuality> clipQuality_;
 };
 
 }  // namespace molvar::shell

@@ -117,6 +117,8 @@ TEST(ClipFrameSize, FollowsTheClipsQualityWithinItsBoundAndKeepsBothSidesEven) {
     EXPECT_EQ(size.buffer.width, c.expectedWidth);
     EXPECT_EQ(size.buffer.height, c.expectedHeight);
   }
+  EXPECT_EQ(defaultClipQuality(true), ClipQuality::economy);
+  EXPECT_EQ(defaultClipQuality(false), ClipQuality::balanced);
   EXPECT_EQ(clipPlan(ClipQuality::economy).frames, Quality::economy);
   EXPECT_EQ(clipPlan(ClipQuality::high).frames, Quality::high);
 }

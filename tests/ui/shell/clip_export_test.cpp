@@ -115,12 +115,15 @@ TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceC
   // The clip's own quality, chosen in the replay popover, whatever the window draws at.
   auto* quality = shell.findChild<widgets::SegmentButtons*>(QStringLiteral("clipQuality"));
   ASSERT_TRUE(quality);
-  EXPECT_EQ(quality->active(), static_cast<int>(kDefaultClipQuality));
+  // Until one is chosen: economy on a software rasteriser, balanced on a GPU.
+  const bool software = shell.stage().attachedStage()->renderer().software();
+  EXPECT_EQ(quality->active(), static_cast<int>(defaultClipQuality(software)));
   EXPECT_FALSE(quality->accessibleName().isEmpty());
   for (int i = 0; i < quality->count(); ++i) EXPECT_FALSE(quality->segment(i)->accessibleName().isEmpty());
-  quality->segment(static_cast<int>(ClipQuality::economy))->click();
-  EXPECT_EQ(quality->active(), static_cast<int>(ClipQuality::economy));
-  const CaptureSize economy = shell.stage().attachedStage()->clipSize(ClipQuality::economy);
+  const ClipQuality chosen = software ? ClipQuality::high : ClipQuality::economy;
+  quality->segment(static_cast<int>(chosen))->click();
+  EXPECT_EQ(quality->active(), static_cast<int>(chosen));
+  const CaptureSize chosenSize = shell.stage().attachedStage()->clipSize(chosen);
 
   shell.saveClip();
   const std::string extension = preferredVideoFormat().extension;
@@ -142,8 +145,8 @@ TEST_F(ClipExportTest, AClipIsWrittenWhereTheUserChoseWithProgressAndSaysSoOnceC
   EXPECT_GT(fs::file_size(*chosenFile_), 0u);
   const auto video = testing::readVideo(chosenFile_->string());
   ASSERT_TRUE(video);
-  EXPECT_EQ(video->width, economy.buffer.width);
-  EXPECT_EQ(video->height, economy.buffer.height);
+  EXPECT_EQ(video->width, chosenSize.buffer.width);
+  EXPECT_EQ(video->height, chosenSize.buffer.height);
   w.close();
 }
 
