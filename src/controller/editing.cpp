@@ -29,6 +29,7 @@ std::vector<Piece> wholePieces(const PhysicsWorld& world, const std::vector<std:
 }  // namespace
 
 bool SandboxController::replace(const std::vector<Piece>& pieces) {
+  const Publish publish(*this);
   if (pieces.empty()) return false;
   replayExit();
   if (editBlocked(*physics_, pieces)) {
@@ -58,6 +59,7 @@ bool SandboxController::replace(const std::vector<Piece>& pieces) {
 // --- The gizmo ----------------------------------------------------------------------------------------
 
 void SandboxController::gizmoDragging(bool dragging) {
+  const Publish publish(*this);
   render_->camera().setNavigation(!dragging);
   if (dragging) {
     EditStart start;
@@ -75,6 +77,7 @@ void SandboxController::gizmoDragging(bool dragging) {
 
 // The selection follows the pivot as one group while the drag lasts; the frame loop leaves it alone.
 void SandboxController::gizmoChanged() {
+  const Publish publish(*this);
   const std::optional<EditStart>& start = build_.edit();
   if (!build_.transforming() || !start) return;
   const PivotPose pivot = render_->pivot();
@@ -86,6 +89,7 @@ void SandboxController::gizmoChanged() {
 }
 
 void SandboxController::commitTransform() {
+  const Publish publish(*this);
   const std::optional<EditStart> start = build_.takeEdit();
   if (!start) return;
   std::vector<Piece> pieces;
@@ -101,12 +105,14 @@ void SandboxController::commitTransform() {
 }
 
 void SandboxController::configureBuild(const BuildSettings& changes) {
+  const Publish publish(*this);
   build_.configure(changes);
   syncTransform();
 }
 
 // The gizmo shows only while building a paused, live scene with whole pieces selected and nothing armed.
 void SandboxController::syncTransform() {
+  const Publish publish(*this);
   const std::vector<Piece> candidates = wholePieces(*physics_, getSelected());
   if (mode_ != Mode::build || candidates.empty() || physics_->settings().playing || build_.placement() ||
       recorder_.showing()) {
@@ -123,6 +129,7 @@ void SandboxController::syncTransform() {
 // --- Edits of the selection ---------------------------------------------------------------------------
 
 void SandboxController::edit(const std::string& id, const PieceEdit& changes) {
+  const Publish publish(*this);
   replayExit();
   const std::optional<Piece> read = physics_->read(id);
   if (!read) return;
@@ -146,6 +153,7 @@ void SandboxController::edit(const std::string& id, const PieceEdit& changes) {
 }
 
 void SandboxController::rotate(double angle) {
+  const Publish publish(*this);
   if (!std::isfinite(angle)) return;
   const std::vector<Piece> pieces = wholePieces(*physics_, getSelected());
   play(false);
@@ -153,6 +161,7 @@ void SandboxController::rotate(double angle) {
 }
 
 void SandboxController::align(int axis) {
+  const Publish publish(*this);
   if (axis < 0 || axis > 2) return;
   const std::vector<Piece> pieces = wholePieces(*physics_, getSelected());
   if (pieces.size() < 2) return;
@@ -161,6 +170,7 @@ void SandboxController::align(int axis) {
 }
 
 void SandboxController::link() {
+  const Publish publish(*this);
   const std::vector<std::string> pair = getSelected();
   if (pair.size() != 2) {
     alert_("selectTwo");
@@ -177,6 +187,7 @@ void SandboxController::link() {
 }
 
 void SandboxController::unlink() {
+  const Publish publish(*this);
   if (selected_.empty()) return;
   remember();
   physics_->disconnect(selected_.ids());
@@ -184,6 +195,7 @@ void SandboxController::unlink() {
 }
 
 void SandboxController::duplicate() {
+  const Publish publish(*this);
   replayExit();
   const std::vector<std::string> selected = getSelected();
   if (selected.empty()) return;
@@ -203,6 +215,7 @@ void SandboxController::duplicate() {
 }
 
 void SandboxController::deleteSelected() {
+  const Publish publish(*this);
   replayExit();
   if (selected_.empty()) return;
   remember();
@@ -212,6 +225,7 @@ void SandboxController::deleteSelected() {
 }
 
 void SandboxController::drop() {
+  const Publish publish(*this);
   if (selected_.empty()) return;
   replayExit();
   const std::vector<Piece> pieces =

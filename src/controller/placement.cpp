@@ -16,6 +16,7 @@ std::optional<PlacementAnchor> anchorAt(Viewport& viewport, bool surface, double
 }  // namespace
 
 void SandboxController::place(Shape shape, std::optional<Material> material) {
+  const Publish publish(*this);
   setMode(Mode::build);
   if (physics_->pieceCount() >= pieceLimit) {
     alert_(kLimitAlert);
@@ -29,6 +30,7 @@ void SandboxController::place(Shape shape, std::optional<Material> material) {
 }
 
 void SandboxController::updateGhost(double x, double y) {
+  const Publish publish(*this);
   if (!build_.placement()) return;
   Piece candidate = build_.ghost() ? *build_.ghost() : makePiece(*build_.placement(), {0, 0, 0});
   candidate.rotation = Quat{};
@@ -73,11 +75,14 @@ void SandboxController::placementClick(double x, double y) {
 }
 
 void SandboxController::cancelPlacement() {
+  const Publish publish(*this);
   build_.disarm();
   render_->preview(std::nullopt);
+  status();
 }
 
 void SandboxController::addStructure(Structure structure) {
+  const Publish publish(*this);
   setMode(Mode::build);
   StructureFit fit = fitStructure(*physics_, structure);
   if (!fit.alert.empty()) {

@@ -23,6 +23,7 @@ void SandboxController::recordFrame() {
 }
 
 void SandboxController::showFrame(double index) {
+  const Publish publish(*this);
   play(false);
   const int i = recorder_.frameAt(index);
   if (i < 0) {
@@ -70,11 +71,13 @@ void SandboxController::drawPieces(const std::vector<Piece>& pieces) {
 }
 
 void SandboxController::seek(double index) {
+  const Publish publish(*this);
   recorder_.stop();
   showFrame(index);
 }
 
 void SandboxController::replayExit() {
+  const Publish publish(*this);
   if (!recorder_.showing()) return;
   recorder_.stop();
   recorder_.hide();
@@ -86,6 +89,7 @@ void SandboxController::replayExit() {
 }
 
 void SandboxController::toggleReplay() {
+  const Publish publish(*this);
   if (recorder_.playing()) {
     recorder_.stop();
     status();

@@ -5,6 +5,7 @@
 namespace molvar {
 
 void SandboxController::resumeFromFrame() {
+  const Publish publish(*this);
   if (!recorder_.shownFrame()) return;
   remember();
   // The frames after the shown one go; what stays is the newest, and recording goes on from its time.

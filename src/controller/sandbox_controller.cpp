@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace molvar {
 
@@ -159,8 +160,17 @@ SandboxStatus SandboxController::makeStatus() const {
 }
 
 void SandboxController::status() {
+  if (publishDepth_ > 0) {
+    publishOwed_ = true;
+    return;
+  }
   if (disposed_ || !render_) return;
   updateUI_(makeStatus());
+}
+
+SandboxController::Publish::~Publish() {
+  if (--controller_.publishDepth_ > 0 || !std::exchange(controller_.publishOwed_, false)) return;
+  controller_.status();
 }
 
 void SandboxController::settings(const Preferences& prefs) {
@@ -170,6 +180,7 @@ void SandboxController::settings(const Preferences& prefs) {
 }
 
 void SandboxController::setEnvironment(Environment key, bool announce) {
+  const Publish publish(*this);
   // The first load always builds the stage, even for the environment the controller starts with.
   if (key != environment_ || !render_->hasBackground()) render_->setEnvironment(key);
   environment_ = key;
@@ -185,6 +196,7 @@ void SandboxController::setLight(const SceneLight& light) {
 // --- Selection, modes and tools ---------------------------------------------------------------------------
 
 void SandboxController::setSelection(const std::vector<std::string>& ids) {
+  const Publish publish(*this);
   Selection next;
   for (const std::string& id : ids) {
     if (physics_->contains(id)) next.add(id);
@@ -205,6 +217,7 @@ std::vector<std::string> SandboxController::getSelected() const {
 }
 
 void SandboxController::setMode(Mode mode) {
+  const Publish publish(*this);
   replayExit();
   cancelPlacement();
   if (mode != mode_) adjustPhysics([](PhysicsSettings& settings) { settings.wind = Vec3(0, 0, 0); });
@@ -226,6 +239,7 @@ void SandboxController::setMode(Mode mode) {
 }
 
 void SandboxController::setTool(Tool tool) {
+  const Publish publish(*this);
   cancelPlacement();
   if (tools_.tool() == Tool::wind && tool != Tool::wind) {
     adjustPhysics([](PhysicsSettings& settings) { settings.wind = Vec3(0, 0, 0); });
@@ -244,11 +258,13 @@ void SandboxController::unlockAudio() { audio_->unlock(); }
 void SandboxController::click() { audio_->click(); }
 
 void SandboxController::setIntensity(double strength) {
+  const Publish publish(*this);
   tools_.setIntensity(strength);
   status();
 }
 
 void SandboxController::setCamera(CameraMode mode) {
+  const Publish publish(*this);
   render_->camera().setMode(mode);
   status();
 }
@@ -256,9 +272,11 @@ void SandboxController::setCamera(CameraMode mode) {
 void SandboxController::viewFrom(const SceneCamera& view) { render_->camera().restore(view); }
 
 void SandboxController::focus() {
+  const Publish publish(*this);
   const std::vector<std::string> selection = getSelected();
   if (selection.empty()) return;
   render_->camera().lookAt(physics_->read(selection.front())->position);
+  status();
 }
 
 void SandboxController::navigate(const CameraInput& input) { render_->camera().input(input); }

@@ -6,7 +6,8 @@
 //   Construction and lifetime  create, dispose                                   sandbox_controller.cpp
 //   Frame loop and feedback    tick, the impact feedback, automatic slow motion  sandbox_frame.cpp
 //                              (its deadlines, pace and slow motion are the FrameLoop's)
-//   Status and settings        status, settings, setEnvironment, setLight        sandbox_controller.cpp
+//   Status and settings        status (one per operation: Publish), settings,   sandbox_controller.cpp
+//                              setEnvironment, setLight
 //   Selection, modes, tools    setSelection, getSelected, setMode, setTool, setCamera, focus
 //   Scene and transport        setName, useId, live, load, reset, play, singleStep, setRate,
 //                              setGravity, clearDebris                           scene_transport.cpp
@@ -108,7 +109,8 @@ class SandboxController : private PhysicsListener {
 
   // --- Status and settings ----------------------------------------------------------------------------
   SandboxStatus makeStatus() const;
-  void status();  // hands a fresh SandboxStatus to `updateUI`
+  // Hands a fresh SandboxStatus to `updateUI`; inside an operation, once at the operation's end.
+  void status();
   void settings(const Preferences& prefs);
   void setEnvironment(Environment key, bool announce = true);
   void setLight(const SceneLight& light);  // publishes no status
@@ -287,6 +289,21 @@ class SandboxController : private PhysicsListener {
   void pressOnPiece(const HitResult& hit, const Vec3& dir, bool shift);
   void toolOnPiece(const HitResult& hit, const Vec3& dir);
 
+  // One status per operation: every operation (and every input handler) holds a Publish for its length.
+  // A status asked for inside it, by the operations it runs on the way or by the world's reports, waits,
+  // and the outermost Publish hands out one at its end when any was asked for, so the interface never
+  // renders a state half-way through an operation.
+  class Publish {
+   public:
+    explicit Publish(SandboxController& controller) : controller_(controller) { ++controller_.publishDepth_; }
+    ~Publish();
+    Publish(const Publish&) = delete;
+    Publish& operator=(const Publish&) = delete;
+
+   private:
+    SandboxController& controller_;
+  };
+
   // Whether the slow motion and the click suppression have run out, on the host's clock.
   double now() const { return host_.now(); }
 
@@ -317,6 +334,8 @@ class SandboxController : private PhysicsListener {
   std::string name_;
   bool disposed_ = false;
   std::vector<std::function<void()>> eventHandlers_;
+  int publishDepth_ = 0;      // Publish guards held
+  bool publishOwed_ = false;  // a status was asked for under them
 };
 
 }  // namespace molvar

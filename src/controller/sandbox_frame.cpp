@@ -18,6 +18,7 @@ void SandboxController::requestFrame() {
 }
 
 void SandboxController::tick(double now) {
+  const Publish publish(*this);
   if (disposed_) return;
   requestFrame();
   if (host_.hidden() || render_->lost()) {

@@ -43,23 +43,27 @@ void SandboxController::applyEntry(const HistoryEntry& entry) {
 }
 
 void SandboxController::undo() {
+  const Publish publish(*this);
   replayExit();
   const auto current = [this](bool whole) { return currentEntry(whole); };
   if (const std::optional<HistoryEntry> entry = history_.undo(current)) applyEntry(*entry);
 }
 
 void SandboxController::redo() {
+  const Publish publish(*this);
   replayExit();
   const auto current = [this](bool whole) { return currentEntry(whole); };
   if (const std::optional<HistoryEntry> entry = history_.redo(current)) applyEntry(*entry);
 }
 
 void SandboxController::takeSnapshot() {
+  const Publish publish(*this);
   history_.setSnapshot(live());
   status();
 }
 
 void SandboxController::restoreSnapshot() {
+  const Publish publish(*this);
   if (!history_.snapshot()) return;
   // The scene stays the one it is now: restoring a snapshot taken before "Save as" must not send the
   // next save to the scene it was taken from.

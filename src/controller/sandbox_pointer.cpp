@@ -22,6 +22,7 @@ void SandboxController::listen() {
 }
 
 void SandboxController::primaryPress(const PointerPress& press) {
+  const Publish publish(*this);
   if (press.button != PointerButton::left || build_.transforming() || tools_.suppressed(now()) ||
       recorder_.showing()) {
     return;
@@ -103,6 +104,7 @@ void SandboxController::toolOnPiece(const HitResult& hit, const Vec3& dir) {
 }
 
 void SandboxController::pointerMove(double x, double y) {
+  const Publish publish(*this);
   tools_.pointAt(x, y);
   if (render_->gizmoAttached()) render_->gizmoPointerMove(x, y);
   if (const std::optional<GrabPlane>& plane = tools_.grabPlane()) {
@@ -114,6 +116,7 @@ void SandboxController::pointerMove(double x, double y) {
 }
 
 void SandboxController::release() {
+  const Publish publish(*this);
   if (render_->gizmoAttached()) render_->gizmoPointerUp();
   if (!tools_.letGo()) return;
   physics_->endGrab();
@@ -122,12 +125,14 @@ void SandboxController::release() {
 
 // The placement stays armed: the preview returns with the next move over the viewport.
 void SandboxController::pointerLeave() {
+  const Publish publish(*this);
   tools_.leave();
   if (build_.placement()) render_->preview(std::nullopt);
 }
 
 // A hidden window stops the clocks, so the first frame after it is shown again advances nothing.
 void SandboxController::visibility(bool shown) {
+  const Publish publish(*this);
   audio_->visible(shown);
   loop_.stopClocks();
 }

@@ -9,6 +9,7 @@
 namespace molvar {
 
 void SandboxController::setName(std::string_view text) {
+  const Publish publish(*this);
   const std::string_view trimmed = trimWhiteSpace(text);
   // Text that is not well-formed UTF-8 cannot be a name; the scene keeps the one it has.
   if (utf16Length(trimmed)) {
@@ -21,6 +22,7 @@ void SandboxController::setName(std::string_view text) {
 void SandboxController::useId(const std::string& id) { sceneId_ = id; }
 
 bool SandboxController::load(const SceneDocument& document, bool newStart) {
+  const Publish publish(*this);
   const bool changed = loaded_ && (!history_.undoable().empty() || physics_->steps() > 0);
   std::optional<HistoryEntry> before;
   if (loaded_) before = currentEntry(true);
@@ -82,6 +84,7 @@ void SandboxController::loadUndoable(const SceneDocument& document) {
 }
 
 void SandboxController::reset() {
+  const Publish publish(*this);
   SceneDocument document = start_;
   document.id = sceneId_;
   document.name = name_;
@@ -89,6 +92,7 @@ void SandboxController::reset() {
 }
 
 void SandboxController::play(std::optional<bool> flag) {
+  const Publish publish(*this);
   const bool playing = flag.value_or(!physics_->settings().playing);
   if (playing) replayExit();
   adjustPhysics([&](PhysicsSettings& settings) { settings.playing = playing; });
@@ -97,6 +101,7 @@ void SandboxController::play(std::optional<bool> flag) {
 }
 
 void SandboxController::singleStep() {
+  const Publish publish(*this);
   replayExit();
   play(false);
   physics_->step();
@@ -104,6 +109,7 @@ void SandboxController::singleStep() {
 }
 
 void SandboxController::setRate(double rate) {
+  const Publish publish(*this);
   loop_.cancelSlow();
   if (std::isfinite(rate)) {
     adjustPhysics([&](PhysicsSettings& settings) {
@@ -114,6 +120,7 @@ void SandboxController::setRate(double rate) {
 }
 
 void SandboxController::setGravity(double gravity) {
+  const Publish publish(*this);
   if (std::isfinite(gravity)) physics_->setGravity(gravity);
   status();
 }
@@ -124,6 +131,7 @@ void SandboxController::act(const std::function<void(PhysicsWorld&)>& action) {
 }
 
 void SandboxController::clearDebris() {
+  const Publish publish(*this);
   replayExit();
   remember();
   physics_->clearDebris();
