@@ -34,7 +34,7 @@ function(molvar_library name)
   molvar_warnings(${name})
 endfunction()
 
-# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT ...] [OWN_DISPLAY] [PROCESSORS N] [LABELS ...])
+# molvar_test_suite(NAME SOURCES ... LIBS ... [ENVIRONMENT VAR=VALUE] [OWN_DISPLAY] [PROCESSORS N] [LABELS ...])
 # One GoogleTest executable per subsystem; each test case becomes its own ctest entry. A case whose suite's
 # name begins with "Long" (LongTakePlayback.ATakeOfMinutesStaysSmall) is the long form of a shorter case
 # beside it and carries the label `long` as well, which scripts/test leaves out. OWN_DISPLAY runs each
@@ -56,6 +56,11 @@ function(molvar_test_suite name)
   # with the wrong value (an empty ENVIRONMENT swallowed LABELS).
   set(properties "")
   if(ARG_ENVIRONMENT)
+    # GoogleTest's discovery splits a list of variables into separate properties and keeps only the first.
+    list(LENGTH ARG_ENVIRONMENT variables)
+    if(variables GREATER 1)
+      message(FATAL_ERROR "${name}: ENVIRONMENT takes one variable; set the others in the test itself")
+    endif()
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   if(ARG_PROCESSORS)

@@ -2,6 +2,7 @@
 // time and nothing else notices. ctest points PulseAudio at a socket that does not exist.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <cstring>
 
@@ -24,6 +25,8 @@ TEST(QtAudioOutput, EngineRunsSilentlyWithoutASoundServer) {
   char name[] = "molvar_audio_tests";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
+  // Qt Multimedia warns of the missing server on every attempt; that is what this test sets up.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia*=false"));
 
   int fetches = 0;
   AudioEngineOptions options;
