@@ -1,18 +1,43 @@
 #!/usr/bin/env bash
-# `cpack -G DEB` of the built tree: the package's name, version, file list and shlibdeps-derived
-# dependencies; lintian's verdict on it; then its contents unpacked into a scratch root, where molvar-cli
-# must run on its own.
-#   package_test.sh BUILD_DIR VERSION RELEASE EXPECTED_FILES
+# The Debian package of the built tree, in three steps that ctest runs in order:
+#   make      `cpack -G DEB` into BUILD_DIR/package-check (the others read the package made there);
+#   contents  its name, version, file list and shlibdeps-derived dependencies, then its contents unpacked
+#             into a scratch root, where molvar-cli must run on its own;
+#   lintian   lintian's verdict on it.
+#   package_test.sh STEP BUILD_DIR VERSION RELEASE EXPECTED_FILES
 set -euo pipefail
-build="$1" version="$2" release="$3" expected="$4"
+step="$1" build="$2" version="$3" release="$4" expected="$5"
 source "$(dirname "$0")/desktop_test_support.sh"
-need cpack dpkg-deb dpkg-shlibdeps lintian compare
+made="$build/package-check"
+deb="$made/molvar_${version}-${release}_$(dpkg --print-architecture).deb"
 
-cpack -G DEB -B "$scratch/cpack" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
-  { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
-deb="$scratch/cpack/molvar_${version}-${release}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "no $(basename "$deb") was made"
+case "$step" in
+make)
+  need cpack dpkg-deb dpkg-shlibdeps
+  rm -rf "$made"
+  cpack -G DEB -B "$made" --config "$build/CPackConfig.cmake" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB failed"; }
+  [ -f "$deb" ] || fail "no $(basename "$deb") was made"
+  echo "package: $(basename "$deb") made"
+  exit 0
+  ;;
+lintian)
+  need lintian
+  [ -f "$deb" ] || fail "no $(basename "$deb") to check: the make step did not run"
+  # Pedantic: no error and no warning (its informational and pedantic notes may stay).
+  status=0
+  lintian --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
+  if grep -E '^[EW]: ' "$scratch/lintian.txt" >&2; then fail "lintian reports errors or warnings on $(basename "$deb")"; fi
+  [ "$status" -eq 0 ] || fail "lintian did not run (status $status): $(cat "$scratch/lintian.txt")"
+  echo "package: lintian finds no error or warning in $(basename "$deb")"
+  exit 0
+  ;;
+contents) ;;
+*) fail "unknown step $step" ;;
+esac
 
+need dpkg-deb compare
+[ -f "$deb" ] || fail "no $(basename "$deb") to check: the make step did not run"
 [ "$(dpkg-deb -f "$deb" Package)" = molvar ] || fail "the package is not named molvar"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-$release" ] || fail "the package's version is not $version-$release"
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "the package's section is not graphics"
@@ -30,12 +55,6 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sed 's|^\./||' >"$scrat
 grep -v '^usr/' "$scratch/packaged.txt" && fail "the package has files outside /usr"
 sed 's|^usr/||' "$scratch/packaged.txt" | LC_ALL=C sort >"$scratch/packaged-relative.txt"
 LC_ALL=C sort "$expected" | diff -u - "$scratch/packaged-relative.txt" >&2 || fail "the packaged files differ from $expected"
-
-# lintian, pedantic: no error and no warning (its informational and pedantic notes may stay).
-status=0
-lintian --pedantic --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
-if grep -E '^[EW]: ' "$scratch/lintian.txt" >&2; then fail "lintian reports errors or warnings on $(basename "$deb")"; fi
-[ "$status" -eq 0 ] || fail "lintian did not run (status $status): $(cat "$scratch/lintian.txt")"
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
